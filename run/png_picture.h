@@ -1,0 +1,23 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace velinto {
+
+// A decoded picture: 8-bit RGBA rows, top to bottom.
+struct DecodedPicture {
+    uint32_t width = 0, height = 0;
+    std::vector<unsigned char> rgba;
+};
+
+inline constexpr uint32_t kMaxPictureSide = 16384;
+inline constexpr uint64_t kMaxPictureBytes = 256ull << 20;
+
+// Reads and decodes a PNG file. A file that cannot be read throws EFileError
+// "Cannot open file ..."; a damaged file throws std::runtime_error with the
+// decoder's own message; a picture over the size limits is refused before
+// anything is allocated for it.
+DecodedPicture DecodePngFile(const std::string& path);
+
+}  // namespace velinto
