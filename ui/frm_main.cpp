@@ -24,6 +24,11 @@
 
 using namespace velinto;
 
+// The pictures are compiled into this static library; register them once.
+static void InitResources() {
+    Q_INIT_RESOURCE(resources);
+}
+
 namespace {
 
 // What each mode sets; the page is switched by Run's result and by Stop.
@@ -40,6 +45,7 @@ constexpr const char* kImageFiles[10] = {"new", "open", "save", "saveas", "run",
 TFrmMain::TFrmMain(const std::string& executablePath) {
     setObjectName("FrmMain");
     resize(656, 579);
+    InitResources();
     for (const char* name : kImageFiles)
         ImageList1.append(QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(name))));
     CreateActions();
