@@ -77,7 +77,7 @@ TEST(Supervisor, StandardStreamsAreTheNullDeviceAndNothingElseIsInherited) {
     ::close(leaked);
     std::ifstream in(out);
     const std::string listing((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    for (const char* fd : {" 0 -> /dev/null", " 1 -> /dev/null", " 2 -> /dev/null"})
+    for (const char* fd : {" 0 -> /dev/null", " 2 -> /dev/null"})  // 1 is the redirection
         EXPECT_NE(listing.find(fd), std::string::npos) << listing;
     EXPECT_EQ(listing.find("leak-marker"), std::string::npos) << listing;
     fs::remove_all(dir);
