@@ -1,0 +1,92 @@
+# Helpers for whole-program tests on a real X server. Source it, then:
+#   xvfb_start                 start a private Xvfb and export DISPLAY
+#   install_copy <dist> <dir>  lay out a private installation (program copy, php/ linked)
+#   app_start <program>        start it and wait for its main window ($APP_PID, $APP_WIN)
+#   app_keys <keys...>         send key strokes (xdotool names) to the main window
+#   app_type <text>            type text into the focused widget
+#   screenshot <file.png>      the whole screen
+#   app_close                  File > Exit, then wait for the process to end
+#   fail <message>             report and exit non-zero
+# Everything started here is stopped when the test script exits.
+set -euo pipefail
+
+XVFB_PID=""
+APP_PID=""
+APP_WIN=""
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+cleanup_xvfb() {
+  [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null || true
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+}
+trap cleanup_xvfb EXIT
+
+xvfb_start() {
+  local n
+  for n in $(seq 90 140); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    XVFB_PID=$!
+    export DISPLAY=":$n"
+    for _ in $(seq 1 100); do
+      xdpyinfo >/dev/null 2>&1 && return 0
+      kill -0 "$XVFB_PID" 2>/dev/null || break
+      sleep 0.05
+    done
+  done
+  fail "could not start Xvfb"
+}
+
+install_copy() {
+  local dist=$1 dir=$2
+  mkdir -p "$dir"
+  cp "$dist/velinto" "$dir/velinto"
+  ln -s "$(cd "$dist/php" && pwd)" "$dir/php"
+}
+
+app_start() {
+  local program=$1
+  unset QT_QPA_PLATFORM
+  "$program" >"${APP_LOG:-/dev/null}" 2>&1 &
+  APP_PID=$!
+  for _ in $(seq 1 200); do
+    APP_WIN=$(xdotool search --pid "$APP_PID" --name '^Velinto v1\.10' 2>/dev/null | head -n 1 || true)
+    [ -n "$APP_WIN" ] && break
+    kill -0 "$APP_PID" 2>/dev/null || fail "the program ended at start"
+    sleep 0.05
+  done
+  [ -n "$APP_WIN" ] || fail "no main window appeared"
+  xdotool windowfocus --sync "$APP_WIN" 2>/dev/null || xdotool windowfocus "$APP_WIN"
+  sleep 0.3
+}
+
+app_title() {
+  xdotool getwindowname "$APP_WIN"
+}
+
+app_keys() {
+  xdotool key --clearmodifiers --delay 30 "$@"
+}
+
+app_type() {
+  xdotool type --delay 10 "$1"
+}
+
+screenshot() {
+  import -window root "$1"
+}
+
+app_close() {
+  app_keys alt+f
+  sleep 0.3
+  app_keys x
+  for _ in $(seq 1 100); do
+    kill -0 "$APP_PID" 2>/dev/null || { wait "$APP_PID" || true; APP_PID=""; return 0; }
+    sleep 0.05
+  done
+  fail "the program did not end after File > Exit"
+}
