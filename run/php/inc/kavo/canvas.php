@@ -15,7 +15,7 @@ function size($width = null, $height = null): void
                 . ', got ' . Kavo::describe($what === 'width' ? $width : $height));
         }
     }
-    Kavo::newCanvas((int) $w, (int) $h);
+    Kavo::resize((int) $w, (int) $h);
 }
 
 /** The canvas width in pixels. */

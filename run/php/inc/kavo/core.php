@@ -17,8 +17,8 @@ final class Kavo
 
     /** This runtime's directory with a trailing '/': errors raised in here belong to the learner's caller. */
     public static string $dir = '';
-    /** The picture: a true-colour GD image. */
-    public static GdImage $image;
+    /** The picture: a true-colour GD image, made when first drawn on. */
+    private static ?GdImage $image = null;
     public static int $width = self::DEFAULT_WIDTH;
     public static int $height = self::DEFAULT_HEIGHT;
     /** True once something was drawn: size() is refused from then on. */
@@ -27,6 +27,12 @@ final class Kavo
     private static int $logged = 0;
     /** The size err.log had when the run began: only what this run wrote is ever tidied. */
     private static int $logStart = 0;
+    /**
+     * The run directory as the program named it, and as the interpreter names
+     * files in it (symbolic links resolved), when the two differ.
+     */
+    private static string $runDir = '';
+    private static string $realRunDir = '';
 
     public static function start(string $dir): void
     {
@@ -38,6 +44,14 @@ final class Kavo
         if ($cwd !== false && !str_starts_with((string) ini_get('error_log'), '/')) {
             ini_set('error_log', rtrim($cwd, '/') . '/' . ini_get('error_log'));
         }
+        // The interpreter names the script by its resolved path; the program
+        // knows it by the run directory it gave (the include path).
+        $given = (string) get_include_path();
+        if ($cwd !== false && str_ends_with($given, '/') && rtrim($cwd, '/') . '/' !== $given
+            && realpath($given) === $cwd) {
+            self::$runDir = $given;
+            self::$realRunDir = rtrim($cwd, '/') . '/';
+        }
         clearstatcache();
         self::$logStart = (int) @filesize((string) ini_get('error_log'));
         set_error_handler([self::class, 'onError']);
@@ -47,17 +61,15 @@ final class Kavo
         // exception, a fatal error); registering from inside the first
         // shutdown call puts the writer after the learner's own functions.
         register_shutdown_function(static function (): void {
-            self::tidyUncaught();
+            self::tidyLog();
             register_shutdown_function([self::class, 'writePicture']);
         });
-        self::newCanvas(self::DEFAULT_WIDTH, self::DEFAULT_HEIGHT);
     }
 
-    public static function newCanvas(int $width, int $height): void
+    /** Sets the canvas size; the white canvas itself is made when first drawn on. */
+    public static function resize(int $width, int $height): void
     {
-        $image = imagecreatetruecolor($width, $height);
-        imagefilledrectangle($image, 0, 0, $width - 1, $height - 1, 0xFFFFFF);
-        self::$image = $image;
+        self::$image = null;
         self::$width = $width;
         self::$height = $height;
     }
@@ -65,15 +77,32 @@ final class Kavo
     /** Writes the canvas as temp.png into the directory the program gave; once per run. */
     public static function writePicture(): void
     {
-        self::tidyUncaught();  // in case a shutdown function of the learner's threw
+        self::tidyLog();  // in case a shutdown function of the learner's logged more
         if (self::$written) {
             return;
         }
         self::$written = true;
         $dir = $GLOBALS['_MAIN']['tmpdir'] ?? null;
-        if (is_string($dir) && $dir !== '') {
+        if (!is_string($dir) || $dir === '') {
+            return;
+        }
+        if (self::$image === null) {
+            file_put_contents($dir . 'temp.png', self::blankPng(self::$width, self::$height));
+        } else {
             imagepng(self::$image, $dir . 'temp.png', 1);
         }
+    }
+
+    /** A white picture as PNG, made directly: much quicker than GD's encoder for a script that drew nothing. */
+    private static function blankPng(int $width, int $height): string
+    {
+        $chunk = static fn (string $type, string $data): string
+            => pack('N', strlen($data)) . $type . $data . pack('N', crc32($type . $data));
+        $row = "\0" . str_repeat("\xFF\xFF\xFF", $width);  // filter byte "none", then RGB
+        return "\x89PNG\r\n\x1A\n"
+            . $chunk('IHDR', pack('NNCCCCC', $width, $height, 8, 2, 0, 0, 0))
+            . $chunk('IDAT', (string) gzcompress(str_repeat($row, $height), 1))
+            . $chunk('IEND', '');
     }
 
     // ------------------------------------------------------------ errors
@@ -112,23 +141,51 @@ final class Kavo
     }
 
     /**
-     * Run with -r, the interpreter logs an uncaught exception itself, over
-     * several lines with a trace, at the place it was thrown (maybe inside the
-     * runtime). This turns that entry of this run's log into one line at the
-     * learner's place, keeping its time stamp.
+     * Tidies what this run wrote to err.log:
+     * - Run with -r, the interpreter logs an uncaught exception itself, over
+     *   several lines with a trace, at the place it was thrown (maybe inside
+     *   the runtime). That entry becomes one line at the learner's place,
+     *   keeping its time stamp.
+     * - Files in the run directory are named as the program named that
+     *   directory, also when the interpreter resolved a symbolic link in it.
      */
-    public static function tidyUncaught(): void
+    public static function tidyLog(): void
+    {
+        $path = (string) ini_get('error_log');
+        clearstatcache();
+        if ((int) @filesize($path) <= self::$logStart) {
+            return;
+        }
+        $text = @file_get_contents($path, false, null, self::$logStart);
+        if ($text === false) {
+            return;
+        }
+        $tidy = self::oneLineUncaught($text);
+        if (self::$runDir !== '') {
+            $tidy = str_replace(' in ' . self::$realRunDir, ' in ' . self::$runDir, $tidy);
+        }
+        if ($tidy === $text) {
+            return;
+        }
+        $handle = @fopen($path, 'r+');
+        if ($handle !== false) {
+            ftruncate($handle, self::$logStart);
+            fseek($handle, self::$logStart);
+            fwrite($handle, $tidy);
+            fclose($handle);
+        }
+    }
+
+    private static function oneLineUncaught(string $text): string
     {
         $last = error_get_last();
         if ($last === null || $last['type'] !== E_ERROR || !str_starts_with($last['message'], 'Uncaught ')) {
-            return;
+            return $text;
         }
-        $path = (string) ini_get('error_log');
-        $text = @file_get_contents($path, false, null, self::$logStart);
         $entry = 'PHP Fatal error:  ' . $last['message'] . ' in ' . $last['file'] . ' on line ' . $last['line'];
-        $at = $text === false ? false : strpos($text, $entry);
+        $at = strpos($text, $entry);
         if ($at === false) {
-            return;
+            return $text;  // tidied already
         }
         // "Uncaught <Class>: <message> in <file>:<line>\nStack trace:\n#0 <file>(<line>): ..."
         $message = substr($last['message'], strlen('Uncaught '));
@@ -142,24 +199,16 @@ final class Kavo
             $frames = array_map(static fn (array $m): array => ['file' => $m[1], 'line' => (int) $m[2]], $calls);
             [$file, $line] = self::learnerPlace($frames, $file, $line);
         }
-        $lineStart = strrpos(substr($text, 0, $at), "\n");
-        $lineStart = $lineStart === false ? 0 : $lineStart + 1;
-        $stamp = substr($text, $lineStart, $at - $lineStart);
-        $after = substr($text, $at + strlen($entry));
-        $tidy = substr($text, 0, $lineStart) . $stamp . 'PHP Fatal error:  Uncaught '
-            . self::oneLine($message) . ' in ' . $file . ' on line ' . $line . $after;
-        $handle = @fopen($path, 'r+');
-        if ($handle !== false) {
-            ftruncate($handle, self::$logStart);
-            fseek($handle, self::$logStart);
-            fwrite($handle, $tidy);
-            fclose($handle);
-        }
+        return substr($text, 0, $at) . 'PHP Fatal error:  Uncaught ' . self::oneLine((string) $message)
+            . ' in ' . $file . ' on line ' . $line . substr($text, $at + strlen($entry));
     }
 
     /** One entry of err.log, in the interpreter's form, always on one line. */
     public static function log(string $level, string $message, string $file, int $line): void
     {
+        if (self::$runDir !== '' && str_starts_with($file, self::$realRunDir)) {
+            $file = self::$runDir . substr($file, strlen(self::$realRunDir));
+        }
         error_log('PHP ' . $level . ':  ' . self::oneLine($message) . ' in ' . $file . ' on line ' . $line);
     }
 
@@ -251,10 +300,14 @@ final class Kavo
         return $number;
     }
 
-    /** Marks the canvas as drawn on; every drawing function calls it. */
+    /** Marks the canvas as drawn on and returns it; every drawing function calls it. */
     public static function drawing(): GdImage
     {
         self::$drawn = true;
+        if (self::$image === null) {
+            self::$image = imagecreatetruecolor(self::$width, self::$height);
+            imagefilledrectangle(self::$image, 0, 0, self::$width - 1, self::$height - 1, 0xFFFFFF);
+        }
         return self::$image;
     }
 }

@@ -1,9 +1,9 @@
 <?php
 // Smooth (anti-aliased) shapes on top of GD.
 //
-// GD smooths only thin lines. Here every shape is drawn 4 times larger on a
-// small see-through tile covering just the shape, the tile is shrunk to the
-// shape's real size (averaging 4 x 4 samples per pixel gives the soft edge),
+// GD smooths only thin lines. Here every shape is drawn 3 times larger on a
+// see-through tile covering just the shape, the tile is shrunk to the shape's
+// real size (averaging 3 x 3 samples per pixel gives the soft edge),
 // and the result is blended onto the canvas. Thick strokes, fills and
 // see-through colours are all smooth this way.
 //
@@ -17,39 +17,50 @@
 
 final class KavoRaster
 {
-    private const SCALE = 4;
+    private const SCALE = 3;
     /** Tiles are cut into strips of at most this many samples, to bound memory. */
     private const MAX_SAMPLES = 1 << 20;
+
+    /** The magnified tile, kept between shapes; only its top left part is used each time. */
+    private static ?GdImage $tile = null;
 
     /** @param list<array<int, mixed>> $ops */
     public static function paint(array $ops): void
     {
+        $canvas = Kavo::drawing();
         if ($ops === []) {
             return;
         }
         [$x0, $y0, $x1, $y1] = self::bounds($ops);
-        $left = max(0, (int) floor($x0) - 1);
-        $top = max(0, (int) floor($y0) - 1);
-        $right = min(Kavo::$width, (int) ceil($x1) + 2);
-        $bottom = min(Kavo::$height, (int) ceil($y1) + 2);
+        // Canvas point v lies in pixel floor(v + 0.5).
+        $left = max(0, (int) floor($x0 + 0.5));
+        $top = max(0, (int) floor($y0 + 0.5));
+        $right = min(Kavo::$width, (int) floor($x1 + 0.5) + 1);
+        $bottom = min(Kavo::$height, (int) floor($y1 + 0.5) + 1);
         if ($left >= $right || $top >= $bottom) {
             return;  // wholly outside the canvas
         }
         $s = self::SCALE;
         $width = $right - $left;
-        $rows = max(1, intdiv(self::MAX_SAMPLES, $width * $s * $s));
+        $rows = min($bottom - $top, max(1, intdiv(self::MAX_SAMPLES, $width * $s * $s)));
+        if (self::$tile === null || imagesx(self::$tile) < $width * $s || imagesy(self::$tile) < $rows * $s) {
+            $w = max($width * $s, self::$tile === null ? 0 : imagesx(self::$tile));
+            $h = max($rows * $s, self::$tile === null ? 0 : imagesy(self::$tile));
+            self::$tile = imagecreatetruecolor($w, $h);
+            imagealphablending(self::$tile, false);
+        }
+        $big = self::$tile;
         for ($y = $top; $y < $bottom; $y += $rows) {
             $height = min($rows, $bottom - $y);
-            $big = imagecreatetruecolor($width * $s, $height * $s);
-            imagealphablending($big, false);
             imagefilledrectangle($big, 0, 0, $width * $s - 1, $height * $s - 1, KavoColour::CLEAR);
+            imagesetclip($big, 0, 0, $width * $s - 1, $height * $s - 1);
             foreach ($ops as $op) {
                 self::replay($big, $op, $left, $y);
             }
             $small = imagecreatetruecolor($width, $height);
             imagealphablending($small, false);
             imagecopyresampled($small, $big, 0, 0, 0, 0, $width, $height, $width * $s, $height * $s);
-            imagecopy(Kavo::$image, $small, $left, $y, 0, 0, $width, $height);
+            imagecopy($canvas, $small, $left, $y, 0, 0, $width, $height);
         }
     }
 
