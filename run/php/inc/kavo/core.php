@@ -1,0 +1,313 @@
+<?php
+// The runtime's shared state, its argument checks and its error reporting.
+//
+// Every problem a learner causes ends up as ONE line of err.log in the
+// interpreter's own form, placed at the learner's own file and line: a wrong
+// argument to a drawing function, an uncaught exception, a warning raised
+// inside the runtime on the learner's behalf. Errors in the learner's files
+// are left to the interpreter, which already logs them in that form.
+
+final class Kavo
+{
+    public const DEFAULT_WIDTH = 400;
+    public const DEFAULT_HEIGHT = 400;
+    public const MAX_SIDE = 4000;
+    /** After this many logged errors the rest are dropped: the report shows only the first few. */
+    private const MAX_LOGGED = 100;
+
+    /** This runtime's directory with a trailing '/': errors raised in here belong to the learner's caller. */
+    public static string $dir = '';
+    /** The picture: a true-colour GD image, made when first drawn on. */
+    private static ?GdImage $image = null;
+    public static int $width = self::DEFAULT_WIDTH;
+    public static int $height = self::DEFAULT_HEIGHT;
+    /** True once something was drawn: size() is refused from then on. */
+    public static bool $drawn = false;
+    private static bool $written = false;
+    private static int $logged = 0;
+    /** The size err.log had when the run began: only what this run wrote is ever tidied. */
+    private static int $logStart = 0;
+    /**
+     * The run directory as the program named it, and as the interpreter names
+     * files in it (symbolic links resolved), when the two differ.
+     */
+    private static string $runDir = '';
+    private static string $realRunDir = '';
+
+    public static function start(string $dir): void
+    {
+        self::$dir = $dir;
+        // The log is named relative to the working directory; pin it to the
+        // run directory now, so that errors raised after the script changed
+        // directory (or after the bootstrap's own last chdir) land there too.
+        $cwd = getcwd();
+        if ($cwd !== false && !str_starts_with((string) ini_get('error_log'), '/')) {
+            ini_set('error_log', rtrim($cwd, '/') . '/' . ini_get('error_log'));
+        }
+        // The interpreter names the script by its resolved path; the program
+        // knows it by the run directory it gave (the include path).
+        $given = (string) get_include_path();
+        if ($cwd !== false && str_ends_with($given, '/') && rtrim($cwd, '/') . '/' !== $given
+            && realpath($given) === $cwd) {
+            self::$runDir = $given;
+            self::$realRunDir = rtrim($cwd, '/') . '/';
+        }
+        clearstatcache();
+        self::$logStart = (int) @filesize((string) ini_get('error_log'));
+        set_error_handler([self::class, 'onError']);
+        // The first shutdown function runs right after the interpreter logged
+        // an uncaught exception, before any of the learner's. The picture is
+        // written also when the script stops early (exit, die, an uncaught
+        // exception, a fatal error); registering from inside the first
+        // shutdown call puts the writer after the learner's own functions.
+        register_shutdown_function(static function (): void {
+            self::tidyLog();
+            register_shutdown_function([self::class, 'writePicture']);
+        });
+    }
+
+    /** Sets the canvas size; the white canvas itself is made when first drawn on. */
+    public static function resize(int $width, int $height): void
+    {
+        self::$image = null;
+        self::$width = $width;
+        self::$height = $height;
+    }
+
+    /** Writes the canvas as temp.png into the directory the program gave; once per run. */
+    public static function writePicture(): void
+    {
+        self::tidyLog();  // in case a shutdown function of the learner's logged more
+        if (self::$written) {
+            return;
+        }
+        self::$written = true;
+        $dir = $GLOBALS['_MAIN']['tmpdir'] ?? null;
+        if (!is_string($dir) || $dir === '') {
+            return;
+        }
+        if (self::$image === null) {
+            file_put_contents($dir . 'temp.png', self::blankPng(self::$width, self::$height));
+        } else {
+            imagepng(self::$image, $dir . 'temp.png', 1);
+        }
+    }
+
+    /** A white picture as PNG, made directly: much quicker than GD's encoder for a script that drew nothing. */
+    private static function blankPng(int $width, int $height): string
+    {
+        $chunk = static fn (string $type, string $data): string
+            => pack('N', strlen($data)) . $type . $data . pack('N', crc32($type . $data));
+        $row = "\0" . str_repeat("\xFF\xFF\xFF", $width);  // filter byte "none", then RGB
+        return "\x89PNG\r\n\x1A\n"
+            . $chunk('IHDR', pack('NNCCCCC', $width, $height, 8, 2, 0, 0, 0))
+            . $chunk('IDAT', (string) gzcompress(str_repeat($row, $height), 1))
+            . $chunk('IEND', '');
+    }
+
+    // ------------------------------------------------------------ errors
+
+    /**
+     * A wrong argument: logs one fatal error at the learner's line, naming the
+     * function they called, and stops the script (the picture is still written).
+     */
+    public static function fail(string $function, string $message): never
+    {
+        $frames = debug_backtrace(DEBUG_BACKTRACE_IGNORE_ARGS);
+        [$file, $line] = self::learnerPlace($frames, $frames[0]['file'] ?? '', $frames[0]['line'] ?? 0);
+        self::$logged++;
+        self::log('Fatal error', $function . '(): ' . $message, $file, $line);
+        exit(255);
+    }
+
+    public static function onError(int $level, string $message, string $file, int $line): bool
+    {
+        if (!(error_reporting() & $level)) {
+            return false;  // silenced with @: the interpreter stays quiet
+        }
+        if (self::$logged >= self::MAX_LOGGED) {
+            return true;
+        }
+        self::$logged++;
+        if (!self::isRuntimeFile($file)) {
+            return false;  // the interpreter logs it at the learner's line itself
+        }
+        [$file, $line, $function] = self::learnerPlace(debug_backtrace(DEBUG_BACKTRACE_IGNORE_ARGS), $file, $line);
+        if ($function !== null && !str_starts_with($message, $function . '(')) {
+            $message = $function . '(): ' . $message;
+        }
+        self::log(self::levelName($level), $message, $file, $line);
+        return true;
+    }
+
+    /**
+     * Tidies what this run wrote to err.log:
+     * - Run with -r, the interpreter logs an uncaught exception itself, over
+     *   several lines with a trace, at the place it was thrown (maybe inside
+     *   the runtime). That entry becomes one line at the learner's place,
+     *   keeping its time stamp.
+     * - Files in the run directory are named as the program named that
+     *   directory, also when the interpreter resolved a symbolic link in it.
+     */
+    public static function tidyLog(): void
+    {
+        $path = (string) ini_get('error_log');
+        clearstatcache();
+        if ((int) @filesize($path) <= self::$logStart) {
+            return;
+        }
+        $text = @file_get_contents($path, false, null, self::$logStart);
+        if ($text === false) {
+            return;
+        }
+        $tidy = self::oneLineUncaught($text);
+        if (self::$runDir !== '') {
+            $tidy = str_replace(' in ' . self::$realRunDir, ' in ' . self::$runDir, $tidy);
+        }
+        if ($tidy === $text) {
+            return;
+        }
+        $handle = @fopen($path, 'r+');
+        if ($handle !== false) {
+            ftruncate($handle, self::$logStart);
+            fseek($handle, self::$logStart);
+            fwrite($handle, $tidy);
+            fclose($handle);
+        }
+    }
+
+    private static function oneLineUncaught(string $text): string
+    {
+        $last = error_get_last();
+        if ($last === null || $last['type'] !== E_ERROR || !str_starts_with($last['message'], 'Uncaught ')) {
+            return $text;
+        }
+        $entry = 'PHP Fatal error:  ' . $last['message'] . ' in ' . $last['file'] . ' on line ' . $last['line'];
+        $at = strpos($text, $entry);
+        if ($at === false) {
+            return $text;  // tidied already
+        }
+        // "Uncaught <Class>: <message> in <file>:<line>\nStack trace:\n#0 <file>(<line>): ..."
+        $message = substr($last['message'], strlen('Uncaught '));
+        $where = ' in ' . $last['file'] . ':' . $last['line'] . "\nStack trace:\n";
+        $cut = strpos($message, $where);
+        $trace = $cut === false ? '' : substr($message, $cut + strlen($where));
+        $message = $cut === false ? preg_replace('/\n\s*thrown$/', '', $message) : substr($message, 0, $cut);
+        [$file, $line] = [$last['file'], $last['line']];
+        if (self::isRuntimeFile($file)) {
+            preg_match_all('/^#\d+ (.+)\((\d+)\): /m', $trace, $calls, PREG_SET_ORDER);
+            $frames = array_map(static fn (array $m): array => ['file' => $m[1], 'line' => (int) $m[2]], $calls);
+            [$file, $line] = self::learnerPlace($frames, $file, $line);
+        }
+        return substr($text, 0, $at) . 'PHP Fatal error:  Uncaught ' . self::oneLine((string) $message)
+            . ' in ' . $file . ' on line ' . $line . substr($text, $at + strlen($entry));
+    }
+
+    /** One entry of err.log, in the interpreter's form, always on one line. */
+    public static function log(string $level, string $message, string $file, int $line): void
+    {
+        if (self::$runDir !== '' && str_starts_with($file, self::$realRunDir)) {
+            $file = self::$runDir . substr($file, strlen(self::$realRunDir));
+        }
+        error_log('PHP ' . $level . ':  ' . self::oneLine($message) . ' in ' . $file . ' on line ' . $line);
+    }
+
+    private static function oneLine(string $message): string
+    {
+        return str_replace(["\r\n", "\r", "\n", "\0"], [' ', ' ', ' ', '\\0'], $message);
+    }
+
+    private static function isRuntimeFile(string $file): bool
+    {
+        return self::$dir !== '' && str_starts_with($file, self::$dir);
+    }
+
+    /**
+     * The innermost call made from outside the runtime: [file, line, the function it called].
+     * @param array<int, array<string, mixed>> $frames
+     * @return array{0: string, 1: int, 2: ?string}
+     */
+    private static function learnerPlace(array $frames, string $file, int $line): array
+    {
+        foreach ($frames as $frame) {
+            // The bootstrap's own line ("Command line code") is nobody's script.
+            if (isset($frame['file']) && !self::isRuntimeFile($frame['file'])
+                && $frame['file'] !== 'Command line code') {
+                return [$frame['file'], (int) ($frame['line'] ?? 0), $frame['function'] ?? null];
+            }
+        }
+        return [$file, $line, null];
+    }
+
+    private static function levelName(int $level): string
+    {
+        return match ($level) {
+            E_WARNING, E_USER_WARNING => 'Warning',
+            E_NOTICE, E_USER_NOTICE => 'Notice',
+            E_DEPRECATED, E_USER_DEPRECATED => 'Deprecated',
+            E_RECOVERABLE_ERROR => 'Recoverable fatal error',
+            default => 'Fatal error',
+        };
+    }
+
+    // ------------------------------------------------------------ arguments
+
+    /** A short, one-line picture of a value for a message: "ten", 12, a list, nothing. */
+    public static function describe(mixed $value): string
+    {
+        if ($value === null) {
+            return 'nothing';
+        }
+        if (is_bool($value)) {
+            return $value ? 'true' : 'false';
+        }
+        if (is_int($value) || is_float($value)) {
+            return is_finite((float) $value) ? (string) $value : 'an endless number';
+        }
+        if (is_string($value)) {
+            $text = preg_replace('/[\x00-\x1F\x7F]/', '?', $value) ?? '?';
+            if (strlen($text) > 30) {
+                $text = (mb_substr($text, 0, 27, 'UTF-8') ?: substr($text, 0, 27)) . '...';
+            }
+            return '"' . $text . '"';
+        }
+        if (is_array($value)) {
+            return 'a list of ' . count($value) . ' value' . (count($value) === 1 ? '' : 's');
+        }
+        return 'an object of class ' . get_class($value);
+    }
+
+    /** A number argument, as a float; $what names it for the message ("the radius"). */
+    public static function number(mixed $value, string $function, string $what): float
+    {
+        if ($value === null) {
+            self::fail($function, $what . ' is missing');
+        }
+        if ((is_int($value) || is_float($value) || (is_string($value) && is_numeric($value)))
+            && is_finite((float) $value)) {
+            return (float) $value;
+        }
+        self::fail($function, $what . ' must be a number, got ' . self::describe($value));
+    }
+
+    /** A number argument that may not be below zero (a size, a radius, a weight). */
+    public static function size(mixed $value, string $function, string $what): float
+    {
+        $number = self::number($value, $function, $what);
+        if ($number < 0) {
+            self::fail($function, $what . ' must not be negative, got ' . self::describe($value));
+        }
+        return $number;
+    }
+
+    /** Marks the canvas as drawn on and returns it; every drawing function calls it. */
+    public static function drawing(): GdImage
+    {
+        self::$drawn = true;
+        if (self::$image === null) {
+            self::$image = imagecreatetruecolor(self::$width, self::$height);
+            imagefilledrectangle(self::$image, 0, 0, self::$width - 1, self::$height - 1, 0xFFFFFF);
+        }
+        return self::$image;
+    }
+}

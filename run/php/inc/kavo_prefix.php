@@ -1,0 +1,19 @@
+<?php
+// Loaded before the learner's script: the drawing functions, a blank canvas
+// of the default size, and the error handling that reports problems at the
+// learner's own line. The script is included at the top level right after
+// this file, so everything here keeps its own names out of the learner's way:
+// no global variables; its helpers are named Kavo... (classes) and kavo_...
+// (functions), the rest is the learner's drawing API.
+
+require __DIR__ . '/kavo/core.php';
+require __DIR__ . '/kavo/colours.php';
+require __DIR__ . '/kavo/raster.php';
+require __DIR__ . '/kavo/canvas.php';
+require __DIR__ . '/kavo/shapes.php';
+require __DIR__ . '/kavo/text.php';
+require __DIR__ . '/kavo/images.php';
+require __DIR__ . '/kavo/turtle.php';
+require __DIR__ . '/kavo/maths.php';
+
+Kavo::start(__DIR__ . '/');
