@@ -1,0 +1,219 @@
+// Run, the result view and Stop with the real interpreter and drawing runtime.
+#include <Qsci/qsciscintilla.h>
+#include <unistd.h>
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QtTest/QTest>
+#include <filesystem>
+#include <fstream>
+
+#include "window_fixture.h"
+
+namespace fs = std::filesystem;
+using namespace velinto::test;
+
+namespace {
+
+// Processes whose parent is this test: a run must leave none behind.
+int ChildProcesses() {
+    int count = 0;
+    const std::string self = std::to_string(::getpid());
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string pid, name, state, ppid;
+        if (stat >> pid >> name >> state >> ppid && ppid == self) ++count;
+    }
+    return count;
+}
+
+class RunTest : public WindowTest {
+protected:
+    void run(const std::string& script) {
+        setEditorText(script);
+        window->RunRun1->trigger();
+    }
+    // After every run, finished or stopped.
+    void expectCleanAfterRun(const fs::path& runDir) {
+        EXPECT_FALSE(fs::exists(runDir / "__temp__.php"));
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(ChildProcesses(), 0);
+    }
+    bool editing() const {
+        return !window->running() && window->RunRun1->isVisible() && window->RunRun1->isEnabled() &&
+               !window->RunStop1->isVisible() && !window->RunStop1->isEnabled() && window->SynEditor->isEnabled() &&
+               window->PgcMain->currentIndex() == 0;
+    }
+    QImage picture() const { return window->ImgResult->pixmap().toImage(); }
+};
+
+TEST_F(RunTest, APictureIsShownAtItsOwnSizeUntilEscGoesBackToTheEditor) {
+    run("<?php\nsize(120, 80);\nbackground('white');\nfill('red');\nno_stroke();\nrect(10, 10, 40, 30);\n");
+    EXPECT_TRUE(window->running());
+    EXPECT_EQ(window->PgcMain->currentIndex(), 1);
+    EXPECT_FALSE(window->SynEditor->isEnabled());
+    EXPECT_TRUE(window->RunStop1->isVisible() && window->RunStop1->isEnabled());
+    EXPECT_FALSE(window->RunRun1->isVisible() || window->RunRun1->isEnabled());
+    expectCleanAfterRun(install->tmpDir());
+    const QImage image = picture();
+    ASSERT_EQ(image.size(), QSize(120, 80));
+    EXPECT_EQ(window->ImgResult->pos(), QPoint(0, 0));
+    EXPECT_EQ(image.pixelColor(20, 20), QColor(Qt::red));
+    EXPECT_EQ(image.pixelColor(100, 70), QColor(Qt::white));
+    EXPECT_TRUE(fs::exists(install->tmpDir() / "temp.png"));
+
+    key(Qt::Key_F9);  // Run does nothing while the picture is shown
+    EXPECT_EQ(window->PgcMain->currentIndex(), 1);
+
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(editing());
+    EXPECT_TRUE(window->SynEditor->hasFocus());
+    EXPECT_FALSE(fs::exists(install->tmpDir() / "temp.png"));
+}
+
+TEST_F(RunTest, ALargePictureScrollsBothWays) {
+    run("<?php size(3000, 2000);");
+    ASSERT_EQ(picture().size(), QSize(3000, 2000));
+    EXPECT_GT(window->ScbMain->horizontalScrollBar()->maximum(), 0);
+    EXPECT_GT(window->ScbMain->verticalScrollBar()->maximum(), 0);
+}
+
+TEST_F(RunTest, ANamedDocumentRunsInItsOwnDirectoryWithItsUnsavedText) {
+    std::ofstream(install->work / "shape.php") << "<?php\n$side = 30;\n";
+    const std::string path = writeFile("main.php", "<?php\n");
+    DialogResponder responder;
+    responder.chooseFile(path);
+    window->FileOpen1->trigger();
+    // Unsaved: includes a file beside it by its relative name.
+    run("<?php\ninclude 'shape.php';\nsize($side, 2 * $side);\n");
+    EXPECT_EQ(picture().size(), QSize(30, 60));
+    expectCleanAfterRun(install->work);
+    EXPECT_NE(window->editorText(), window->savedText());
+    EXPECT_EQ(readFile(path), "<?php\n");  // Run never saves
+    EXPECT_EQ(window->document().FFileName, path);
+}
+
+TEST_F(RunTest, TheTemporaryScriptHasTheDocumentsBreakStyle) {
+    DialogResponder responder;
+    responder.chooseFile(writeFile("cr.php", "<?php\r$a = 1;\r"));
+    window->FileOpen1->trigger();
+    // The script reads its own copy back: its length is the width, its CRs the height.
+    const std::string script = "<?php\n$s = file_get_contents('__temp__.php');\nsize(strlen($s), substr_count($s, \"\\r\"));";
+    run(script);
+    EXPECT_EQ(picture().size(), QSize(static_cast<int>(script.size()), 2));
+}
+
+TEST_F(RunTest, StopEndsAnEndlessScriptAndEveryProgramItStarted) {
+    QTimer::singleShot(400, window.get(), [&] {
+        EXPECT_TRUE(window->running());
+        EXPECT_NE(QGuiApplication::overrideCursor(), nullptr);  // the hourglass while it runs
+        key(Qt::Key_F2, Qt::ControlModifier);
+    });
+    run("<?php\nexec('sleep 1000 > /dev/null 2>&1 &');\n$p = proc_open(['sleep', '1000'], [], $pipes);\nwhile (true) {}\n");
+    EXPECT_TRUE(editing());
+    expectCleanAfterRun(install->tmpDir());
+    // Nothing of the run is left anywhere: no sleep started by it.
+    QTest::qWait(100);
+    EXPECT_EQ(std::system("pgrep -f '^sleep 1000$' > /dev/null"), 256);
+    EXPECT_FALSE(fs::exists(install->tmpDir() / "temp.png"));
+}
+
+TEST_F(RunTest, FailuresOfTheResultShowTheErrorBoxThenTheEditor) {
+    struct Case {
+        const char* name;
+        const char* script;
+        std::function<void()> prepare;
+        std::string message;
+    };
+    const std::string png = (install->tmpDir() / "temp.png").string();
+    const Case cases[] = {
+        {"damaged picture",
+         "<?php register_shutdown_function(function () { file_put_contents($GLOBALS['_MAIN']['tmpdir'] . "
+         "'temp.png', \"\\x89PNG\\r\\n\\x1a\\nnot really\"); });",
+         [] {}, "The picture \"" + png + "\" cannot be read: "},
+        {"interpreter missing", "<?php size(10, 10);",
+         [&] {
+             fs::remove(install->root / "php");
+             fs::create_directory(install->root / "php");
+         },
+         "Cannot open file \"" + png + "\". No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.prepare();
+        DialogResponder responder;
+        responder.press(QMessageBox::Ok);
+        run(c.script);
+        ASSERT_EQ(responder.seen.size(), 1u);
+        EXPECT_EQ(responder.seen[0].title, "Error");
+        EXPECT_EQ(responder.seen[0].icon, QMessageBox::Critical);
+        EXPECT_TRUE(responder.seen[0].text.startsWith(QString::fromStdString(c.message)))
+            << responder.seen[0].text.toStdString();
+        EXPECT_TRUE(editing());
+        expectCleanAfterRun(install->tmpDir());
+    }
+}
+
+TEST_F(RunTest, TmpRemovedWhileRunningIsMadeAgain) {
+    fs::remove_all(install->tmpDir());
+    run("<?php size(5, 5);");
+    EXPECT_EQ(picture().size(), QSize(5, 5));
+}
+
+TEST_F(RunTest, ATemporaryScriptThatCannotBeWrittenLeavesNoHourglass) {
+    DialogResponder responder;
+    const std::string path = writeFile("gone.php", "<?php");
+    responder.chooseFile(path);
+    window->FileOpen1->trigger();
+    const fs::path moved = install->root / "moved";
+    fs::rename(install->work, moved);
+    responder.press(QMessageBox::Ok);
+    run("<?php size(5, 5);");
+    ASSERT_EQ(responder.seen.size(), 2u);
+    EXPECT_EQ(responder.seen[1].title, "Velinto v1.10");
+    EXPECT_EQ(responder.seen[1].text.toStdString(), "Cannot create file \"" + install->work.string() +
+                                                        "/__temp__.php\". No such file or directory.");
+    EXPECT_TRUE(editing());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    fs::rename(moved, install->work);
+}
+
+TEST_F(RunTest, ADocumentSavedUnderTheTemporaryScriptsNameIsNeverOverwritten) {
+    const std::string path = writeFile("__temp__.php", "<?php // the learner's own file");
+    DialogResponder responder;
+    responder.chooseFile(path).press(QMessageBox::Ok);
+    window->FileOpen1->trigger();
+    run("<?php size(5, 5);");
+    ASSERT_EQ(responder.seen.size(), 2u);
+    EXPECT_TRUE(responder.seen[1].text.contains("Save it under another name first"));
+    EXPECT_EQ(readFile(path), "<?php // the learner's own file");
+    EXPECT_TRUE(editing());
+}
+
+TEST_F(RunTest, ClosingDuringARun) {
+    // No: the run goes on. Yes: Stop, then the unsaved script's question (No), then the close.
+    DialogResponder responder;
+    responder.press(QMessageBox::No).press(QMessageBox::Yes).press(QMessageBox::No);
+    bool firstClose = true, secondClose = false, runningBetween = false;
+    QTimer::singleShot(300, window.get(), [&] {
+        firstClose = window->close();
+        runningBetween = window->running();
+        secondClose = window->close();
+    });
+    run("<?php\nwhile (true) { usleep(1000); }\n");
+    EXPECT_FALSE(firstClose);
+    EXPECT_TRUE(runningBetween);
+    EXPECT_TRUE(secondClose);
+    ASSERT_EQ(responder.seen.size(), 3u);
+    EXPECT_EQ(responder.seen[0].text, "Program masih jalan. Tutup?");
+    EXPECT_EQ(responder.seen[0].defaultButton, QMessageBox::Yes);
+    EXPECT_EQ(responder.seen[2].text, "Program telah diubah. Simpan?");
+    EXPECT_TRUE(editing());
+    expectCleanAfterRun(install->tmpDir());
+}
+
+}  // namespace
