@@ -1,0 +1,89 @@
+// Run: the editor's text goes to a temporary script in the run directory,
+// which the interpreter runs between the drawing runtime's prefix and suffix.
+#include <Qsci/qsciscintilla.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QGuiApplication>
+
+#include "run/bootstrap.h"
+#include "run/supervisor.h"
+#include "ui/frm_main.h"
+
+using namespace velinto;
+
+namespace {
+
+const char* const kTempScript = "__temp__.php";
+
+bool Exists(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+// Keeps the hourglass for as long as it lives, and always takes it back.
+class WaitCursor {
+public:
+    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { Restore(); }
+    void Restore() {
+        if (active_) QGuiApplication::restoreOverrideCursor();
+        active_ = false;
+    }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+
+private:
+    bool active_ = true;
+};
+
+}  // namespace
+
+void TFrmMain::RunRun1Execute() {
+    FRunning = true;
+    const unsigned run = ++FRunNumber;
+    ApplyMode(Mode::Running);
+    WaitCursor cursor;
+
+    if (!Exists(FPaths.FTmpDir)) ::mkdir(FPaths.FTmpDir.c_str(), 0777);
+    const bool untitled = FDocument.FFileName.empty();
+    const std::string runDir = untitled ? FPaths.FTmpDir : FDocument.FFileDir;
+    const std::string runDirFwd = untitled ? FPaths.FTmpDirFwd : FDocument.FFileDirFwd;
+    const std::string tempScript = runDir + kTempScript;
+
+    try {
+        // Writing and then deleting the temporary script would destroy a
+        // document that is itself saved under that name.
+        if (FDocument.FFileName == tempScript)
+            throw EFileError("This script cannot run while it is saved as \"" + tempScript +
+                             "\": that name is reserved for the copy that runs. Save it under another name first");
+        WriteFilePlain(tempScript, ScriptBytesOf(EditorBuffer(), FLineBreak));
+    } catch (...) {
+        cursor.Restore();
+        Execute(RunStop1);
+        throw;
+    }
+
+    try {
+        const std::string bootstrap = BuildBootstrap(runDirFwd, FPaths.FPhpDirFwd, FPaths.FTmpDirFwd);
+        RunAndWait(InterpreterArguments(FPaths.FPhpDir, bootstrap));
+    } catch (...) {
+        ::unlink(tempScript.c_str());
+        throw;
+    }
+    ::unlink(tempScript.c_str());
+    cursor.Restore();
+
+    if (FRunning && run == FRunNumber) ResultStage(runDir);
+}
+
+int TFrmMain::RunAndWait(const std::vector<std::string>& arguments) {
+    const unsigned run = FRunNumber;
+    SupervisorHooks hooks;
+    hooks.pumpMessages = [] { QCoreApplication::processEvents(QEventLoop::AllEvents); };
+    // A run counts as stopped once Stop has run, also when another run began since.
+    hooks.running = [this, run] { return FRunning && run == FRunNumber; };
+    return SuperviseChild(arguments, hooks);
+}

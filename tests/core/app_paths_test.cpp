@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/app_paths.h"
+#include "app/delete_tree.h"
+
+using namespace velinto;
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(AppPaths, DeriveFromTheExecutablesDirectory) {
+    const AppPaths p = DeriveAppPaths("/opt/my draw/it's\\x/velinto");
+    EXPECT_EQ(p.FAppDir, "/opt/my draw/it's\\x/");
+    EXPECT_EQ(p.FAppDirFwd, "/opt/my draw/it's\\x/");  // a backslash is an ordinary character
+    EXPECT_EQ(p.FPhpDir, "/opt/my draw/it's\\x/php/");
+    EXPECT_EQ(p.FPhpDirFwd, "/opt/my draw/it's\\x/php/");
+    EXPECT_EQ(p.FTmpDir, "/opt/my draw/it's\\x/tmp/");
+    EXPECT_EQ(p.FTmpDirFwd, "/opt/my draw/it's\\x/tmp/");
+
+    const AppPaths root = DeriveAppPaths("/velinto");
+    EXPECT_EQ(root.FAppDir, "/");
+    EXPECT_EQ(root.FPhpDir, "/php/");
+    EXPECT_EQ(root.FTmpDir, "/tmp/");
+}
+
+class DeleteTreeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "velinto-tree-XXXXXX").string();
+        base = ::mkdtemp(pattern.data());
+        tmp = base / "tmp";
+        fs::create_directories(tmp / "a" / "b" / "c");
+        touch(tmp / ".hidden");
+        touch(tmp / "a" / "b" / "c" / "deep.png");
+        touch(tmp / "a" / ".also hidden");
+        fs::create_directories(base / "outside" / "keep");
+        touch(base / "outside" / "keep" / "precious.php");
+        fs::create_directory_symlink(base / "outside", tmp / "link-to-outside");
+        fs::create_symlink(base / "outside" / "keep" / "precious.php", tmp / "a" / "file-link");
+        fs::create_symlink(base / "nowhere", tmp / "dangling");
+    }
+    void TearDown() override { fs::remove_all(base); }
+    static void touch(const fs::path& p) { std::ofstream(p) << "x"; }
+    fs::path base, tmp;
+};
+
+TEST_F(DeleteTreeTest, RemovesEverythingBelowButNeverFollowsALink) {
+    EXPECT_TRUE(DeleteTree(tmp.string() + "/"));  // as the window hands it in, with its separator
+    EXPECT_FALSE(fs::exists(fs::symlink_status(tmp)));
+    EXPECT_TRUE(fs::exists(base / "outside" / "keep" / "precious.php"));
+}
+
+TEST_F(DeleteTreeTest, AnEntryThatCannotBeRemovedStopsTheWalk) {
+    std::vector<std::string> tried;
+    auto refuseHidden = [&](const char* path) {
+        tried.push_back(fs::path(path).filename());
+        return tried.back() == ".also hidden" ? -1 : ::unlink(path);
+    };
+    EXPECT_FALSE(DeleteTree(tmp.string(), refuseHidden));
+    ASSERT_FALSE(tried.empty());
+    EXPECT_EQ(tried.back(), ".also hidden");  // nothing was tried after the failure
+    EXPECT_TRUE(fs::exists(tmp / "a" / ".also hidden"));
+    EXPECT_TRUE(fs::exists(tmp));  // no enclosing directory goes either
+    EXPECT_TRUE(fs::exists(base / "outside" / "keep" / "precious.php"));
+}
+
+TEST_F(DeleteTreeTest, EmptyAndMissingDirectories) {
+    fs::create_directory(base / "empty");
+    EXPECT_TRUE(DeleteTree((base / "empty").string()));
+    EXPECT_FALSE(DeleteTree((base / "missing").string()));
+}
+
+}  // namespace

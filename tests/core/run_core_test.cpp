@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "run/bootstrap.h"
+#include "run/supervisor.h"
+
+using namespace velinto;
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(Bootstrap, EightStatementsWithSingleQuotedValuesEscaped) {
+    struct Case {
+        std::string runDir, phpDir, tmpDir, expected;
+    };
+    const Case cases[] = {
+        {"/home/ana/pics/", "/opt/v/php/", "/opt/v/tmp/",
+         "$tmp = getcwd();set_include_path('/home/ana/pics/');chdir('/home/ana/pics/');"
+         "require('/opt/v/php/inc/kavo_prefix.php');$_MAIN['tmpdir'] = '/opt/v/tmp/';"
+         "include('__temp__.php');require('/opt/v/php/inc/kavo_suffix.php');chdir($tmp);"},
+        {"/a'b\\c d/", "/q'/php/", "/q'/tmp/",
+         "$tmp = getcwd();set_include_path('/a\\'b\\\\c d/');chdir('/a\\'b\\\\c d/');"
+         "require('/q\\'/php/inc/kavo_prefix.php');$_MAIN['tmpdir'] = '/q\\'/tmp/';"
+         "include('__temp__.php');require('/q\\'/php/inc/kavo_suffix.php');chdir($tmp);"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(BuildBootstrap(c.runDir, c.phpDir, c.tmpDir), c.expected);
+}
+
+TEST(Bootstrap, InterpreterArgumentsNeedNoShell) {
+    EXPECT_EQ(InterpreterArguments("/my dir/php/", "echo 1;"),
+              (std::vector<std::string>{"/my dir/php/php", "-c", "/my dir/php/", "-r", "echo 1;"}));
+}
+
+// Alive, that is, neither gone nor a zombie waiting for its parent to reap it.
+bool ProcessAlive(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string pidText, name, state;
+    return stat >> pidText >> name >> state && state != "Z";
+}
+
+bool ProcessExists(pid_t pid) {
+    return ::kill(pid, 0) == 0;
+}
+
+TEST(Supervisor, ReturnsTheChildsExitCodeAndPumpsWhileItRuns) {
+    int pumps = 0;
+    SupervisorHooks hooks{[&] { ++pumps; }, [] { return true; }};
+    EXPECT_EQ(SuperviseChild({"/bin/sh", "-c", "exit 7"}, hooks), 7);
+    EXPECT_EQ(SuperviseChild({"/bin/sh", "-c", "sleep 0.2; exit 3"}, hooks), 3);
+    EXPECT_GE(pumps, 2);
+}
+
+TEST(Supervisor, AProgramThatDoesNotExistGivesMinusOneWithoutPumping) {
+    int pumps = 0;
+    SupervisorHooks hooks{[&] { ++pumps; }, [] { return true; }};
+    EXPECT_EQ(SuperviseChild({"/no/such/program"}, hooks), -1);
+    EXPECT_EQ(pumps, 0);
+}
+
+TEST(Supervisor, StandardStreamsAreTheNullDeviceAndNothingElseIsInherited) {
+    std::string pattern = (fs::temp_directory_path() / "velinto-sup-XXXXXX").string();
+    const fs::path dir = ::mkdtemp(pattern.data());
+    const std::string out = dir / "out";
+    const std::string marker = dir / "leak-marker";
+    const int leaked = ::open(marker.c_str(), O_CREAT | O_WRONLY, 0600);  // inheritable on purpose
+    SupervisorHooks hooks{[] {}, [] { return true; }};
+    EXPECT_EQ(SuperviseChild({"/bin/sh", "-c", "ls -l /proc/$$/fd > '" + out + "'"},
+                             hooks),
+              0);
+    ::close(leaked);
+    std::ifstream in(out);
+    const std::string listing((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const char* fd : {" 0 -> /dev/null", " 2 -> /dev/null"})  // 1 is the redirection
+        EXPECT_NE(listing.find(fd), std::string::npos) << listing;
+    EXPECT_EQ(listing.find("leak-marker"), std::string::npos) << listing;
+    fs::remove_all(dir);
+}
+
+TEST(Supervisor, StopKillsTheWholeProcessGroupAndReapsTheChild) {
+    std::string pattern = (fs::temp_directory_path() / "velinto-sup-XXXXXX").string();
+    const fs::path dir = ::mkdtemp(pattern.data());
+    const std::string pids = dir / "pids";
+    // The child starts a background program of its own, then never ends.
+    const std::string script = "sleep 1000 & echo $$ $! > '" + pids + "'; while :; do sleep 1; done";
+    bool running = true;
+    int pumps = 0;
+    SupervisorHooks hooks{[&] {
+                              if (++pumps == 5) running = false;  // Stop, pressed while it runs
+                          },
+                          [&] { return running; }};
+    EXPECT_EQ(SuperviseChild({"/bin/sh", "-c", script}, hooks), -1);
+    pid_t shell = 0, background = 0;
+    std::ifstream(pids) >> shell >> background;
+    ASSERT_GT(shell, 0);
+    EXPECT_FALSE(ProcessExists(shell));  // reaped: not even a zombie is left
+    for (int i = 0; i < 100 && ProcessAlive(background); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(ProcessAlive(background));
+    fs::remove_all(dir);
+}
+
+}  // namespace

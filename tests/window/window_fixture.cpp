@@ -1,0 +1,140 @@
+#include "window_fixture.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QAbstractButton>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QtTest/QTest>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace velinto::test {
+
+TempInstall::TempInstall() {
+    std::string pattern = (fs::temp_directory_path() / "velinto-win-XXXXXX").string();
+    root = ::mkdtemp(pattern.data());
+    fs::create_directory_symlink(fs::path(VELINTO_DIST_DIR) / "php", root / "php");
+    work = root / "work";
+    fs::create_directory(work);
+}
+
+TempInstall::~TempInstall() {
+    std::error_code ec;
+    fs::permissions(root, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(root, ec);
+}
+
+DialogResponder::DialogResponder() {
+    QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
+    timer_.start(5);
+}
+
+DialogResponder::~DialogResponder() = default;
+
+DialogResponder& DialogResponder::then(Step step) {
+    steps_.push_back(std::move(step));
+    return *this;
+}
+
+void DialogResponder::poll() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal == last_ || !modal->isVisible() || steps_.empty()) return;
+    last_ = modal;
+    SeenDialog seen;
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        seen.kind = "message";
+        seen.title = box->windowTitle();
+        seen.text = box->text();
+        seen.icon = box->icon();
+        if (box->defaultButton()) seen.defaultButton = box->standardButton(box->defaultButton());
+    } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+        seen.kind = "file";
+        seen.title = dialog->windowTitle();
+        if (auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit")) seen.text = edit->text();
+    } else {
+        seen.kind = modal->metaObject()->className();
+        seen.title = modal->windowTitle();
+    }
+    this->seen.push_back(seen);
+    Step step = std::move(steps_.front());
+    steps_.pop_front();
+    // Act after the dialog has settled into its own event loop.
+    QTimer::singleShot(0, modal, [step, modal] { step(modal); });
+}
+
+DialogResponder& DialogResponder::press(QMessageBox::StandardButton button) {
+    return then([button](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        ASSERT_NE(box, nullptr) << "expected a message box";
+        ASSERT_NE(box->button(button), nullptr) << "the box has no such button";
+        box->button(button)->click();
+    });
+}
+
+DialogResponder& DialogResponder::pressEscape() {
+    return then([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
+}
+
+DialogResponder& DialogResponder::chooseFile(const std::string& path) {
+    return then([path](QWidget* w) {
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        ASSERT_NE(dialog, nullptr) << "expected a file dialog";
+        auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(edit, nullptr);
+        edit->setText(QFile::decodeName(path.c_str()));
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+}
+
+DialogResponder& DialogResponder::cancelFile() {
+    return then([](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
+}
+
+void WindowTest::SetUp() {
+    install = std::make_unique<TempInstall>();
+    window = std::make_unique<TFrmMain>(install->exePath());
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    window->SynEditor->setFocus();
+}
+
+void WindowTest::TearDown() {
+    window.reset();
+    install.reset();
+}
+
+void WindowTest::typeText(const std::string& text) {
+    for (char c : text) {
+        if (c == '\n')
+            QTest::keyClick(window->SynEditor, Qt::Key_Return);
+        else
+            QTest::keyClick(window->SynEditor, c);
+    }
+}
+
+void WindowTest::setEditorText(const std::string& text) {
+    window->SynEditor->SendScintilla(QsciScintilla::SCI_SETTEXT, text.c_str());
+}
+
+void WindowTest::key(int k, Qt::KeyboardModifiers mods) {
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window.get();
+    QTest::keyClick(target, static_cast<Qt::Key>(k), mods);
+}
+
+std::string WindowTest::writeFile(const std::string& name, const std::string& bytes) {
+    const std::string path = (install->work / name).string();
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+}
+
+std::string WindowTest::readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+}  // namespace velinto::test

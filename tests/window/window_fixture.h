@@ -1,0 +1,81 @@
+#pragma once
+// Shared pieces of the window tests: a private installation for each test and
+// a responder that answers the modal dialogs the window opens, as a user would.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "ui/frm_main.h"
+
+namespace velinto::test {
+
+// A directory laid out like an installation: php/ links to the built one.
+class TempInstall {
+public:
+    TempInstall();
+    ~TempInstall();
+    std::filesystem::path root;                              // ends without '/'
+    std::string exePath() const { return (root / "velinto").string(); }
+    std::filesystem::path tmpDir() const { return root / "tmp"; }
+    std::filesystem::path work;                              // a scratch folder for documents
+};
+
+// What one modal dialog showed before the responder answered it.
+struct SeenDialog {
+    QString kind;   // "message" or "file"
+    QString title;
+    QString text;   // message text, or the file dialog's pre-filled name
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+};
+
+// Answers modal dialogs in order. A step is given the dialog and acts on it.
+class DialogResponder {
+public:
+    using Step = std::function<void(QWidget*)>;
+    DialogResponder();
+    ~DialogResponder();
+    DialogResponder& then(Step step);
+    // Convenience steps.
+    DialogResponder& press(QMessageBox::StandardButton button);
+    DialogResponder& pressEscape();
+    DialogResponder& chooseFile(const std::string& path);  // types a name and accepts
+    DialogResponder& cancelFile();
+
+    std::vector<SeenDialog> seen;
+    bool done() const { return steps_.empty(); }
+
+private:
+    void poll();
+    std::deque<Step> steps_;
+    QTimer timer_;
+    QWidget* last_ = nullptr;
+};
+
+// The window of one test, made in a private installation.
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    void typeText(const std::string& text);  // as keystrokes into the editor
+    void setEditorText(const std::string& text);
+    void trigger(QAction* action) { action->trigger(); }
+    void key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier);  // into the focused widget
+    std::string writeFile(const std::string& name, const std::string& bytes);
+    static std::string readFile(const std::string& path);
+
+    std::unique_ptr<TempInstall> install;
+    std::unique_ptr<TFrmMain> window;
+};
+
+}  // namespace velinto::test

@@ -1,0 +1,281 @@
+#include "ui/frm_main.h"
+
+#include <Qsci/qsciscintilla.h>
+#include <sys/stat.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/delete_tree.h"
+#include "ui/about_box.h"
+#include "ui/action_guard.h"
+
+using namespace velinto;
+
+// The pictures are compiled into this static library; register them once.
+static void InitResources() {
+    Q_INIT_RESOURCE(resources);
+}
+
+namespace {
+
+// What each mode sets; the page is switched by Run's result and by Stop.
+struct ModeSettings {
+    bool runEnabled, runVisible, stopEnabled, stopVisible, editorEnabled;
+};
+constexpr ModeSettings kEditingMode{true, true, false, false, true};
+constexpr ModeSettings kRunningMode{false, false, true, true, false};
+
+constexpr const char* kImageFiles[10] = {"new", "open", "save", "saveas", "run",
+                                         "stop", "spare6", "spare7", "exit", "spare9"};
+}
+
+TFrmMain::TFrmMain(const std::string& executablePath) {
+    setObjectName("FrmMain");
+    resize(656, 579);
+    InitResources();
+    for (const char* name : kImageFiles)
+        ImageList1.append(QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(name))));
+    CreateActions();
+    CreatePages();
+    CreateMenuAndToolBar();
+    Guarded(this, [&] { FormCreate(executablePath); });
+}
+
+TFrmMain::~TFrmMain() {
+    FormDestroy();
+}
+
+QAction* TFrmMain::AddAction(const char* name, const char* caption, int image, const char* hint,
+                             std::function<void()> handler) {
+    auto* action = new QAction(QString::fromUtf8(caption), this);
+    action->setObjectName(QString::fromUtf8(name));
+    if (image >= 0) action->setIcon(ImageList1.value(image));
+    // The hint is kept with the action but never shown: the window shows no tooltips.
+    action->setProperty("hint", QString::fromUtf8(hint));
+    action->setToolTip(QString());
+    action->setIconVisibleInMenu(true);
+    addAction(action);  // shortcuts work whatever page or menu is shown
+    FHandlers[action] = std::move(handler);
+    connect(action, &QAction::triggered, this, [this, action] {
+        Guarded(this, [&] { FHandlers[action](); });
+    });
+    return action;
+}
+
+void TFrmMain::CreateActions() {
+    RunRun1 = AddAction("RunRun1", "&Run", 4, "Run", [this] { RunRun1Execute(); });
+    RunRun1->setShortcut(Qt::Key_F9);
+    RunStop1 = AddAction("RunStop1", "&Stop", 5, "", [this] { RunStop1Execute(); });
+    RunStop1->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_F2), QKeySequence(Qt::Key_Escape)});
+    RunStop1->setEnabled(false);
+    RunStop1->setVisible(false);
+    FileExit1 = AddAction("FileExit1", "E&xit", 8, "Exit|Quits the application", [this] { close(); });
+    FileOpen1 = AddAction("FileOpen1", "&Open...", 1, "Open|Opens an existing file", [this] {
+        FileOpen1BeforeExecute();
+        const std::string name = AskFileName(false);
+        if (!name.empty()) FileOpen1Accept(name);
+    });
+    FileOpen1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    FileSaveAs1 = AddAction("FileSaveAs1", "Save &As...", 3, "Save As|Saves the active file with a new name", [this] {
+        FileSaveAs1BeforeExecute();
+        const std::string name = AskFileName(true);
+        if (!name.empty()) FileSaveAs1Accept(name);
+    });
+    FileNew1 = AddAction("FileNew1", "&New", 0, "New|Creates a new file", [this] { FileNew1Execute(); });
+    FileNew1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    FileSave1 = AddAction("FileSave1", "&Save", 2, "Save|Saves the active file", [this] { FileSave1Execute(); });
+    FileSave1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    HelpAbout1 = AddAction("HelpAbout1", "&About", -1, "About|Shows information about this application",
+                           [this] { HelpAbout1Execute(); });
+}
+
+QList<QAction*> TFrmMain::ActionList1() const {
+    return {RunRun1, RunStop1, FileExit1, FileOpen1, FileSaveAs1, FileNew1, FileSave1, HelpAbout1};
+}
+
+void TFrmMain::Execute(QAction* action) {
+    if (action->isEnabled()) FHandlers.at(action)();
+}
+
+void TFrmMain::CreateMenuAndToolBar() {
+    File1 = menuBar()->addMenu(tr("&File"));
+    File1->setObjectName("File1");
+    File1->addActions({FileNew1, FileOpen1, FileSave1, FileSaveAs1});
+    File1->addSeparator()->setObjectName("N1");
+    File1->addAction(FileExit1);
+    Run1 = menuBar()->addMenu(tr("&Run"));
+    Run1->setObjectName("Run1");
+    Run1->addActions({RunRun1, RunStop1});
+    Help1 = menuBar()->addMenu(tr("&Help"));
+    Help1->setObjectName("Help1");
+    Help1->addAction(HelpAbout1);
+
+    TlbMain = new QToolBar(this);
+    TlbMain->setObjectName("TlbMain");
+    TlbMain->setMovable(false);
+    TlbMain->setFloatable(false);
+    TlbMain->setContextMenuPolicy(Qt::PreventContextMenu);
+    TlbMain->setIconSize(QSize(16, 16));
+    TlbMain->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    TlbMain->setContentsMargins(4, 0, 0, 0);
+    TlbMain->setFixedHeight(28);
+    TlbMain->addActions({FileNew1, FileOpen1, FileSave1});
+    TlbMain->addSeparator();
+    TlbMain->addActions({RunRun1, RunStop1});
+    for (QAction* action : TlbMain->actions()) {
+        if (QWidget* button = TlbMain->widgetForAction(action); button && !action->isSeparator()) {
+            button->setFixedSize(24, 24);
+            button->installEventFilter(this);
+        }
+    }
+    addToolBar(Qt::TopToolBarArea, TlbMain);
+}
+
+void TFrmMain::CreatePages() {
+    PgcMain = new QStackedWidget(this);
+    PgcMain->setObjectName("PgcMain");
+
+    TabEditor = new QWidget;
+    TabEditor->setObjectName("TabEditor");
+    SynEditor = new QsciScintilla(TabEditor);
+    SynEditor->setObjectName("SynEditor");
+    SynEditor->setUtf8(true);
+    SynEditor->setEolMode(QsciScintilla::EolUnix);
+    SynEditor->SendScintilla(QsciScintilla::SCI_SETVIRTUALSPACEOPTIONS, QsciScintilla::SCVS_USERACCESSIBLE);
+    SynEditor->installEventFilter(this);
+    StatusBar1 = new QStatusBar(TabEditor);
+    StatusBar1->setObjectName("StatusBar1");
+    StatusBar1->setFixedHeight(19);
+    StatusBar1->setSizeGripEnabled(false);
+    auto* editorLayout = new QVBoxLayout(TabEditor);
+    editorLayout->setContentsMargins(0, 0, 0, 0);
+    editorLayout->setSpacing(0);
+    editorLayout->addWidget(SynEditor);
+    editorLayout->addWidget(StatusBar1);
+
+    TabResult = new QWidget;
+    TabResult->setObjectName("TabResult");
+    ScbMain = new QScrollArea(TabResult);
+    ScbMain->setObjectName("ScbMain");
+    ScbMain->setFrameShape(QFrame::NoFrame);
+    ScbMain->setWidgetResizable(false);
+    ScbMain->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    ImgResult = new QLabel;
+    ImgResult->setObjectName("ImgResult");
+    ImgResult->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    ScbMain->setWidget(ImgResult);
+    auto* resultLayout = new QVBoxLayout(TabResult);
+    resultLayout->setContentsMargins(0, 0, 0, 0);
+    resultLayout->addWidget(ScbMain);
+
+    PgcMain->addWidget(TabEditor);
+    PgcMain->addWidget(TabResult);
+    setCentralWidget(PgcMain);
+    setFocusProxy(SynEditor);
+}
+
+void TFrmMain::FormCreate(const std::string& executablePath) {
+    PgcMain->setCurrentIndex(0);
+    const std::string exe = executablePath.empty()
+                                ? QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString()
+                                : executablePath;
+    FPaths = DeriveAppPaths(exe);
+    SetFileName({});
+    struct stat st;
+    if (::stat(FPaths.FTmpDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        ::mkdir(FPaths.FTmpDir.c_str(), 0777);  // a failure shows later, when a run needs it
+    FSavedText.clear();
+    Execute(FileNew1);
+    SynEditor->setFocus();
+}
+
+void TFrmMain::FormDestroy() {
+    try {
+        DeleteTree(FPaths.FTmpDir);
+    } catch (...) {
+    }
+}
+
+void TFrmMain::ApplyMode(Mode which) {
+    const ModeSettings& mode = which == Mode::Running ? kRunningMode : kEditingMode;
+    RunRun1->setEnabled(mode.runEnabled);
+    RunRun1->setVisible(mode.runVisible);
+    RunStop1->setEnabled(mode.stopEnabled);
+    RunStop1->setVisible(mode.stopVisible);
+    SynEditor->setEnabled(mode.editorEnabled);
+}
+
+void TFrmMain::closeEvent(QCloseEvent* event) {
+    bool canClose = false;
+    Guarded(this, [&] { FormCloseQuery(canClose); });
+    event->setAccepted(canClose);
+}
+
+void TFrmMain::FormCloseQuery(bool& canClose) {
+    canClose = true;
+    if (FRunning) {
+        QMessageBox box(QMessageBox::Question, QString::fromUtf8(kAppTitle),
+                        QStringLiteral("Program masih jalan. Tutup?"), QMessageBox::Yes | QMessageBox::No, this);
+        box.setDefaultButton(QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::No);
+        canClose = box.exec() == QMessageBox::Yes;
+        if (canClose) Execute(RunStop1);
+    }
+    if (canClose) {
+        canClose = false;
+        ConfirmSave();
+        canClose = true;
+    }
+}
+
+void TFrmMain::HelpAbout1Execute() {
+    ShowAboutBox();
+}
+
+bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ToolTip) return true;  // the window shows no tooltips
+    if (watched == SynEditor && event->type() == QEvent::KeyRelease) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (!key->isAutoRepeat()) SynEditorKeyUp(key->key(), key->modifiers());
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TFrmMain::SynEditorKeyUp(int, Qt::KeyboardModifiers) {
+    // Font zoom arrives with the editor's settings.
+}
+
+std::string TFrmMain::EditorBuffer() const {
+    const auto length = static_cast<size_t>(SynEditor->SendScintilla(QsciScintilla::SCI_GETLENGTH));
+    if (length == 0) return {};
+    const auto* text = reinterpret_cast<const char*>(
+        SynEditor->SendScintilla(QsciScintilla::SCI_GETCHARACTERPOINTER));
+    return std::string(text, length);
+}
+
+void TFrmMain::SetEditorBuffer(const std::string& bytes) {
+    SynEditor->SendScintilla(QsciScintilla::SCI_SETUNDOCOLLECTION, false);
+    SynEditor->SendScintilla(QsciScintilla::SCI_CLEARALL);
+    SynEditor->SendScintilla(QsciScintilla::SCI_APPENDTEXT, static_cast<unsigned long>(bytes.size()),
+                             bytes.data());
+    SynEditor->SendScintilla(QsciScintilla::SCI_SETUNDOCOLLECTION, true);
+    SynEditor->SendScintilla(QsciScintilla::SCI_EMPTYUNDOBUFFER);
+    SynEditor->SendScintilla(QsciScintilla::SCI_SETSAVEPOINT);
+}
+
+std::string TFrmMain::editorText() const {
+    return EditorTextOf(EditorBuffer());
+}

@@ -1,0 +1,123 @@
+#pragma once
+#include <QList>
+#include <QMainWindow>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/app_paths.h"
+#include "editor/document_name.h"
+#include "editor/script_file.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+class QScrollArea;
+class QStackedWidget;
+class QStatusBar;
+class QToolBar;
+class QsciScintilla;
+
+// The program's only main window: a menu, a tool bar and two pages without
+// tabs (the script editor, the picture of a run). Every command is an action.
+class TFrmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    // `executablePath` is where the program's directories derive from; empty
+    // means the running executable.
+    explicit TFrmMain(const std::string& executablePath = {});
+    ~TFrmMain() override;
+
+    // Components, by their design names.
+    QToolBar* TlbMain = nullptr;
+    QStackedWidget* PgcMain = nullptr;
+    QWidget* TabEditor = nullptr;
+    QsciScintilla* SynEditor = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
+    QWidget* TabResult = nullptr;
+    QScrollArea* ScbMain = nullptr;
+    QLabel* ImgResult = nullptr;
+    QMenu* File1 = nullptr;
+    QMenu* Run1 = nullptr;
+    QMenu* Help1 = nullptr;
+    QList<QIcon> ImageList1;
+
+    // The actions, in list order.
+    QAction* RunRun1 = nullptr;
+    QAction* RunStop1 = nullptr;
+    QAction* FileExit1 = nullptr;
+    QAction* FileOpen1 = nullptr;
+    QAction* FileSaveAs1 = nullptr;
+    QAction* FileNew1 = nullptr;
+    QAction* FileSave1 = nullptr;
+    QAction* HelpAbout1 = nullptr;
+    QList<QAction*> ActionList1() const;
+
+    // Executes an action: runs its handler only while the action is enabled.
+    // Errors pass on to the caller (the action boundary shows them).
+    void Execute(QAction* action);
+
+    // State, read-only from outside.
+    bool running() const { return FRunning; }
+    const velinto::AppPaths& paths() const { return FPaths; }
+    const velinto::DocumentFile& document() const { return FDocument; }
+    const std::string& savedText() const { return FSavedText; }
+    velinto::LineBreak lineBreak() const { return FLineBreak; }
+    std::string editorText() const;  // every line followed by CR LF
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Construction.
+    void CreateActions();
+    void CreateMenuAndToolBar();
+    void CreatePages();
+    QAction* AddAction(const char* name, const char* caption, int image, const char* hint,
+                       std::function<void()> handler);
+
+    // Event handlers.
+    void FormCreate(const std::string& executablePath);
+    void FormDestroy();
+    void FormCloseQuery(bool& canClose);
+    void FileNew1Execute();
+    void FileOpen1BeforeExecute();
+    void FileOpen1Accept(const std::string& fileName);
+    void FileSave1Execute();
+    void FileSaveAs1BeforeExecute();
+    void FileSaveAs1Accept(const std::string& fileName);
+    void RunRun1Execute();
+    void RunStop1Execute();
+    void HelpAbout1Execute();
+    void SynEditorKeyUp(int key, Qt::KeyboardModifiers shift);
+
+    // Shared steps.
+    void ConfirmSave();
+    void SetFileName(const std::string& name);
+    int RunAndWait(const std::vector<std::string>& arguments);
+    void ResultStage(const std::string& runDir);
+    void ReportErrorLog(const std::string& runDir);
+    void ShowResultPicture(const std::string& path);
+
+    // The two modes of the window, applied from one table.
+    enum class Mode { Editing, Running };
+    void ApplyMode(Mode mode);
+
+    // The file dialogs of Open and Save As; an empty result means Cancel.
+    std::string AskFileName(bool save);
+
+    // The editor's content, byte for byte.
+    std::string EditorBuffer() const;
+    void SetEditorBuffer(const std::string& bytes);
+    void PlaceCaret(size_t index);
+
+    bool FRunning = false;
+    unsigned FRunNumber = 0;  // tells a run's own wait from a later run started during it
+    velinto::AppPaths FPaths;
+    velinto::DocumentFile FDocument;
+    std::string FSavedText;
+    velinto::LineBreak FLineBreak = velinto::LineBreak::CrLf;
+    std::map<QAction*, std::function<void()>> FHandlers;
+};
