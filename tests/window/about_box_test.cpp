@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "window_fixture.h"
+
 #include <QApplication>
 #include <QFrame>
 #include <QImageReader>
@@ -19,6 +21,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 namespace {
@@ -68,13 +72,17 @@ QWidget* KeyTarget(TAboutBox& box) {
   return box.focusWidget() ? box.focusWidget() : &box;
 }
 
-// Puts the box up through ShowAboutBox with `act` as the user.
-void ShowAndRespond(const std::function<void(TAboutBox&)>& act) {
+// Puts the box up through `show` (ShowAboutBox unless told otherwise) with
+// `act` as the user.
+void ShowAndRespond(const std::function<void(TAboutBox&)>& act,
+                    const std::function<void()>& show = ShowAboutBox) {
   ModalResponder responder(act);
-  ShowAboutBox();
+  show();
   EXPECT_TRUE(responder.acted()) << "the About box never became modal";
   EXPECT_FALSE(responder.forcedClose()) << "the About box stayed open";
 }
+
+void PressOK(TAboutBox& box) { box.findChild<QPushButton*>("OKButton")->click(); }
 
 }  // namespace
 
@@ -240,7 +248,7 @@ TEST(AboutBox, ClosesOnOKAndCloseBoxButNotOnEsc) {
       c.act(box);
       QCoreApplication::processEvents();
       stillOpen = box.isVisible();
-      if (stillOpen) box.findChild<QPushButton*>("OKButton")->click();
+      if (stillOpen) PressOK(box);
     });
     EXPECT_EQ(stillOpen, !c.closes);
   }
@@ -265,7 +273,7 @@ TEST(AboutBox, EachRequestShowsAFreshModalBoxThatIsThenDestroyed) {
     const QPoint offset = box.geometry().center() - screen.center();
     EXPECT_LE(offset.manhattanLength(), 2) << offset.x() << "," << offset.y();
     box.setProperty("answered", true);
-    box.findChild<QPushButton*>("OKButton")->click();
+    PressOK(box);
   });
   EXPECT_TRUE(first.isNull()) << "the box outlived its closing";
   EXPECT_TRUE(owner.findChildren<TAboutBox*>().isEmpty());
@@ -273,6 +281,65 @@ TEST(AboutBox, EachRequestShowsAFreshModalBoxThatIsThenDestroyed) {
   ShowAndRespond([&](TAboutBox& box) {
     EXPECT_FALSE(box.property("answered").isValid()) << "the closed box came back";
     EXPECT_EQ(box.findChild<QLabel*>("Version")->text(), "Version 1.10");
-    box.findChild<QPushButton*>("OKButton")->click();
+    PressOK(box);
   });
+}
+
+// Through the real window: Help > About, in the editing mode and while a
+// script runs.
+class AboutFromTheWindow : public velinto::test::WindowTest {
+protected:
+  void ShowFromWindow(const std::function<void(TAboutBox&)>& act) {
+    ShowAndRespond(act, [this] { window->HelpAbout1->trigger(); });
+  }
+};
+
+TEST_F(AboutFromTheWindow, HelpAboutShowsAFreshModalBoxOverTheWindow) {
+  QPointer<TAboutBox> first;
+  ShowFromWindow([&](TAboutBox& box) {
+    first = &box;
+    EXPECT_EQ(box.parentWidget(), window.get());
+    EXPECT_EQ(box.windowModality(), Qt::ApplicationModal);
+    box.setProperty("answered", true);
+    PressOK(box);
+  });
+  EXPECT_TRUE(first.isNull()) << "the box outlived its closing";
+  EXPECT_TRUE(window->findChildren<TAboutBox*>().isEmpty());
+  EXPECT_FALSE(window->running());
+
+  ShowFromWindow([&](TAboutBox& box) {
+    EXPECT_FALSE(box.property("answered").isValid()) << "the closed box came back";
+    PressOK(box);
+  });
+}
+
+TEST_F(AboutFromTheWindow, OpensWhileAScriptRuns) {
+  // An interpreter that runs until it is stopped keeps the window in the
+  // running mode for as long as the test needs.
+  namespace fs = std::filesystem;
+  const fs::path php = install->root / "php";
+  fs::remove(php);
+  fs::create_directory(php);
+  std::ofstream(php / "php") << "#!/bin/sh\nexec sleep 60\n";
+  fs::permissions(php / "php", fs::perms::owner_all);
+
+  bool sawRunning = false;
+  bool stillRunningAfterAbout = false;
+  QTimer::singleShot(50, window.get(), [&] {
+    sawRunning = window->running();
+    ShowFromWindow([&](TAboutBox& box) {
+      EXPECT_TRUE(window->running());
+      EXPECT_EQ(box.parentWidget(), window.get());
+      PressOK(box);
+    });
+    stillRunningAfterAbout = window->running();
+    window->RunStop1->trigger();
+  });
+  // Should the About box never come, the run still ends.
+  QTimer::singleShot(10000, window.get(), [&] { window->RunStop1->trigger(); });
+  window->RunRun1->trigger();  // returns when the run has been stopped
+
+  EXPECT_TRUE(sawRunning);
+  EXPECT_TRUE(stillRunningAfterAbout) << "closing the About box ended the run";
+  EXPECT_FALSE(window->running());
 }
