@@ -120,7 +120,7 @@ Exec=$(exec_quoted "$prefix/velinto")
 TryExec=$(string_escaped "$prefix/velinto")
 Icon=velinto
 Terminal=false
-Categories=Education;Development;Graphics;
+Categories=Education;ComputerScience;
 Keywords=PHP;drawing;programming;learning;
 StartupWMClass=Velinto
 DESKTOP

@@ -183,6 +183,19 @@ if [ "$win_b" != none ]; then
   check "B: tmp/ removed at exit" test ! -e "$prefix_b/tmp"
 fi
 
+# ------------------------------------------------------------------ removing
+if env -u XDG_DATA_HOME HOME="$home" bash "$src/tools/install-user.sh" --uninstall \
+     >"$work/uninstall_b.log" 2>&1; then
+  pass "tools/install-user.sh --uninstall"
+else
+  fail "tools/install-user.sh --uninstall (see $work/uninstall_b.log)"; cat "$work/uninstall_b.log"
+fi
+check "uninstall removes the installation" test ! -e "$prefix_b"
+check "uninstall removes the menu entry" test ! -e "$desktop"
+check "uninstall removes the icons" \
+  test -z "$(find "$home/.local/share/icons" -name 'velinto.*' 2>/dev/null)"
+check "uninstall leaves the other installation alone" test -x "$prefix_a/velinto"
+
 if [ "$failures" -ne 0 ]; then
   command -v import >/dev/null && import -window root "$out/install_test_screen.png" 2>/dev/null
   echo "$failures check(s) failed; files kept in $work"
