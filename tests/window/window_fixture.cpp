@@ -41,8 +41,8 @@ DialogResponder& DialogResponder::then(Step step) {
 
 void DialogResponder::poll() {
     QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || modal == last_ || !modal->isVisible() || steps_.empty()) return;
-    last_ = modal;
+    if (!modal || modal->property("answered").toBool() || !modal->isVisible() || steps_.empty()) return;
+    modal->setProperty("answered", true);
     SeenDialog seen;
     if (auto* box = qobject_cast<QMessageBox*>(modal)) {
         seen.kind = "message";

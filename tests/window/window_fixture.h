@@ -59,7 +59,6 @@ private:
     void poll();
     std::deque<Step> steps_;
     QTimer timer_;
-    QWidget* last_ = nullptr;
 };
 
 // The window of one test, made in a private installation.
