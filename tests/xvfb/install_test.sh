@@ -24,6 +24,9 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 pass() { echo "ok: $*"; }
 check() { local what=$1; shift; if "$@"; then pass "$what"; else fail "$what"; fi; }
 
+# A process that runs (a child that ended but is not yet waited for does not).
+alive() { [ -r "/proc/$1/stat" ] && [ "$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null)" != Z ]; }
+
 cleanup() {
   local pid
   for pid in "${pids[@]}"; do alive "$pid" && kill "$pid" 2>/dev/null; done
@@ -110,9 +113,6 @@ for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
 unset QT_QPA_PLATFORM
 echo "Xvfb on $DISPLAY"
-
-# A process that runs (a child that ended but is not yet waited for does not).
-alive() { [ -r "/proc/$1/stat" ] && [ "$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null)" != Z ]; }
 
 # Starts an installed program from an unrelated working directory; sets
 # prog_pid and prog_win (the window's id, or "none").
