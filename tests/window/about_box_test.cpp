@@ -187,7 +187,7 @@ TEST(AboutBox, PicturesAreDrawnBehindAndBesideTheText) {
 
 // Every picture of the resources loads through the SVG plugin at its design
 // size and at twice that (a high-DPI screen), and draws something.
-TEST(AboutBox, EveryPictureOfTheResourcesRenders) {
+TEST(Pictures, EveryPictureOfTheResourcesRenders) {
   struct PictureCase {
     const char* name;
     QSize size;
@@ -330,6 +330,11 @@ TEST_F(AboutFromTheWindow, OpensWhileAScriptRuns) {
     ShowFromWindow([&](TAboutBox& box) {
       EXPECT_TRUE(window->running());
       EXPECT_EQ(box.parentWidget(), window.get());
+      // Esc is also Stop's key in the main window; in the box it does nothing.
+      QTest::keyClick(KeyTarget(box), Qt::Key_Escape);
+      QCoreApplication::processEvents();
+      EXPECT_TRUE(box.isVisible());
+      EXPECT_TRUE(window->running()) << "Esc in the About box stopped the run";
       PressOK(box);
     });
     stillRunningAfterAbout = window->running();
