@@ -77,6 +77,7 @@ struct Case {
     PathStyle style;
     std::string log;
     std::string expected;
+    friend void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 };
 
 class Rules : public testing::TestWithParam<Case> {};
@@ -273,4 +274,71 @@ TEST(LogText, LfCrAndCrLfLogsGiveTheSameReport) {
                             Entry("2", "PHP Notice", "2", "", "b\r\nc")}));
     EXPECT_EQ(BuildErrorReport(velinto::LogTextFromBytes(lf), kPosixTemp, P), report);
     EXPECT_EQ(BuildErrorReport(velinto::LogTextFromBytes(cr), kPosixTemp, P), report);
+}
+
+// ---------------------------------------------------------------- err.log of a run directory
+
+class ErrorLogFile : public testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("velinto-errlog-" + std::to_string(::getpid()) + "-" +
+                testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+        runDir_ = dir_.string() + "/";
+    }
+    void TearDown() override {
+        ::chmod(dir_.c_str(), 0755);
+        std::filesystem::remove_all(dir_);
+    }
+    std::string LogPath() const { return runDir_ + "err.log"; }
+    void WriteLog(const std::string& bytes) const { std::ofstream(LogPath(), std::ios::binary) << bytes; }
+
+    std::filesystem::path dir_;
+    std::string runDir_;
+};
+
+TEST_F(ErrorLogFile, IsReadReportedAndDeleted) {
+    // The interpreter's own form on Linux: LF line ends, the run directory's temporary script.
+    WriteLog("[15-Dec-2026 03:28:08 UTC] PHP Warning:  Undefined variable $x in " + runDir_ +
+             "__temp__.php on line 2\n[15-Dec-2026 03:28:08 UTC] PHP Deprecated:  Old in " + runDir_ +
+             "lib.php on line 7\n");
+    EXPECT_EQ(velinto::ReportErrorLogText(runDir_),
+              Join({Entry("15-Dec-2026 03:28:08 UTC", "PHP Warning", "2", "", "Undefined variable $x"),
+                    Entry("15-Dec-2026 03:28:08 UTC", "PHP Deprecated", "7", runDir_ + "lib.php", "Old")}));
+    EXPECT_FALSE(std::filesystem::exists(LogPath()));
+}
+
+TEST_F(ErrorLogFile, EmptyLogGivesEmptyReport) {
+    WriteLog(std::string("\0[1] L:  a in /x on line 1\n", 28));
+    EXPECT_EQ(velinto::ReportErrorLogText(runDir_), "");
+    EXPECT_FALSE(std::filesystem::exists(LogPath()));
+}
+
+TEST_F(ErrorLogFile, UnreadableLogFailsAndStays) {
+    try {
+        velinto::ReportErrorLogText(runDir_);
+        ADD_FAILURE() << "no error for a missing log";
+    } catch (const velinto::EFileError& e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot open file \"" + LogPath() + "\". No such file or directory");
+    }
+    // A directory opens, but reading it fails.
+    std::filesystem::create_directory(LogPath());
+    try {
+        velinto::ReportErrorLogText(runDir_);
+        ADD_FAILURE() << "no error for a directory";
+    } catch (const velinto::EFileError& e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot open file \"" + LogPath() + "\". Is a directory");
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(LogPath()));
+}
+
+TEST_F(ErrorLogFile, UndeletableLogIsReportedAgain) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root deletes from a read-only directory";
+    WriteLog("[1] L:  a in /x on line 1\n");
+    ::chmod(dir_.c_str(), 0555);
+    const std::string report = Entry("1", "L", "1", "/x", "a");
+    EXPECT_EQ(velinto::ReportErrorLogText(runDir_), report);
+    EXPECT_EQ(velinto::ReportErrorLogText(runDir_), report);
 }
