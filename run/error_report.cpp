@@ -6,6 +6,7 @@
 #include <pcre2.h>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,33 +37,58 @@ struct Entry {
     size_t end = 0;  // where the next search begins
 };
 
-void AppendLine(std::string& report, const char* label, std::string_view text, Span value) {
+// What ends a line of the text searched. The log text has CR LF only; the
+// bytes of err.log as they are have CR, LF or CR LF, each one line break,
+// which stands for CR LF in the values reported.
+enum class Breaks { CrLf, Any };
+
+// The value with every line break written CR LF. No value begins or ends
+// inside a CR LF pair: each one begins after a character of the pattern other
+// than a break and ends before one.
+std::string ValueOf(std::string_view text, Span span, Breaks breaks) {
+    const std::string_view raw = text.substr(span.begin, span.end - span.begin);
+    if (breaks == Breaks::CrLf) return std::string(raw);
+    std::string value;
+    value.reserve(raw.size());
+    for (size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] == '\r' || raw[i] == '\n') {
+            value += "\r\n";
+            if (raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') ++i;
+        } else {
+            value += raw[i];
+        }
+    }
+    return value;
+}
+
+void AppendLine(std::string& report, const char* label, std::string_view value) {
     report += label;
     report += "\t: ";
-    report.append(text.substr(value.begin, value.end - value.begin));
+    report += value;
     report += "\r\n";
 }
 
-void AppendEntry(std::string& report, std::string_view text, std::string_view tempScriptPath, const Entry& e) {
-    AppendLine(report, "Time", text, e.time);
-    AppendLine(report, "Level", text, e.level);
-    AppendLine(report, "Line", text, e.line);
-    if (text.substr(e.file.begin, e.file.end - e.file.begin) != tempScriptPath)
-        AppendLine(report, "File", text, e.file);
-    AppendLine(report, "Text", text, e.text);
+void AppendEntry(std::string& report, std::string_view text, Breaks breaks, std::string_view tempScriptPath,
+                 const Entry& e) {
+    AppendLine(report, "Time", ValueOf(text, e.time, breaks));
+    AppendLine(report, "Level", ValueOf(text, e.level, breaks));
+    AppendLine(report, "Line", ValueOf(text, e.line, breaks));
+    const std::string file = ValueOf(text, e.file, breaks);
+    if (file != tempScriptPath) AppendLine(report, "File", file);
+    AppendLine(report, "Text", ValueOf(text, e.text, breaks));
 }
 
 // Calls next(from) for the first search and next(end of the previous entry)
 // after it, up to four entries.
 template <class NextEntry>
-std::string BuildReport(std::string_view text, std::string_view tempScriptPath, NextEntry next) {
+std::string BuildReport(std::string_view text, Breaks breaks, std::string_view tempScriptPath, NextEntry next) {
     std::string report;
     size_t from = 0;
     for (int count = 0; count < kMaxEntries; ++count) {
         const std::optional<Entry> entry = next(from);
         if (!entry) break;
         if (count > 0) report += "\r\n";
-        AppendEntry(report, text, tempScriptPath, *entry);
+        AppendEntry(report, text, breaks, tempScriptPath, *entry);
         from = entry->end;
     }
     return report;
@@ -84,10 +110,9 @@ std::string BuildReport(std::string_view text, std::string_view tempScriptPath, 
 // Every later line start finds its "]", ":", path start and tail no earlier
 // than an earlier one did, so each search below only ever moves forward, and
 // a lookup that finds nothing means that no later line start can match either.
-
-bool IsEndOfLine(std::string_view t, size_t i) {
-    return i == t.size() || (t[i] == '\r' && i + 1 < t.size() && t[i + 1] == '\n');
-}
+// No literal of the pattern holds CR or LF, so the same search runs on the
+// bytes of err.log as they are (Breaks::Any) with the anchors taking CR, LF
+// and CR LF for one break each, and finds what it finds in the log text.
 
 bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
 
@@ -118,13 +143,18 @@ private:
 
 class EntryMatcher {
 public:
-    EntryMatcher(std::string_view text, PathStyle style)
+    EntryMatcher(std::string_view text, PathStyle style, Breaks breaks)
         : t_(text),
+          breaks_(breaks),
           pathPrefix_(style == PathStyle::Posix ? 1 : 3),
           closeBracket_([text](size_t from) { return text.find(']', from); }),
           colon_([text](size_t from) { return text.find(':', from); }),
           pathStart_([text, style](size_t from) { return FindPathStart(text, from, style); }),
-          tail_([text](size_t from) { return FindTail(text, from); }) {}
+          tail_([this](size_t from) { return FindTail(from); }),
+          cr_([text](size_t from) { return text.find('\r', from); }),
+          lf_([text](size_t from) { return text.find('\n', from); }) {}
+    EntryMatcher(const EntryMatcher&) = delete;
+    EntryMatcher& operator=(const EntryMatcher&) = delete;
 
     std::optional<Entry> Next(size_t from) {
         size_t p = from;
@@ -160,21 +190,38 @@ private:
     }
 
     // " on line ", one or more digits, the end of a line; e is the position of the blank.
-    static size_t FindTail(std::string_view t, size_t from) {
-        for (size_t e = FindText(t, from, " on line "); e != kNone; e = FindText(t, e + 1, " on line ")) {
+    size_t FindTail(size_t from) const {
+        for (size_t e = FindText(t_, from, " on line "); e != kNone; e = FindText(t_, e + 1, " on line ")) {
             size_t d = e + 9;
-            while (d < t.size() && IsDigit(t[d])) ++d;
-            if (d > e + 9 && IsEndOfLine(t, d)) return e;
+            while (d < t_.size() && IsDigit(t_[d])) ++d;
+            if (d > e + 9 && IsEndOfLine(d)) return e;
         }
         return kNone;
     }
 
-    bool IsLineStart(size_t p) const { return p == 0 || (p >= 2 && t_[p - 2] == '\r' && t_[p - 1] == '\n'); }
+    bool IsEndOfLine(size_t i) const {
+        if (i == t_.size()) return true;
+        if (breaks_ == Breaks::Any) return t_[i] == '\r' || t_[i] == '\n';
+        return t_[i] == '\r' && i + 1 < t_.size() && t_[i + 1] == '\n';
+    }
 
-    // The first line start after p.
-    size_t NextLineStart(size_t p) const {
-        const size_t crlf = FindText(t_, p == 0 ? 0 : p - 1, "\r\n");
-        return crlf == kNone ? kNone : crlf + 2;
+    bool IsLineStart(size_t p) const {
+        if (p == 0) return true;
+        if (breaks_ == Breaks::Any)
+            return t_[p - 1] == '\n' || (t_[p - 1] == '\r' && (p == t_.size() || t_[p] != '\n'));
+        return p >= 2 && t_[p - 2] == '\r' && t_[p - 1] == '\n';
+    }
+
+    // The first line start after p; p only ever grows.
+    size_t NextLineStart(size_t p) {
+        if (breaks_ == Breaks::CrLf) {
+            const size_t crlf = FindText(t_, p == 0 ? 0 : p - 1, "\r\n");
+            return crlf == kNone ? kNone : crlf + 2;
+        }
+        const size_t cr = cr_(p), lf = lf_(p);
+        if (cr == kNone && lf == kNone) return kNone;
+        if (lf == kNone || (cr != kNone && cr < lf)) return cr + 1 < t_.size() && t_[cr + 1] == '\n' ? cr + 2 : cr + 1;
+        return lf + 1;
     }
 
     Outcome TryAt(size_t p, Entry& entry) {
@@ -211,8 +258,9 @@ private:
     }
 
     std::string_view t_;
+    Breaks breaks_;
     size_t pathPrefix_;
-    ForwardLookup closeBracket_, colon_, pathStart_, tail_;
+    ForwardLookup closeBracket_, colon_, pathStart_, tail_, cr_, lf_;
 };
 
 // ---------------------------------------------------------------- PCRE2
@@ -283,60 +331,57 @@ void ExpandToLogText(char* d, size_t n, size_t out) {
 }
 
 size_t BeforeNul(const char* d, size_t n) {
+    if (n == 0) return 0;
     const void* nul = std::memchr(d, '\0', n);
     return nul ? static_cast<size_t>(static_cast<const char*>(nul) - d) : n;
 }
 
 // ---------------------------------------------------------------- reading err.log
 
-struct FreeDeleter {
-    void operator()(char* p) const { std::free(p); }
-};
-
-// A malloc'd buffer: room reserved beyond the bytes is not touched, so it costs
-// no memory until the log text grows into it.
-struct LogBuffer {
-    std::unique_ptr<char, FreeDeleter> data;
-    size_t size = 0;
-    size_t capacity = 0;
-
-    void Reserve(size_t wanted) {
-        if (wanted <= capacity) return;
-        char* grown = static_cast<char*>(std::realloc(data.get(), wanted));
-        if (!grown) throw std::bad_alloc();
-        data.release();
-        data.reset(grown);
-        capacity = wanted;
-    }
-};
-
-// The whole file, with room to turn it into the log text where it lies.
-LogBuffer ReadLogBytes(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw EFileError(CannotOpenMessage(path, errno));
-    LogBuffer buffer;
-    struct stat st;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
-        buffer.Reserve(2 * static_cast<size_t>(st.st_size) + 2);
-    for (;;) {
-        if (buffer.capacity - buffer.size < (1 << 16)) buffer.Reserve(2 * buffer.capacity + (1 << 16));
-        const ssize_t got = ::read(fd, buffer.data.get() + buffer.size, buffer.capacity - buffer.size);
-        if (got == 0) break;
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            const int error = errno;
-            ::close(fd);
-            throw EFileError(CannotOpenMessage(path, error));
+// err.log mapped into memory. A log of a hundred megabytes is neither copied
+// nor turned into a second text: the search reads the file's pages where the
+// system keeps them. The interpreter has ended and the log is deleted right
+// after mapping, so nothing shortens it while it is searched.
+class MappedLog {
+public:
+    // Throws EFileError when the file cannot be opened. Other files than
+    // regular ones (a directory) are left to reading, which gives their error.
+    explicit MappedLog(const std::string& path) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) throw EFileError(CannotOpenMessage(path, errno));
+        struct stat st;
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+            size_ = static_cast<size_t>(st.st_size);
+            if (size_ == 0) {
+                mapped_ = true;
+            } else {
+                void* data = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd, 0);
+                if (data != MAP_FAILED) {
+                    data_ = static_cast<const char*>(data);
+                    mapped_ = true;
+                }
+            }
         }
-        buffer.size += static_cast<size_t>(got);
+        ::close(fd);
     }
-    ::close(fd);
-    return buffer;
-}
+    ~MappedLog() {
+        if (data_) ::munmap(const_cast<char*>(data_), size_);
+    }
+    MappedLog(const MappedLog&) = delete;
+    MappedLog& operator=(const MappedLog&) = delete;
 
-std::string BuildReportOf(std::string_view text, std::string_view tempScriptPath, PathStyle style) {
-    EntryMatcher matcher(text, style);
-    return BuildReport(text, tempScriptPath, [&](size_t from) { return matcher.Next(from); });
+    bool mapped() const { return mapped_; }
+    std::string_view bytes() const { return data_ ? std::string_view(data_, size_) : std::string_view(); }
+
+private:
+    const char* data_ = nullptr;
+    size_t size_ = 0;
+    bool mapped_ = false;
+};
+
+std::string BuildReportOf(std::string_view text, Breaks breaks, std::string_view tempScriptPath, PathStyle style) {
+    EntryMatcher matcher(text, style, breaks);
+    return BuildReport(text, breaks, tempScriptPath, [&](size_t from) { return matcher.Next(from); });
 }
 
 }  // namespace
@@ -348,7 +393,7 @@ std::string BuildErrorReport(const std::string& logText, const std::string& temp
 }
 
 std::string BuildErrorReport(const std::string& logText, const std::string& tempScriptPath, PathStyle style) {
-    return BuildReportOf(logText, tempScriptPath, style);
+    return BuildReportOf(logText, Breaks::CrLf, tempScriptPath, style);
 }
 
 std::string ErrorLogPattern(PathStyle style) {
@@ -383,7 +428,7 @@ std::string BuildErrorReportWithPcre2(const std::string& logText, const std::str
     pcre2_set_heap_limit(matchContext.get(), UINT32_MAX);
 
     const std::string_view text = logText;
-    return BuildReport(text, tempScriptPath, [&](size_t from) -> std::optional<Entry> {
+    return BuildReport(text, Breaks::CrLf, tempScriptPath, [&](size_t from) -> std::optional<Entry> {
         const int rc = pcre2_match(code.get(), reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), from, 0,
                                    matchData.get(), matchContext.get());
         if (rc == PCRE2_ERROR_NOMATCH) return std::nullopt;
@@ -404,17 +449,19 @@ std::string LogTextFromBytes(std::string_view bytes) {
     return text;
 }
 
+std::string BuildErrorReportFromBytes(std::string_view bytes, const std::string& tempScriptPath, PathStyle style) {
+    // The file's own breaks stand for the CR LF of the log text, its end for
+    // the last line's break; a NUL byte ends the text.
+    return BuildReportOf(bytes.substr(0, BeforeNul(bytes.data(), bytes.size())), Breaks::Any, tempScriptPath, style);
+}
+
 std::string ReportErrorLogText(const std::string& runDir) {
     const std::string logPath = runDir + "err.log";
-    LogBuffer log = ReadLogBytes(logPath);
+    const MappedLog log(logPath);
+    const std::string read = log.mapped() ? std::string() : ReadFileBytes(logPath);
     ::unlink(logPath.c_str());  // a log that stays is reported again after the next run
-    char* d = log.data.get();
-    const size_t n = BeforeNul(d, log.size);
-    const size_t out = LogTextSize(d, n);
-    log.Reserve(out);
-    d = log.data.get();
-    ExpandToLogText(d, n, out);
-    return BuildReportOf(std::string_view(d, out), runDir + "__temp__.php", kHostPathStyle);
+    return BuildErrorReportFromBytes(log.mapped() ? log.bytes() : std::string_view(read), runDir + "__temp__.php",
+                                     kHostPathStyle);
 }
 
 }  // namespace velinto

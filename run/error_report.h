@@ -32,7 +32,11 @@ std::string BuildErrorReport(const std::string& logText, const std::string& temp
 // the last one included, is followed by CR LF.
 std::string LogTextFromBytes(std::string_view bytes);
 
-// Reads runDir + "err.log" whole, deletes it (only after a successful read; a
+// BuildErrorReport(LogTextFromBytes(bytes), tempScriptPath, style), searched in
+// the bytes as they are, without making the log text first.
+std::string BuildErrorReportFromBytes(std::string_view bytes, const std::string& tempScriptPath, PathStyle style);
+
+// Reads runDir + "err.log" whole (mapped, not copied), deletes it (only after a successful read; a
 // failed delete is ignored) and returns the report of its text against the
 // temporary script runDir + "__temp__.php". runDir ends with a separator.
 // Throws EFileError "Cannot open file "<path>". <reason>" when the log cannot

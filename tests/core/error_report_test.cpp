@@ -208,6 +208,29 @@ TEST(ErrorReport, MatcherAgreesWithPcre2OnRandomLogs) {
     }
 }
 
+// The bytes of err.log searched as they are give the report of their log text,
+// whatever their breaks and wherever a NUL byte stands.
+TEST(ErrorReport, ReportFromBytesAgreesWithLogText) {
+    std::mt19937 random(4711);
+    for (int round = 0; round < 20000; ++round) {
+        std::string bytes = RandomLog(random);
+        if (round % 3 == 1) {  // LF only, as the interpreter writes on Linux
+            std::string lf;
+            for (size_t i = 0; i < bytes.size(); ++i)
+                if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')) lf += bytes[i];
+            bytes = lf;
+        }
+        if (round % 5 == 2 && !bytes.empty()) bytes.insert(random() % bytes.size(), 1, '\0');
+        for (PathStyle style : {PathStyle::Posix, PathStyle::Drive}) {
+            const std::string temp = Temp(style);
+            ASSERT_EQ(velinto::BuildErrorReportFromBytes(bytes, temp, style),
+                      BuildErrorReport(velinto::LogTextFromBytes(bytes), temp, style))
+                << "bytes: " << testing::PrintToString(bytes);
+        }
+    }
+    EXPECT_EQ(velinto::BuildErrorReportFromBytes({}, kPosixTemp, P), "");
+}
+
 TEST(ErrorReport, PcreReferenceWithJitAgrees) {
     const std::string log = Line("1", "a", "/w/x.php", "1") + "[2] PHP Warning:  b in c\r\n" +
                             Line("3", "c", "/w/__temp__.php", "3");
@@ -356,8 +379,10 @@ class RealLogs : public testing::TestWithParam<Fixture> {};
 TEST_P(RealLogs, GiveTheReport) {
     const std::string base = std::string(VELINTO_SOURCE_DIR) + "/tests/fixtures/errlog/" + GetParam().name;
     const std::string runDir = velinto::ReadFileBytes(base + ".rundir");
-    const std::string text = velinto::LogTextFromBytes(velinto::ReadFileBytes(base + ".log"));
-    EXPECT_EQ(BuildErrorReport(text, runDir + "__temp__.php", PathStyle::Posix), Join(GetParam().entries));
+    const std::string bytes = velinto::ReadFileBytes(base + ".log");
+    const std::string text = velinto::LogTextFromBytes(bytes);
+    EXPECT_EQ(velinto::BuildErrorReportFromBytes(bytes, runDir + "__temp__.php", P), Join(GetParam().entries));
+    EXPECT_EQ(BuildErrorReport(text, runDir + "__temp__.php", P), Join(GetParam().entries));
     EXPECT_EQ(velinto::BuildErrorReportWithPcre2(text, runDir + "__temp__.php", velinto::ErrorLogPattern(P)),
               Join(GetParam().entries));
 }
