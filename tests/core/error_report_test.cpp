@@ -122,6 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Case-sensitive, literal blanks, ASCII capitals only.
         Case{"LowerCaseDriveIsNoPath", D, "[T] L:  M in c:\\a on line 1\r\n", ""},
         Case{"CapitalDriveIsAPath", D, "[T] L:  M in C:\\a on line 1\r\n", Entry("T", "L", "1", "C:\\a", "M")},
+        Case{"NonAsciiCapitalIsNoDrive", D, "[T] L:  M in \xC4:\\a on line 1\r\n", ""},
         Case{"DriveNeedsBackslash", D, "[T] L:  M in C:/a on line 1\r\n", ""},
         Case{"OnLineIsCaseSensitive", P, "[T] L:  M in /a On line 1\r\n", ""},
         Case{"OneBlankAfterLevel", P, "[T] L: M in /a on line 1\r\n", ""},
