@@ -1,13 +1,467 @@
 #include "run/error_report.h"
 
+#include "editor/script_file.h"
+
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <pcre2.h>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
 namespace velinto {
+
+namespace {
+
+constexpr size_t kNone = std::string_view::npos;
+constexpr int kMaxEntries = 4;
+
+// ---------------------------------------------------------------- the report
+
+struct Span {
+    size_t begin = 0;
+    size_t end = 0;
+};
+
+struct Entry {
+    Span time, level, text, file, line;
+    size_t end = 0;  // where the next search begins
+};
+
+// What ends a line of the text searched. The log text has CR LF only; the
+// bytes of err.log as they are have CR, LF or CR LF, each one line break,
+// which stands for CR LF in the values reported.
+enum class Breaks { CrLf, Any };
+
+// The value with every line break written CR LF. No value begins or ends
+// inside a CR LF pair: each one begins after a character of the pattern other
+// than a break and ends before one.
+std::string ValueOf(std::string_view text, Span span, Breaks breaks) {
+    const std::string_view raw = text.substr(span.begin, span.end - span.begin);
+    if (breaks == Breaks::CrLf) return std::string(raw);
+    std::string value;
+    value.reserve(raw.size());
+    for (size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] == '\r' || raw[i] == '\n') {
+            value += "\r\n";
+            if (raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') ++i;
+        } else {
+            value += raw[i];
+        }
+    }
+    return value;
+}
+
+void AppendLine(std::string& report, const char* label, std::string_view value) {
+    report += label;
+    report += "\t: ";
+    report += value;
+    report += "\r\n";
+}
+
+void AppendEntry(std::string& report, std::string_view text, Breaks breaks, std::string_view tempScriptPath,
+                 const Entry& e) {
+    AppendLine(report, "Time", ValueOf(text, e.time, breaks));
+    AppendLine(report, "Level", ValueOf(text, e.level, breaks));
+    AppendLine(report, "Line", ValueOf(text, e.line, breaks));
+    const std::string file = ValueOf(text, e.file, breaks);
+    if (file != tempScriptPath) AppendLine(report, "File", file);
+    AppendLine(report, "Text", ValueOf(text, e.text, breaks));
+}
+
+// Calls next(from) for the first search and next(end of the previous entry)
+// after it, up to four entries.
+template <class NextEntry>
+std::string BuildReport(std::string_view text, Breaks breaks, std::string_view tempScriptPath, NextEntry next) {
+    std::string report;
+    size_t from = 0;
+    for (int count = 0; count < kMaxEntries; ++count) {
+        const std::optional<Entry> entry = next(from);
+        if (!entry) break;
+        if (count > 0) report += "\r\n";
+        AppendEntry(report, text, breaks, tempScriptPath, *entry);
+        from = entry->end;
+    }
+    return report;
+}
+
+// ---------------------------------------------------------------- the matcher
+//
+// How the pattern matches under its rules, which the matcher follows:
+// - From a line start p holding "[", the time stamp runs to the first "]"
+//   (at least one character), a blank must follow; the level runs from there to
+//   the first ":" (at least one character), two blanks must follow. Negated
+//   classes give each of these exactly one way to match.
+// - The message is lazy, so it ends at the first place c after the level where
+//   " in " and the start of a path (a "/", or a capital, ":" and "\") follow,
+//   provided a tail " on line <digits><end of line>" follows somewhere after
+//   the shortest path. If no tail follows the first such place, none follows a
+//   later one, so the first such place is the only one to try.
+// - The path is lazy too: it ends at the first tail after its shortest length.
+// Every later line start finds its "]", ":", path start and tail no earlier
+// than an earlier one did, so each search below only ever moves forward, and
+// a lookup that finds nothing means that no later line start can match either.
+// No literal of the pattern holds CR or LF, so the same search runs on the
+// bytes of err.log as they are (Breaks::Any) with the anchors taking CR, LF
+// and CR LF for one break each, and finds what it finds in the log text.
+
+bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
+
+size_t FindText(std::string_view t, size_t from, std::string_view needle) {
+    if (from >= t.size()) return kNone;
+    const void* hit = ::memmem(t.data() + from, t.size() - from, needle.data(), needle.size());
+    return hit ? static_cast<size_t>(static_cast<const char*>(hit) - t.data()) : kNone;
+}
+
+// The first position at or after `from` that `search` accepts, for calls
+// whose `from` never decreases: the text is scanned once overall.
+class ForwardLookup {
+public:
+    explicit ForwardLookup(std::function<size_t(size_t)> search) : search_(std::move(search)) {}
+    size_t operator()(size_t from) {
+        if (!searched_ || (found_ != kNone && found_ < from)) {
+            found_ = search_(from);
+            searched_ = true;
+        }
+        return found_;
+    }
+
+private:
+    std::function<size_t(size_t)> search_;
+    size_t found_ = kNone;
+    bool searched_ = false;
+};
+
+class EntryMatcher {
+public:
+    EntryMatcher(std::string_view text, PathStyle style, Breaks breaks)
+        : t_(text),
+          breaks_(breaks),
+          pathPrefix_(style == PathStyle::Posix ? 1 : 3),
+          closeBracket_([text](size_t from) { return text.find(']', from); }),
+          colon_([text](size_t from) { return text.find(':', from); }),
+          pathStart_([text, style](size_t from) { return FindPathStart(text, from, style); }),
+          tail_([this](size_t from) { return FindTail(from); }),
+          cr_([text](size_t from) { return text.find('\r', from); }),
+          lf_([text](size_t from) { return text.find('\n', from); }) {}
+    EntryMatcher(const EntryMatcher&) = delete;
+    EntryMatcher& operator=(const EntryMatcher&) = delete;
+
+    std::optional<Entry> Next(size_t from) {
+        size_t p = from;
+        if (!IsLineStart(p)) p = NextLineStart(p);
+        while (p < t_.size()) {
+            if (t_[p] == '[') {
+                Entry entry;
+                switch (TryAt(p, entry)) {
+                    case Outcome::Match: return entry;
+                    case Outcome::NoneFromHereOn: return std::nullopt;
+                    case Outcome::NotHere: break;
+                }
+            }
+            p = NextLineStart(p);
+        }
+        return std::nullopt;
+    }
+
+private:
+    enum class Outcome { Match, NotHere, NoneFromHereOn };
+
+    // " in " followed by the start of a path; c is the position of the blank.
+    static size_t FindPathStart(std::string_view t, size_t from, PathStyle style) {
+        for (size_t c = FindText(t, from, " in "); c != kNone; c = FindText(t, c + 1, " in ")) {
+            const size_t s = c + 4;
+            if (style == PathStyle::Posix) {
+                if (s < t.size() && t[s] == '/') return c;
+            } else if (s + 2 < t.size() && t[s] >= 'A' && t[s] <= 'Z' && t[s + 1] == ':' && t[s + 2] == '\\') {
+                return c;
+            }
+        }
+        return kNone;
+    }
+
+    // " on line ", one or more digits, the end of a line; e is the position of the blank.
+    size_t FindTail(size_t from) const {
+        for (size_t e = FindText(t_, from, " on line "); e != kNone; e = FindText(t_, e + 1, " on line ")) {
+            size_t d = e + 9;
+            while (d < t_.size() && IsDigit(t_[d])) ++d;
+            if (d > e + 9 && IsEndOfLine(d)) return e;
+        }
+        return kNone;
+    }
+
+    bool IsEndOfLine(size_t i) const {
+        if (i == t_.size()) return true;
+        if (breaks_ == Breaks::Any) return t_[i] == '\r' || t_[i] == '\n';
+        return t_[i] == '\r' && i + 1 < t_.size() && t_[i + 1] == '\n';
+    }
+
+    bool IsLineStart(size_t p) const {
+        if (p == 0) return true;
+        if (breaks_ == Breaks::Any)
+            return t_[p - 1] == '\n' || (t_[p - 1] == '\r' && (p == t_.size() || t_[p] != '\n'));
+        return p >= 2 && t_[p - 2] == '\r' && t_[p - 1] == '\n';
+    }
+
+    // The first line start after p; p only ever grows.
+    size_t NextLineStart(size_t p) {
+        if (breaks_ == Breaks::CrLf) {
+            const size_t crlf = FindText(t_, p == 0 ? 0 : p - 1, "\r\n");
+            return crlf == kNone ? kNone : crlf + 2;
+        }
+        const size_t cr = cr_(p), lf = lf_(p);
+        if (cr == kNone && lf == kNone) return kNone;
+        if (lf == kNone || (cr != kNone && cr < lf)) return cr + 1 < t_.size() && t_[cr + 1] == '\n' ? cr + 2 : cr + 1;
+        return lf + 1;
+    }
+
+    Outcome TryAt(size_t p, Entry& entry) {
+        const size_t n = t_.size();
+        const size_t timeStart = p + 1;
+        if (timeStart >= n || t_[timeStart] == ']') return Outcome::NotHere;
+        const size_t closeBracket = closeBracket_(timeStart);
+        if (closeBracket == kNone) return Outcome::NoneFromHereOn;
+        if (closeBracket + 1 >= n || t_[closeBracket + 1] != ' ') return Outcome::NotHere;
+
+        const size_t levelStart = closeBracket + 2;
+        if (levelStart >= n || t_[levelStart] == ':') return Outcome::NotHere;
+        const size_t colon = colon_(levelStart);
+        if (colon == kNone) return Outcome::NoneFromHereOn;
+        if (colon + 2 >= n || t_[colon + 1] != ' ' || t_[colon + 2] != ' ') return Outcome::NotHere;
+
+        const size_t textStart = colon + 3;
+        const size_t c = pathStart_(textStart);
+        if (c == kNone) return Outcome::NoneFromHereOn;
+        const size_t fileStart = c + 4;
+        // The path is its prefix and at least one more character.
+        const size_t e = tail_(fileStart + pathPrefix_ + 1);
+        if (e == kNone) return Outcome::NoneFromHereOn;
+        size_t lineEnd = e + 9;
+        while (lineEnd < n && IsDigit(t_[lineEnd])) ++lineEnd;
+
+        entry.time = {timeStart, closeBracket};
+        entry.level = {levelStart, colon};
+        entry.text = {textStart, c};
+        entry.file = {fileStart, e};
+        entry.line = {e + 9, lineEnd};
+        entry.end = lineEnd;
+        return Outcome::Match;
+    }
+
+    std::string_view t_;
+    Breaks breaks_;
+    size_t pathPrefix_;
+    ForwardLookup closeBracket_, colon_, pathStart_, tail_, cr_, lf_;
+};
+
+// ---------------------------------------------------------------- PCRE2
+
+struct CodeDeleter {
+    void operator()(pcre2_code* p) const { pcre2_code_free(p); }
+};
+struct CompileContextDeleter {
+    void operator()(pcre2_compile_context* p) const { pcre2_compile_context_free(p); }
+};
+struct MatchContextDeleter {
+    void operator()(pcre2_match_context* p) const { pcre2_match_context_free(p); }
+};
+struct MatchDataDeleter {
+    void operator()(pcre2_match_data* p) const { pcre2_match_data_free(p); }
+};
+
+std::string Pcre2Message(int code) {
+    PCRE2_UCHAR buffer[256];
+    if (pcre2_get_error_message(code, buffer, sizeof buffer) < 0) return "error " + std::to_string(code);
+    return reinterpret_cast<const char*>(buffer);
+}
+
+// ---------------------------------------------------------------- the log text
+
+// The length of the log text made from d[0, n), which holds no NUL byte: every
+// lone CR and lone LF grows by one byte, a last line without a break by two.
+size_t LogTextSize(const char* d, size_t n) {
+    if (n == 0) return 0;
+    size_t lf = 0, cr = 0, crlf = 0;
+    for (const char* p = d; (p = static_cast<const char*>(std::memchr(p, '\n', d + n - p))); ++p) {
+        ++lf;
+        if (p > d && p[-1] == '\r') ++crlf;
+    }
+    for (const char* p = d; (p = static_cast<const char*>(std::memchr(p, '\r', d + n - p))); ++p) ++cr;
+    const bool lastLineOpen = d[n - 1] != '\r' && d[n - 1] != '\n';
+    return n + (lf - crlf) + (cr - crlf) + (lastLineOpen ? 2 : 0);
+}
+
+// Turns d[0, n) into the log text d[0, out), out = LogTextSize(d, n), filling
+// from the back so that the write position never falls behind the read position.
+void ExpandToLogText(char* d, size_t n, size_t out) {
+    if (out == n) return;  // already CR LF throughout
+    size_t w = out;
+    if (d[n - 1] != '\r' && d[n - 1] != '\n') {
+        d[--w] = '\n';
+        d[--w] = '\r';
+    }
+    auto last = [d](char ch, size_t before) -> size_t {
+        const void* hit = ::memrchr(d, ch, before);
+        return hit ? static_cast<size_t>(static_cast<const char*>(hit) - d) : kNone;
+    };
+    size_t r = n;
+    size_t lastLf = last('\n', r), lastCr = last('\r', r);
+    while (r > 0) {
+        if (lastLf != kNone && lastLf >= r) lastLf = last('\n', r);
+        if (lastCr != kNone && lastCr >= r) lastCr = last('\r', r);
+        size_t brk = lastLf;
+        if (lastCr != kNone && (brk == kNone || lastCr > brk)) brk = lastCr;
+        const size_t chunk = brk == kNone ? 0 : brk + 1;
+        w -= r - chunk;
+        std::memmove(d + w, d + chunk, r - chunk);
+        if (brk == kNone) break;
+        r = (d[brk] == '\n' && brk > 0 && d[brk - 1] == '\r') ? brk - 1 : brk;
+        d[--w] = '\n';
+        d[--w] = '\r';
+    }
+}
+
+size_t BeforeNul(const char* d, size_t n) {
+    if (n == 0) return 0;
+    const void* nul = std::memchr(d, '\0', n);
+    return nul ? static_cast<size_t>(static_cast<const char*>(nul) - d) : n;
+}
+
+// ---------------------------------------------------------------- reading err.log
+
+// err.log mapped into memory. A log of a hundred megabytes is neither copied
+// nor turned into a second text: the search reads the file's pages where the
+// system keeps them. The interpreter has ended and the log is deleted right
+// after mapping, so nothing shortens it while it is searched.
+class MappedLog {
+public:
+    // Throws EFileError when the file cannot be opened. Other files than
+    // regular ones (a directory) are left to reading, which gives their error.
+    explicit MappedLog(const std::string& path) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) throw EFileError(CannotOpenMessage(path, errno));
+        struct stat st;
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+            size_ = static_cast<size_t>(st.st_size);
+            if (size_ == 0) {
+                mapped_ = true;
+            } else {
+                void* data = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd, 0);
+                if (data != MAP_FAILED) {
+                    data_ = static_cast<const char*>(data);
+                    mapped_ = true;
+                }
+            }
+        }
+        ::close(fd);
+    }
+    ~MappedLog() {
+        if (data_) ::munmap(const_cast<char*>(data_), size_);
+    }
+    MappedLog(const MappedLog&) = delete;
+    MappedLog& operator=(const MappedLog&) = delete;
+
+    bool mapped() const { return mapped_; }
+    std::string_view bytes() const { return data_ ? std::string_view(data_, size_) : std::string_view(); }
+
+private:
+    const char* data_ = nullptr;
+    size_t size_ = 0;
+    bool mapped_ = false;
+};
+
+std::string BuildReportOf(std::string_view text, Breaks breaks, std::string_view tempScriptPath, PathStyle style) {
+    EntryMatcher matcher(text, style, breaks);
+    return BuildReport(text, breaks, tempScriptPath, [&](size_t from) { return matcher.Next(from); });
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- public
 
 std::string BuildErrorReport(const std::string& logText, const std::string& tempScriptPath) {
     return BuildErrorReport(logText, tempScriptPath, kHostPathStyle);
 }
 
-std::string BuildErrorReport(const std::string&, const std::string&, PathStyle) {
-    return {};  // the report arrives with the error-log work
+std::string BuildErrorReport(const std::string& logText, const std::string& tempScriptPath, PathStyle style) {
+    return BuildReportOf(logText, Breaks::CrLf, tempScriptPath, style);
+}
+
+std::string ErrorLogPattern(PathStyle style) {
+    const std::string path = style == PathStyle::Posix ? R"((/.+))" : R"(([A-Z]:\\.+))";
+    return R"(^\[([^\]]+)\] ([^:]+):  (.*) in )" + path + R"( on line (\d+)$)";
+}
+
+std::string BuildErrorReportWithPcre2(const std::string& logText, const std::string& tempScriptPath,
+                                      const std::string& pattern, bool jit) {
+    std::unique_ptr<pcre2_compile_context, CompileContextDeleter> compileContext(pcre2_compile_context_create(nullptr));
+    if (!compileContext) throw std::runtime_error("Error log pattern: out of memory");
+    pcre2_set_newline(compileContext.get(), PCRE2_NEWLINE_CRLF);
+    int errorCode = 0;
+    PCRE2_SIZE errorOffset = 0;
+    std::unique_ptr<pcre2_code, CodeDeleter> code(
+        pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
+                      PCRE2_MULTILINE | PCRE2_DOTALL | PCRE2_UNGREEDY, &errorCode, &errorOffset, compileContext.get()));
+    if (!code)
+        throw std::runtime_error("Error log pattern: " + Pcre2Message(errorCode) + " at offset " +
+                                 std::to_string(errorOffset));
+    if (jit) {
+        const int rc = pcre2_jit_compile(code.get(), PCRE2_JIT_COMPLETE);
+        if (rc != 0) throw std::runtime_error("Error log pattern: " + Pcre2Message(rc));
+    }
+    std::unique_ptr<pcre2_match_context, MatchContextDeleter> matchContext(pcre2_match_context_create(nullptr));
+    std::unique_ptr<pcre2_match_data, MatchDataDeleter> matchData(
+        pcre2_match_data_create_from_pattern(code.get(), nullptr));
+    if (!matchContext || !matchData) throw std::runtime_error("Error log pattern: out of memory");
+    // An entry of many megabytes takes as many steps: no limit cuts it short.
+    pcre2_set_match_limit(matchContext.get(), UINT32_MAX);
+    pcre2_set_depth_limit(matchContext.get(), UINT32_MAX);
+    pcre2_set_heap_limit(matchContext.get(), UINT32_MAX);
+
+    const std::string_view text = logText;
+    return BuildReport(text, Breaks::CrLf, tempScriptPath, [&](size_t from) -> std::optional<Entry> {
+        const int rc = pcre2_match(code.get(), reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), from, 0,
+                                   matchData.get(), matchContext.get());
+        if (rc == PCRE2_ERROR_NOMATCH) return std::nullopt;
+        if (rc < 0) throw std::runtime_error("Error log search failed: " + Pcre2Message(rc));
+        if (rc != 6) throw std::runtime_error("Error log search: an entry without all of its parts");
+        const PCRE2_SIZE* v = pcre2_get_ovector_pointer(matchData.get());
+        auto span = [v](int group) { return Span{v[2 * group], v[2 * group + 1]}; };
+        return Entry{span(1), span(2), span(3), span(4), span(5), v[1]};
+    });
+}
+
+std::string LogTextFromBytes(std::string_view bytes) {
+    const size_t n = BeforeNul(bytes.data(), bytes.size());
+    const size_t out = LogTextSize(bytes.data(), n);
+    std::string text(out, '\0');
+    std::memcpy(text.data(), bytes.data(), n);
+    ExpandToLogText(text.data(), n, out);
+    return text;
+}
+
+std::string BuildErrorReportFromBytes(std::string_view bytes, const std::string& tempScriptPath, PathStyle style) {
+    // The file's own breaks stand for the CR LF of the log text, its end for
+    // the last line's break; a NUL byte ends the text.
+    return BuildReportOf(bytes.substr(0, BeforeNul(bytes.data(), bytes.size())), Breaks::Any, tempScriptPath, style);
+}
+
+std::string ReportErrorLogText(const std::string& runDir) {
+    const std::string logPath = runDir + "err.log";
+    const MappedLog log(logPath);
+    const std::string read = log.mapped() ? std::string() : ReadFileBytes(logPath);
+    ::unlink(logPath.c_str());  // a log that stays is reported again after the next run
+    return BuildErrorReportFromBytes(log.mapped() ? log.bytes() : std::string_view(read), runDir + "__temp__.php",
+                                     kHostPathStyle);
 }
 
 }  // namespace velinto
