@@ -42,12 +42,7 @@ void TFrmMain::ResultStage(const std::string& runDir) {
 }
 
 void TFrmMain::ReportErrorLog(const std::string& runDir) {
-    const std::string logPath = runDir + "err.log";
-    const std::string bytes = ReadFileBytes(logPath);
-    ::unlink(logPath.c_str());
-    std::string text;
-    for (const std::string& line : SplitLines(bytes.substr(0, bytes.find('\0')))) text += line + "\r\n";
-    throw std::runtime_error(BuildErrorReport(text, runDir + "__temp__.php"));
+    throw std::runtime_error(ReportErrorLogText(runDir));
 }
 
 void TFrmMain::ShowResultPicture(const std::string& path) {
