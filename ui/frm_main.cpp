@@ -227,8 +227,8 @@ void TFrmMain::closeEvent(QCloseEvent* event) {
 void TFrmMain::FormCloseQuery(bool& canClose) {
     canClose = true;
     if (FRunning) {
-        QMessageBox box(QMessageBox::Question, QString::fromUtf8(kAppTitle),
-                        QStringLiteral("Program masih jalan. Tutup?"), QMessageBox::Yes | QMessageBox::No, this);
+        QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), QStringLiteral("Program masih jalan. Tutup?"),
+                        QMessageBox::Yes | QMessageBox::No, this);
         box.setDefaultButton(QMessageBox::Yes);
         box.setEscapeButton(QMessageBox::No);
         canClose = box.exec() == QMessageBox::Yes;

@@ -158,6 +158,27 @@ TEST_F(RunTest, FailuresOfTheResultShowTheErrorBoxThenTheEditor) {
     }
 }
 
+TEST_F(RunTest, OddDirectoryNamesAndFloodsOfOutputRunLikeAnyOther) {
+    // An installation and a document folder whose names hold quotes, backslashes,
+    // blanks and letters beyond ASCII.
+    window.reset();
+    install = std::make_unique<TempInstall>("it's a \\ dir \xc3\xa9");
+    window = std::make_unique<TFrmMain>(install->exePath());
+    run("<?php size(7, 3); for ($i = 0; $i < 100; $i++) echo str_repeat('x', 1 << 20);");
+    EXPECT_EQ(picture().size(), QSize(7, 3));
+    window->RunStop1->trigger();
+
+    fs::create_directory(install->work / "sub'dir \\ \xc3\xa9");
+    const std::string path = (install->work / "sub'dir \\ \xc3\xa9" / "pic.php").string();
+    std::ofstream(path) << "<?php";
+    DialogResponder responder;
+    responder.press(QMessageBox::No).chooseFile(path);
+    window->FileOpen1->trigger();
+    run("<?php size(4, 9);");
+    EXPECT_EQ(picture().size(), QSize(4, 9));
+    expectCleanAfterRun(install->work / "sub'dir \\ \xc3\xa9");
+}
+
 TEST_F(RunTest, TmpRemovedWhileRunningIsMadeAgain) {
     fs::remove_all(install->tmpDir());
     run("<?php size(5, 5);");

@@ -13,8 +13,8 @@ namespace fs = std::filesystem;
 
 namespace velinto::test {
 
-TempInstall::TempInstall() {
-    std::string pattern = (fs::temp_directory_path() / "velinto-win-XXXXXX").string();
+TempInstall::TempInstall(const std::string& name) {
+    std::string pattern = (fs::temp_directory_path() / (name + "-XXXXXX")).string();
     root = ::mkdtemp(pattern.data());
     fs::create_directory_symlink(fs::path(VELINTO_DIST_DIR) / "php", root / "php");
     work = root / "work";
@@ -81,7 +81,8 @@ DialogResponder& DialogResponder::pressEscape() {
 DialogResponder& DialogResponder::chooseFile(const std::string& path) {
     return then([path](QWidget* w) {
         auto* dialog = qobject_cast<QFileDialog*>(w);
-        ASSERT_NE(dialog, nullptr) << "expected a file dialog";
+        ASSERT_NE(dialog, nullptr) << "expected a file dialog, got " << w->metaObject()->className() << ": "
+                                   << (qobject_cast<QMessageBox*>(w) ? qobject_cast<QMessageBox*>(w)->text().toStdString() : "");
         auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
         ASSERT_NE(edit, nullptr);
         edit->setText(QFile::decodeName(path.c_str()));

@@ -22,7 +22,7 @@ namespace velinto::test {
 // A directory laid out like an installation: php/ links to the built one.
 class TempInstall {
 public:
-    TempInstall();
+    explicit TempInstall(const std::string& name = "velinto-win");
     ~TempInstall();
     std::filesystem::path root;                              // ends without '/'
     std::string exePath() const { return (root / "velinto").string(); }

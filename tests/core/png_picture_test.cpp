@@ -1,0 +1,126 @@
+#include "run/png_picture.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+
+#include "editor/script_file.h"
+
+using namespace velinto;
+namespace fs = std::filesystem;
+
+namespace {
+
+uint32_t Crc32(const std::string& bytes) {
+    uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char b : bytes) {
+        crc ^= b;
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+std::string Be32(uint32_t v) {
+    return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
+}
+
+std::string Chunk(const std::string& type, const std::string& data) {
+    return Be32(static_cast<uint32_t>(data.size())) + type + data + Be32(Crc32(type + data));
+}
+
+const std::string kSignature = "\x89PNG\r\n\x1a\n";
+
+// A 2 by 1 RGBA picture: one red pixel, one half-transparent blue one.
+std::string TinyPng(uint32_t width = 2, uint32_t height = 1) {
+    using namespace std::string_literals;
+    const std::string ihdr = Be32(width) + Be32(height) + "\x08\x06\x00\x00\x00"s;
+    // zlib stream, stored block: the filter byte and two pixels.
+    const std::string raw = "\x00\xff\x00\x00\xff\x00\x00\xff\x80"s;
+    std::string zlib = "\x78\x01\x01"s + static_cast<char>(raw.size()) + '\0' + static_cast<char>(~raw.size()) + '\xff' + raw;
+    uint32_t a = 1, b = 0;
+    for (unsigned char c : raw) {
+        a = (a + c) % 65521;
+        b = (b + a) % 65521;
+    }
+    zlib += Be32((b << 16) | a);
+    return kSignature + Chunk("IHDR", ihdr) + Chunk("IDAT", zlib) + Chunk("IEND", "");
+}
+
+class PngPictureTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "velinto-png-XXXXXX").string();
+        dir = ::mkdtemp(pattern.data());
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    std::string write(const std::string& bytes) {
+        const std::string path = dir / "temp.png";
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+    fs::path dir;
+};
+
+TEST_F(PngPictureTest, DecodesToRgba) {
+    const DecodedPicture picture = DecodePngFile(write(TinyPng()));
+    EXPECT_EQ(picture.width, 2u);
+    EXPECT_EQ(picture.height, 1u);
+    EXPECT_EQ(picture.rgba, (std::vector<unsigned char>{0xff, 0, 0, 0xff, 0, 0, 0xff, 0x80}));
+}
+
+TEST_F(PngPictureTest, DamagedPicturesGiveTheDecodersOwnMessage) {
+    std::string badCrc = TinyPng();
+    badCrc[kSignature.size() + 8 + 13] ^= 1;  // the IHDR's checksum
+    const std::string good = TinyPng();
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"not a PNG", "GIF89a and then something else entirely"},
+        {"cut short", good.substr(0, good.size() - 20)},
+        {"bad checksum", badCrc},
+        {"empty", ""},
+        {"no image data", kSignature + Chunk("IHDR", TinyPng().substr(16, 13)) + Chunk("IEND", "")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = write(c.bytes);
+        try {
+            DecodePngFile(path);
+            ADD_FAILURE() << "decoded";
+        } catch (const EFileError&) {
+            ADD_FAILURE() << "reported as a file error";
+        } catch (const std::runtime_error& e) {
+            const std::string message = e.what();
+            EXPECT_EQ(message.rfind("The picture \"" + path + "\" cannot be read: ", 0), 0u) << message;
+            EXPECT_GT(message.size(), path.size() + 30) << message;  // the decoder said what was wrong
+        }
+    }
+}
+
+TEST_F(PngPictureTest, MissingPictureIsAFileOpenError) {
+    const std::string path = (dir / "temp.png").string();
+    try {
+        DecodePngFile(path);
+        FAIL();
+    } catch (const EFileError& e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot open file \"" + path + "\". No such file or directory");
+    }
+}
+
+TEST_F(PngPictureTest, HugePicturesAreRefusedBeforeAnythingIsAllocated) {
+    for (auto [w, h] : {std::array<uint32_t, 2>{16385, 1}, {1, 16385}, {16384, 16384}}) {
+        // Only the header is needed: the refusal comes before the image data is looked at.
+        try {
+            DecodePngFile(write(TinyPng(w, h)));
+            ADD_FAILURE() << w << "x" << h << " decoded";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find("too large"), std::string::npos) << e.what();
+        }
+    }
+}
+
+}  // namespace
