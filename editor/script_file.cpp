@@ -176,6 +176,8 @@ void WriteFileAtomic(const std::string& path, std::string_view bytes) {
         exists = ::stat(target.c_str(), &st) == 0;
     }
     if (exists && S_ISDIR(st.st_mode)) throw EFileError(CannotCreateMessage(path, EISDIR));
+    // Replacing the file by renaming would get around its read-only mode: honour it.
+    if (exists && ::access(target.c_str(), W_OK) != 0) throw EFileError(CannotCreateMessage(path, errno));
 
     const auto slash = target.rfind('/');
     const std::string dir = slash == std::string::npos ? std::string("./") : target.substr(0, slash + 1);

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 using namespace velinto;
 namespace fs = std::filesystem;
@@ -144,13 +146,42 @@ TEST_F(FileTest, FailedWritesLeaveTheOldFileAndSayWhy) {
     }
 }
 
-TEST_F(FileTest, ReadOnlyFolderRefusesTheSaveAndKeepsTheFile) {
-    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
-    const std::string path = dir / "kept.php";
-    WriteFileAtomic(path, "old");
-    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_THROW(WriteFileAtomic(path, "new"), EFileError);
-    EXPECT_EQ(ReadFileBytes(path), "old");
+// Runs `check` in a child process without privileges when this test runs as
+// the superuser, whom file permissions do not bind. Returns the child's verdict.
+bool Unprivileged(const fs::path& dir, const std::function<bool()>& check) {
+    if (::geteuid() != 0) return check();
+    const uid_t nobody = 65534;
+    if (::chown(dir.c_str(), nobody, nobody) != 0) return false;
+    for (const auto& entry : fs::directory_iterator(dir))
+        if (::lchown(entry.path().c_str(), nobody, nobody) != 0) return false;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const bool ok = ::setgid(nobody) == 0 && ::setuid(nobody) == 0 && check();
+        ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(FileTest, ReadOnlyFilesAndFoldersRefuseTheSaveAndKeepTheFile) {
+    const std::string file = dir / "kept.php";
+    WriteFileAtomic(file, "old");
+    ::chmod(file.c_str(), 0444);
+    auto refused = [&](const std::string& reason) {
+        try {
+            WriteFileAtomic(file, "new");
+            return false;
+        } catch (const EFileError& e) {
+            return std::string(e.what()) == "Cannot create file \"" + file + "\". " + reason &&
+                   ReadFileBytes(file) == "old";
+        }
+    };
+    EXPECT_TRUE(Unprivileged(dir, [&] { return refused("Permission denied"); }));
+    // A writable file in a read-only folder: no new file can be made beside it.
+    ::chmod(file.c_str(), 0644);
+    ::chmod(dir.c_str(), 0555);
+    EXPECT_TRUE(Unprivileged(dir, [&] { return refused("Permission denied"); }));
 }
 
 }  // namespace
