@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QAction>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QtTest/QTest>
 #include <filesystem>
@@ -81,6 +82,26 @@ TEST_F(DocumentsTest, SaveAsAddsTheSuffixAndReplacesWithoutAsking) {
     responder.cancelFile();
     window->FileSaveAs1->trigger();
     EXPECT_EQ(responder.seen.back().text, "there.php");
+}
+
+TEST_F(DocumentsTest, BothDialogsFilterPhpFilesFirst) {
+    for (QAction* action : {window->FileOpen1, window->FileSaveAs1}) {
+        DialogResponder responder;
+        QStringList shown;
+        QString selected, suffix;
+        responder.then([&](QWidget* w) {
+            auto* dialog = qobject_cast<QFileDialog*>(w);
+            auto* combo = dialog->findChild<QComboBox*>("fileTypeCombo");
+            for (int i = 0; combo && i < combo->count(); ++i) shown << combo->itemText(i);
+            selected = dialog->selectedNameFilter();
+            suffix = dialog->defaultSuffix();
+            dialog->reject();
+        });
+        action->trigger();
+        EXPECT_EQ(shown, QStringList({"PHP files (*.php)", "All files"}));
+        EXPECT_TRUE(selected.startsWith("PHP files"));
+        EXPECT_EQ(suffix, "php");
+    }
 }
 
 TEST_F(DocumentsTest, OpenWithUnsavedChanges) {
