@@ -52,8 +52,9 @@ final class KavoRaster
         $big = self::$tile;
         for ($y = $top; $y < $bottom; $y += $rows) {
             $height = min($rows, $bottom - $y);
-            imagefilledrectangle($big, 0, 0, $width * $s - 1, $height * $s - 1, KavoColour::CLEAR);
+            // The clip keeps this shape's drawing inside the part of the tile in use.
             imagesetclip($big, 0, 0, $width * $s - 1, $height * $s - 1);
+            imagefilledrectangle($big, 0, 0, $width * $s - 1, $height * $s - 1, KavoColour::CLEAR);
             foreach ($ops as $op) {
                 self::replay($big, $op, $left, $y);
             }
