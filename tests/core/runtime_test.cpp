@@ -180,6 +180,9 @@ TEST_F(RuntimeTest, ApiFunctionsDrawWhereAndHowTheySay) {
         {"turtle walks from the middle, facing up",
          "pen_width(4); forward(100); right(90); pen_colour('red'); forward(50); pen_up(); forward(50); pen_down(); home(); back(100);",
          {{200, 150, kBlack}, {200, 110, kBlack}, {225, 100, kRed}, {280, 100, kWhite}, {200, 250, kRed}}},
+        {"big, small, then middling shapes",
+         "no_stroke(); fill('red'); rect(0, 0, 200, 200); circle(390, 390, 3); fill('blue'); circle(300, 300, 50);",
+         {{100, 100, kRed}, {300, 300, kBlue}, {340, 300, kBlue}, {253, 253, kWhite}, {347, 347, kWhite}}},
         {"raw GD through canvas()", "imagefilledrectangle(canvas(), 0, 0, 9, 9, 0x0000FF);", {{5, 5, kBlue}, {12, 5, kWhite}}},
         {"a picture beside the script, scaled",
          "$p = imagecreatetruecolor(2, 2); imagefill($p, 0, 0, 0x0000FF); imagepng($p, 'blue.png');"

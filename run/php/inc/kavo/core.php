@@ -93,15 +93,19 @@ final class Kavo
         }
     }
 
-    /** A white picture as PNG, made directly: much quicker than GD's encoder for a script that drew nothing. */
+    /**
+     * A white picture as PNG, made directly: one colour in a palette, one bit
+     * per pixel. Much quicker than GD's encoder for a script that drew nothing.
+     */
     private static function blankPng(int $width, int $height): string
     {
         $chunk = static fn (string $type, string $data): string
             => pack('N', strlen($data)) . $type . $data . pack('N', crc32($type . $data));
-        $row = "\0" . str_repeat("\xFF\xFF\xFF", $width);  // filter byte "none", then RGB
+        $row = "\0" . str_repeat("\0", intdiv($width + 7, 8));  // filter "none", then palette entry 0
         return "\x89PNG\r\n\x1A\n"
-            . $chunk('IHDR', pack('NNCCCCC', $width, $height, 8, 2, 0, 0, 0))
-            . $chunk('IDAT', (string) gzcompress(str_repeat($row, $height), 1))
+            . $chunk('IHDR', pack('NNCCCCC', $width, $height, 1, 3, 0, 0, 0))
+            . $chunk('PLTE', "\xFF\xFF\xFF")
+            . $chunk('IDAT', (string) gzcompress(str_repeat($row, $height)))
             . $chunk('IEND', '');
     }
 

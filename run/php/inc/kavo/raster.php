@@ -11,7 +11,6 @@
 // the centre of pixel (x, y), so a line of weight 1 at whole numbers is crisp:
 //   ['poly', [x0, y0, x1, y1, ...], colour]        a filled polygon
 //   ['ellipse', cx, cy, rx, ry, colour]            a filled ellipse
-//   ['pie', cx, cy, rx, ry, from, to, colour]      a filled slice, degrees clockwise from 3 o'clock
 // Operations overwrite each other on the tile (no blending within a shape),
 // so overlapping parts of one stroke do not darken a see-through colour.
 
@@ -52,8 +51,9 @@ final class KavoRaster
         $big = self::$tile;
         for ($y = $top; $y < $bottom; $y += $rows) {
             $height = min($rows, $bottom - $y);
-            imagefilledrectangle($big, 0, 0, $width * $s - 1, $height * $s - 1, KavoColour::CLEAR);
+            // The clip keeps this shape's drawing inside the part of the tile in use.
             imagesetclip($big, 0, 0, $width * $s - 1, $height * $s - 1);
+            imagefilledrectangle($big, 0, 0, $width * $s - 1, $height * $s - 1, KavoColour::CLEAR);
             foreach ($ops as $op) {
                 self::replay($big, $op, $left, $y);
             }
@@ -69,6 +69,8 @@ final class KavoRaster
     {
         // Canvas pixel p spans [p, p + 1) with its centre at p + 0.5; on the tile
         // that is samples [s * (p - origin), s * (p - origin + 1)).
+        // Far-off points are pulled in, so that GD's whole numbers cannot overflow.
+        $v = max(-1e6, min(1e6, $v));
         return (int) round(($v + 0.5 - $origin) * self::SCALE - 0.5);
     }
 
@@ -87,18 +89,17 @@ final class KavoRaster
                 }
                 break;
             case 'ellipse':
+                if (max($op[3], $op[4]) > 2000) {
+                    // GD walks a whole ellipse however little of it shows: a huge one
+                    // goes as a polygon, which is cut to the tile.
+                    self::replay($tile, ['poly', self::arcPoints($op[1], $op[2], $op[3], $op[4], 0, 360), $op[5]],
+                        $left, $top);
+                    break;
+                }
                 $w = (int) round($op[3] * 2 * $s);
                 $h = (int) round($op[4] * 2 * $s);
                 if ($w > 0 && $h > 0) {
                     imagefilledellipse($tile, self::at($op[1], $left), self::at($op[2], $top), $w, $h, $op[5]);
-                }
-                break;
-            case 'pie':
-                $w = (int) round($op[3] * 2 * $s);
-                $h = (int) round($op[4] * 2 * $s);
-                if ($w > 0 && $h > 0) {
-                    imagefilledarc($tile, self::at($op[1], $left), self::at($op[2], $top), $w, $h,
-                        (int) round($op[5]), (int) round($op[6]), $op[7], IMG_ARC_PIE);
                 }
                 break;
         }
@@ -180,7 +181,7 @@ final class KavoRaster
         if ($radius <= 0) {
             return [$x, $y, $x + $width, $y, $x + $width, $y + $height, $x, $y + $height];
         }
-        $steps = max(3, (int) ceil($radius / 2));
+        $steps = max(3, min(64, (int) ceil($radius / 2)));
         $corners = [
             [$x + $width - $radius, $y + $radius, -90],
             [$x + $width - $radius, $y + $height - $radius, 0],
@@ -204,7 +205,7 @@ final class KavoRaster
      */
     public static function arcPoints(float $cx, float $cy, float $rx, float $ry, float $from, float $to): array
     {
-        $steps = max(8, (int) ceil(abs($to - $from) / 360 * max($rx, $ry) * 2 * M_PI / 3));
+        $steps = max(8, min(720, (int) ceil(abs($to - $from) / 360 * max($rx, $ry) * 2 * M_PI / 3)));
         $points = [];
         for ($k = 0; $k <= $steps; $k++) {
             $a = deg2rad($from + ($to - $from) * $k / $steps);

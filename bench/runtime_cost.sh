@@ -1,0 +1,47 @@
+#!/bin/bash
+# The drawing runtime's own cost per run, with hyperfine: the interpreter
+# running the bootstrap with an empty prefix and suffix on an empty script
+# (the bare interpreter), against the real runtime on a script that draws
+# nothing and on one that draws 10,000 shapes.
+# usage: bench/runtime_cost.sh <build>/dist/php [hyperfine options...]
+set -eu
+src=$(cd "${1:?usage: runtime_cost.sh <build>/dist/php}" && pwd)/
+shift
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/bare/inc" "$work/empty" "$work/shapes" "$work/tmp"
+cp "$src/php.ini" "$work/bare/"
+printf '<?php\n' > "$work/bare/inc/kavo_prefix.php"
+printf '<?php\n' > "$work/bare/inc/kavo_suffix.php"
+printf '<?php\n' > "$work/empty/__temp__.php"
+cat > "$work/shapes/__temp__.php" <<'PHP'
+<?php
+random_seed(1);
+for ($i = 0; $i < 10000; $i++) {
+    fill(hsl($i % 360, 70, 50));
+    circle(random(0, 400), random(0, 400), random(2, 12));
+}
+PHP
+bootstrap() {  # <run dir> <php dir>
+    printf "%s" "\$tmp = getcwd();set_include_path('$1');chdir('$1');require('$2inc/kavo_prefix.php');\$_MAIN['tmpdir'] = '$work/tmp/';include('__temp__.php');require('$2inc/kavo_suffix.php');chdir(\$tmp);"
+}
+php=${src}php
+hyperfine -N --warmup 5 "$@" \
+    -n "bare interpreter, empty script" "$php -c $work/bare/ -r \"$(bootstrap "$work/empty/" "$work/bare/")\"" \
+    -n "runtime, script draws nothing" "$php -c $src -r \"$(bootstrap "$work/empty/" "$src")\"" \
+    -n "runtime, 10,000 circles" "$php -c $src -r \"$(bootstrap "$work/shapes/" "$src")\""
+if [ -e "$work/shapes/err.log" ] || [ -e "$work/empty/err.log" ]; then
+    echo "a run logged errors:" >&2; cat "$work"/*/err.log >&2; exit 1
+fi
+
+# The same, timed inside the interpreter around the bootstrap (its start-up
+# left out, which is where a busy machine's noise mostly lands): the smallest
+# and the median of 40 runs each, in milliseconds.
+inside() {  # <label> <run dir> <php dir>
+    for _ in $(seq 40); do
+        "$php" -c "$3" -r "\$t0 = hrtime(true);$(bootstrap "$2" "$3")echo (hrtime(true) - \$t0) / 1e6, PHP_EOL;"
+    done | sort -g | awk -v label="$1" '{ v[NR] = $1 } END { printf "%-32s min %6.2f ms   median %6.2f ms\n", label, v[1], v[int((NR + 1) / 2)] }'
+}
+inside "bare interpreter, empty script" "$work/empty/" "$work/bare/"
+inside "runtime, script draws nothing" "$work/empty/" "$src"
+inside "runtime, 10,000 circles" "$work/shapes/" "$src"
