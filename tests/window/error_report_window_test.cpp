@@ -73,3 +73,41 @@ TEST_F(ErrorReportWindowTest, AnEmptyOrUnreadableLogStillEndsInTheEditor) {
 }
 
 }  // namespace
+
+namespace {
+
+// Mistakes a learner makes, as the "Error" box reports them: one entry at the learner's line.
+TEST_F(ErrorReportWindowTest, RuntimeMistakesAreReportedAtTheLearnersLine) {
+    struct Case {
+        const char* script;
+        const char* level;
+        const char* line;
+        const char* textStart;
+    };
+    const Case cases[] = {
+        {"<?php\nsize(50, 50);\ncircle(10, 10, 'ten');\n", "PHP Fatal error", "3",
+         "circle(): the radius must be a number, got \"ten\""},
+        {"<?php\n\nfill('bleu');\n", "PHP Fatal error", "3", "fill(): there is no colour called \"bleu\""},
+        {"<?php\nsize(-5, 10);\n", "PHP Fatal error", "2", "size(): "},
+        {"<?php\nfunction check() {\n  throw new Exception('the list is empty');\n}\ncheck();\n", "PHP Fatal error",
+         "3", "Uncaught Exception: the list is empty"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        const QStringList lines = runAndReadBox(c.script).split("\r\n");
+        ASSERT_EQ(lines.size(), 5) << lines.join("|").toStdString();  // one entry, no File line, no trace
+        EXPECT_EQ(lines[1], QString("Level\t: ") + c.level);
+        EXPECT_EQ(lines[2], QString("Line\t: ") + c.line);
+        EXPECT_TRUE(lines[3].startsWith(QString("Text\t: ") + c.textStart)) << lines[3].toStdString();
+        EXPECT_TRUE(editing());
+    }
+}
+
+TEST_F(ErrorReportWindowTest, ExitMidwayStillShowsThePictureDrawnSoFar) {
+    setEditorText("<?php\nsize(10, 10);\nbackground('red');\nexit;\nbackground('blue');\n");
+    window->RunRun1->trigger();
+    EXPECT_EQ(window->PgcMain->currentIndex(), 1);
+    EXPECT_EQ(window->ImgResult->pixmap().toImage().pixelColor(5, 5), QColor(Qt::red));
+}
+
+}  // namespace
