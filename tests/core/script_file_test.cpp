@@ -21,6 +21,10 @@ struct ParseCase {
     LineBreak style;
 };
 
+void PrintTo(const ParseCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ParseScriptTest : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(ParseScriptTest, LinesAndStyle) {

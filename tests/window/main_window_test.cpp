@@ -151,6 +151,10 @@ struct CloseCase {
     int questions;
 };
 
+void PrintTo(const CloseCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class CloseQueryTest : public WindowTest, public ::testing::WithParamInterface<CloseCase> {};
 
 TEST_P(CloseQueryTest, AsksAndClosesOrStays) {
