@@ -64,8 +64,9 @@ void TFrmMain::FileNew1Execute() {
     SetFileName({});
 }
 
-void TFrmMain::FileOpen1BeforeExecute() {
+std::string TFrmMain::FileOpen1BeforeExecute() {
     ConfirmSave();
+    return FDocument.FFileName;  // a Save As inside ConfirmSave may just have set it
 }
 
 void TFrmMain::FileOpen1Accept(const std::string& fileName) {
@@ -92,8 +93,8 @@ void TFrmMain::FileSave1Execute() {
     FSavedText = EditorTextOf(buffer);
 }
 
-void TFrmMain::FileSaveAs1BeforeExecute() {
-    // The dialog is pre-filled with the current name when it opens.
+std::string TFrmMain::FileSaveAs1BeforeExecute() {
+    return FDocument.FFileName;
 }
 
 void TFrmMain::FileSaveAs1Accept(const std::string& fileName) {
@@ -101,7 +102,7 @@ void TFrmMain::FileSaveAs1Accept(const std::string& fileName) {
     Execute(FileSave1);
 }
 
-std::string TFrmMain::AskFileName(bool save) {
+std::string TFrmMain::AskFileName(bool save, const std::string& prefill) {
     QFileDialog dialog(this, save ? QStringLiteral("Save") : QStringLiteral("Open"));
     dialog.setObjectName(save ? "SaveDialog" : "OpenDialog");
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -111,7 +112,7 @@ std::string TFrmMain::AskFileName(bool save) {
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setNameFilters(NameFilters());
     dialog.setDefaultSuffix(QStringLiteral("php"));
-    if (!FDocument.FFileName.empty()) dialog.selectFile(QFile::decodeName(FDocument.FFileName.c_str()));
+    if (!prefill.empty()) dialog.selectFile(QFile::decodeName(prefill.c_str()));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return QFile::encodeName(dialog.selectedFiles().constFirst()).toStdString();
 }

@@ -84,14 +84,12 @@ void TFrmMain::CreateActions() {
     RunStop1->setVisible(false);
     FileExit1 = AddAction("FileExit1", "E&xit", 8, "Exit|Quits the application", [this] { close(); });
     FileOpen1 = AddAction("FileOpen1", "&Open...", 1, "Open|Opens an existing file", [this] {
-        FileOpen1BeforeExecute();
-        const std::string name = AskFileName(false);
+        const std::string name = AskFileName(false, FileOpen1BeforeExecute());
         if (!name.empty()) FileOpen1Accept(name);
     });
     FileOpen1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     FileSaveAs1 = AddAction("FileSaveAs1", "Save &As...", 3, "Save As|Saves the active file with a new name", [this] {
-        FileSaveAs1BeforeExecute();
-        const std::string name = AskFileName(true);
+        const std::string name = AskFileName(true, FileSaveAs1BeforeExecute());
         if (!name.empty()) FileSaveAs1Accept(name);
     });
     FileNew1 = AddAction("FileNew1", "&New", 0, "New|Creates a new file", [this] { FileNew1Execute(); });

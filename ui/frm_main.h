@@ -83,10 +83,10 @@ private:
     void FormDestroy();
     void FormCloseQuery(bool& canClose);
     void FileNew1Execute();
-    void FileOpen1BeforeExecute();
+    std::string FileOpen1BeforeExecute();
     void FileOpen1Accept(const std::string& fileName);
     void FileSave1Execute();
-    void FileSaveAs1BeforeExecute();
+    std::string FileSaveAs1BeforeExecute();
     void FileSaveAs1Accept(const std::string& fileName);
     void RunRun1Execute();
     void RunStop1Execute();
@@ -105,8 +105,9 @@ private:
     enum class Mode { Editing, Running };
     void ApplyMode(Mode mode);
 
-    // The file dialogs of Open and Save As; an empty result means Cancel.
-    std::string AskFileName(bool save);
+    // The file dialogs of Open and Save As, pre-filled with a name; an empty
+    // result means Cancel.
+    std::string AskFileName(bool save, const std::string& prefill);
 
     // The editor's content, byte for byte.
     std::string EditorBuffer() const;
