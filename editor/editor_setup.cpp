@@ -239,8 +239,11 @@ void ConfigureEditor(QsciScintilla* editor) {
   editor->setTabWidth(kTabWidth);
   editor->setAutoIndent(false);  // done below, copying the blanks as they are
   editor->setBraceMatching(QsciScintilla::NoBraceMatch);
+  // Both scroll bars stay on screen, also when the text fits.
   Send(editor, Sci::SCI_SETHSCROLLBAR, 1);
   Send(editor, Sci::SCI_SETVSCROLLBAR, 1);
+  editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   Send(editor, Sci::SCI_SETSCROLLWIDTHTRACKING, 0);
   SetScrollWidth(editor);
   Send(editor, Sci::SCI_SETVIRTUALSPACEOPTIONS, Sci::SCVS_USERACCESSIBLE);

@@ -9,7 +9,9 @@
 #include <QFont>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -213,6 +215,24 @@ TEST(EditorBehaviour, IndentBackspaceEndAndUndo) {
   w.Type("hello");
   w.editor->undo();
   EXPECT_EQ(Text(*w.editor), "");
+}
+
+TEST(EditorBehaviour, DraggingTheVerticalThumbShowsTheTopLine) {
+  Window w;
+  QByteArray many;
+  for (int i = 0; i < 300; ++i) many += "line\n";
+  Load(*w.editor, many);
+  QApplication::processEvents();
+  EXPECT_TRUE(w.editor->verticalScrollBar()->isVisible());
+  QScrollBar* bar = w.editor->verticalScrollBar();
+  bar->setSliderDown(true);
+  bar->setValue(41);
+  EXPECT_EQ(QToolTip::text().toStdString(), "Top Line: 42");
+  EXPECT_TRUE(QToolTip::isVisible());
+  bar->setSliderDown(false);
+  EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
+  bar->setValue(0);  // scrolling without the thumb shows nothing
+  EXPECT_FALSE(QToolTip::isVisible());
 }
 
 TEST(EditorBehaviour, CaretStandsBeyondTheLineEndUpToColumn1025) {
