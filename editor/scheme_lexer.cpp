@@ -106,6 +106,8 @@ void SchemeLexer::TextModified(int position, int type, int length, int linesAdde
 void SchemeLexer::styleText(int start, int end) {
   QsciScintilla* ed = editor();
   if (!ed || end <= start) return;
+  const auto lines = static_cast<std::size_t>(ed->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT));
+  if (lines != states_.LineCount()) states_.Reset(lines);  // out of step: start over
   const auto first = static_cast<std::size_t>(ed->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, start));
   const auto last = static_cast<std::size_t>(ed->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, end - 1));
   const std::size_t next = states_.Update(first, last, [this](std::size_t line, const LineState& s) { return PaintLine(line, s); });

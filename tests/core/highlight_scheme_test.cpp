@@ -93,7 +93,7 @@ TEST(HighlightScheme, BlocksAndOpenConstructsCarryOverLines) {
        {"[M|<?php][_| ][v|$s][_| ][y|=][_| ][s|<<<EOT]", "[s|Hi ][v|$name][s| {x}]", "[s|  EOTX]",
         "[_|  ][s|EOT][y|;]", "[v|$y]"}},
       {"<?php <<<'N'\n$raw\nN;", {"[M|<?php][_| ][s|<<<'N']", "[s|$raw]", "[s|N][y|;]"}},
-      {"<?php <<<\"Q\"\n$v\nQ", {"[M|<?php][_| ][s|<<<\"Q\"]", "[s|][v|$v]", "[s|Q]"}},
+      {"<?php <<<\"Q\"\n$v\nQ", {"[M|<?php][_| ][s|<<<\"Q\"]", "[v|$v]", "[s|Q]"}},
       // "?>" in a heredoc ends the block; the next block does not go on with
       // the heredoc.
       {"<?php <<<E\na ?> b\n<?php E", {"[M|<?php][_| ][s|<<<E]", "[s|a ][M|?>][T| b]", "[M|<?php][_| ][i|E]"}},
@@ -103,12 +103,7 @@ TEST(HighlightScheme, BlocksAndOpenConstructsCarryOverLines) {
       {"<?php 'a\nb' x", {"[M|<?php][_| ][s|'a]", "[s|b'][_| ][i|x]"}},
   };
   for (const Case& c : cases) {
-    std::vector<std::string> expected = c.expected;
-    for (std::string& e : expected) {
-      // "[s|]" marks no span at all (an empty string span is never made).
-      for (std::size_t at; (at = e.find("[s|]")) != std::string::npos;) e.erase(at, 4);
-    }
-    EXPECT_EQ(DescribeText(c.text), expected) << c.text;
+    EXPECT_EQ(DescribeText(c.text), c.expected) << c.text;
   }
 }
 
@@ -149,7 +144,7 @@ std::vector<std::vector<Span>> HighlightAll(const std::vector<std::string>& line
 }
 
 TEST(HighlightScheme, CrLfAndLfGiveTheSameStyles) {
-  std::vector<std::string> lf, crlf, cr;
+  std::vector<std::string> lf, crlf;
   for (const char* line : kSampleLines) {
     lf.push_back(std::string(line) + "\n");
     crlf.push_back(std::string(line) + "\r\n");
