@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include "app/delete_tree.h"
+#include "editor/editor_setup.h"
 #include "ui/about_box.h"
 #include "ui/action_guard.h"
 
@@ -150,9 +151,7 @@ void TFrmMain::CreatePages() {
     TabEditor->setObjectName("TabEditor");
     SynEditor = new QsciScintilla(TabEditor);
     SynEditor->setObjectName("SynEditor");
-    SynEditor->setUtf8(true);
-    SynEditor->setEolMode(QsciScintilla::EolUnix);
-    SynEditor->SendScintilla(QsciScintilla::SCI_SETVIRTUALSPACEOPTIONS, QsciScintilla::SCVS_USERACCESSIBLE);
+    ConfigureEditor(SynEditor);
     SynEditor->installEventFilter(this);
     StatusBar1 = new QStatusBar(TabEditor);
     StatusBar1->setObjectName("StatusBar1");
@@ -252,8 +251,8 @@ bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-void TFrmMain::SynEditorKeyUp(int, Qt::KeyboardModifiers) {
-    // Font zoom arrives with the editor's settings.
+void TFrmMain::SynEditorKeyUp(int key, Qt::KeyboardModifiers shift) {
+    ZoomOnKeyUp(SynEditor, key, shift);
 }
 
 std::string TFrmMain::EditorBuffer() const {

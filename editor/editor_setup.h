@@ -1,0 +1,30 @@
+// The script editor's look and behaviour, and its keyboard font zoom.
+#pragma once
+
+#include <Qt>
+
+class QKeyEvent;
+class QsciScintilla;
+
+// Applies every setting of the script editor to `editor`: font and colours,
+// the line-number gutter, the margin line at column 80, the yellow current
+// line, the PHP-in-HTML highlighter, scrolling limits, and the editing
+// behaviour (auto-indent, caret beyond the line end, Backspace back to an
+// earlier indentation, two-step End, Tab moving the focus). Call once, on
+// an empty editor or one holding text; the text is not touched.
+void ConfigureEditor(QsciScintilla* editor);
+
+// Font zoom for a key released in the editor: `key` is the Qt key code of
+// the released key, `modifiers` the modifiers down at that moment (with
+// Qt::KeypadModifier for keypad keys). Ctrl+Shift with the main keyboard's
+// =/+ key grows the font by a point, Ctrl with its -/_ key shrinks it to no
+// less than 10 points; then the gutter numbers take the text's size.
+void ZoomOnKeyUp(QsciScintilla* editor, int key, Qt::KeyboardModifiers modifiers);
+
+// The same for a key-release event, as an event filter sees it: a release
+// that belongs to auto-repeat is ignored, so holding a key down zooms once.
+void ZoomOnKeyRelease(QsciScintilla* editor, const QKeyEvent& event);
+
+// The point sizes of the editor's text and of its gutter numbers.
+int EditorFontPointSize(QsciScintilla* editor);
+int GutterFontPointSize(QsciScintilla* editor);

@@ -1,0 +1,14 @@
+#include "editor/zoom.h"
+
+#include <algorithm>
+
+namespace velinto {
+
+std::optional<int> ZoomedPointSize(int pointSize, ZoomKey key, bool ctrl, bool shift) {
+  if (!ctrl) return std::nullopt;
+  if (shift && key == ZoomKey::Plus) return pointSize + 1;
+  if (key == ZoomKey::Minus) return std::max(pointSize - 1, kMinZoomPointSize);
+  return std::nullopt;
+}
+
+}  // namespace velinto
