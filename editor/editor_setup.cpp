@@ -183,6 +183,12 @@ class EditorKeys : public QObject {
         if (!plain) return false;
         SmartEnd(editor_, mods & Qt::ShiftModifier);
         return true;
+      case Qt::Key_Equal:
+      case Qt::Key_Plus:
+      case Qt::Key_Minus:
+      case Qt::Key_Underscore:
+        // With Ctrl these keys zoom when they are released; pressed, they type nothing.
+        return (mods & Qt::ControlModifier) && !(mods & Qt::AltModifier);
       default:
         return false;
     }
@@ -249,6 +255,10 @@ void ConfigureEditor(QsciScintilla* editor) {
   Send(editor, Sci::SCI_SETVIRTUALSPACEOPTIONS, Sci::SCVS_USERACCESSIBLE);
   Send(editor, Sci::SCI_SETEXTRAASCENT, 0);
   Send(editor, Sci::SCI_SETEXTRADESCENT, 0);
+  // The font size changes only by the editor's own zoom keys: the keypad's
+  // Ctrl+plus, minus and slash do nothing.
+  for (int key : {Sci::SCK_ADD, Sci::SCK_SUBTRACT, Sci::SCK_DIVIDE})
+    Send(editor, Sci::SCI_CLEARCMDKEY, static_cast<unsigned long>(key | (Sci::SCMOD_CTRL << 16)));
 
   editor->installEventFilter(new EditorKeys(editor));
   QObject::connect(editor, &QsciScintillaBase::SCN_CHARADDED, editor, [editor](int ch) {

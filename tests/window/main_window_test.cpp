@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "editor/editor_setup.h"
 #include "window_fixture.h"
 
 namespace fs = std::filesystem;
@@ -203,6 +204,41 @@ TEST_F(WindowTest, YesToTheSaveQuestionSavesThenCloses) {
     responder.press(QMessageBox::Yes).chooseFile(path);
     EXPECT_TRUE(window->close());
     EXPECT_EQ(readFile(path), "<?php\r\nx\r\n?>");  // typed where New put the caret
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WindowTest, ReleasingTheZoomKeysInTheEditorZoomsIt) {
+    const int before = EditorFontPointSize(window->SynEditor);
+    QTest::keyClick(window->SynEditor, Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(EditorFontPointSize(window->SynEditor), before + 1);
+    EXPECT_EQ(GutterFontPointSize(window->SynEditor), before + 1);
+    QTest::keyClick(window->SynEditor, Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_EQ(EditorFontPointSize(window->SynEditor), before);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WindowTest, ZoomKeysTypeNothingAndTheKeypadDoesNotZoom) {
+    const int size = EditorFontPointSize(window->SynEditor);
+    const long zoom = window->SynEditor->SendScintilla(QsciScintilla::SCI_GETZOOM);
+    for (auto [key, mods] : std::initializer_list<std::pair<Qt::Key, Qt::KeyboardModifiers>>{
+             {Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier},
+             {Qt::Key_Minus, Qt::ControlModifier | Qt::KeypadModifier},
+             {Qt::Key_Slash, Qt::ControlModifier | Qt::KeypadModifier},
+             {Qt::Key_Equal, Qt::ControlModifier},
+             {Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier},
+             {Qt::Key_Minus, Qt::ControlModifier},
+             {Qt::Key_Underscore, Qt::ControlModifier | Qt::ShiftModifier}}) {
+        QTest::keyClick(window->SynEditor, key, mods);
+    }
+    EXPECT_EQ(window->SynEditor->SendScintilla(QsciScintilla::SCI_GETZOOM), zoom);
+    EXPECT_EQ(EditorFontPointSize(window->SynEditor), size);  // +1, then -1, -1 down to the floor of 10
+    EXPECT_EQ(window->editorText(), window->savedText());
 }
 
 }  // namespace
