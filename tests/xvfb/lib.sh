@@ -5,7 +5,9 @@
 #   app_keys <keys...>         send key strokes (xdotool names) to the main window
 #   app_type <text>            type text into the focused widget
 #   screenshot <file.png>      the whole screen
-#   app_close                  File > Exit, then wait for the process to end
+#   app_close [answer]         File > Exit, then wait for the process to end; with an
+#                              answer (an xdotool key, e.g. n for No), a question the
+#                              window asks on closing is answered with it
 #   fail <message>             report and exit non-zero
 # Everything started here is stopped when the test script exits.
 set -euo pipefail
@@ -84,6 +86,10 @@ app_close() {
   app_keys alt+f
   sleep 0.3
   app_keys x
+  if [ -n "${1:-}" ]; then
+    sleep 0.5
+    app_keys "$1"
+  fi
   for _ in $(seq 1 100); do
     kill -0 "$APP_PID" 2>/dev/null || { wait "$APP_PID" || true; APP_PID=""; return 0; }
     sleep 0.05
