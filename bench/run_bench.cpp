@@ -154,7 +154,7 @@ static void BM_Stop(benchmark::State& state) {
     WaitExposed(window);
     ModalAnswerer answerer;
     window.SynEditor->setText(QStringLiteral("<?php\nwhile (true) {}\n?>"));
-    double worst = 0;
+    std::vector<double> times;
     for (auto _ : state) {
         constexpr int kDelayMs = 200;  // the interpreter is well into the loop by then
         const auto asked = Clock::now() + std::chrono::milliseconds(kDelayMs);
@@ -170,16 +170,17 @@ static void BM_Stop(benchmark::State& state) {
         const double ms =
             std::chrono::duration<double, std::milli>(gone - (fromStopItself ? stopStarted : asked)).count();
         state.SetIterationTime(ms / 1000);
-        worst = std::max(worst, ms);
+        times.push_back(ms);
         if (!editorEnabled || window.running()) {
             state.SkipWithError("Stop did not bring the editor back");
             break;
         }
     }
-    state.counters["worst_ms"] = worst;
+    state.counters["median_ms"] = Median(times);
+    state.counters["worst_ms"] = times.empty() ? 0 : *std::max_element(times.begin(), times.end());
     if (answerer.messageBoxes) state.SkipWithError(answerer.lastMessage.toStdString().c_str());
 }
-BENCHMARK(BM_Stop)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+BENCHMARK(BM_Stop)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
