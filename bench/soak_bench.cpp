@@ -1,13 +1,14 @@
 // A soak run, not a timed benchmark: 1,000 runs in a row through the real
 // window, every third one stopped at a random moment (while the interpreter
 // starts, draws, writes the picture, or just after the picture is shown: up to
-// 1.1 times as long as the last run that was not stopped took); every
+// 1.1 times as long as the last run of that script that was not stopped took); every
 // other script leaves a background program running. Counts what a leak would
 // leave: descriptors of this process, its child processes, the background
 // programs, files in tmp/ (the run directory of an untitled script), and the
 // resident memory, after the first 20 runs and at the end.
 // usage: soak_bench [runs]   (under a display or QT_QPA_PLATFORM=offscreen)
 #include <dirent.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <Qsci/qsciscintilla.h>
@@ -96,16 +97,19 @@ int main(int argc, char** argv) {
     WaitExposed(window);
     ModalAnswerer answerer;
     std::mt19937 random(20261215);
-    double lastRunMs = 150;  // how long a run that is not stopped took, for where to stop the next
+    double lastRunMs[2] = {150, 150};  // per script: the last unstopped run, for where to stop the next
 
     int pictures = 0, stopped = 0, stoppedAfterPicture = 0, failures = 0;
     Snapshot early{};
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < runs; ++i) {
-        window.SynEditor->setText(QString::fromUtf8(i % 2 ? kWithBackground : kDrawing));
+        const int script = i % 2;
+        window.SynEditor->setText(QString::fromUtf8(script ? kWithBackground : kDrawing));
+        // The editor's undo history would grow by the whole text every run.
+        window.SynEditor->SendScintilla(QsciScintilla::SCI_EMPTYUNDOBUFFER);
         if (i % 3 == 0) {
             bool fired = false;
-            std::uniform_int_distribution<int> stopAfterMs(0, static_cast<int>(lastRunMs * 1.1));
+            std::uniform_int_distribution<int> stopAfterMs(0, static_cast<int>(lastRunMs[script] * 1.1));
             QTimer::singleShot(stopAfterMs(random), Qt::PreciseTimer, &window, [&] {
                 if (window.running() && window.PgcMain->currentIndex() == 1) ++stoppedAfterPicture;
                 window.Execute(window.RunStop1);
@@ -117,7 +121,7 @@ int main(int argc, char** argv) {
         } else {
             const auto runStart = std::chrono::steady_clock::now();
             window.Execute(window.RunRun1);
-            lastRunMs = MsSince(runStart);
+            lastRunMs[script] = MsSince(runStart);
             if (window.PgcMain->currentIndex() == 1 && window.ImgResult->pixmap().width() == 300)
                 ++pictures;
             else
@@ -125,11 +129,16 @@ int main(int argc, char** argv) {
             window.Execute(window.RunStop1);
         }
         if (window.running() || !window.SynEditor->isEnabled()) ++failures;
+        // Back in the program's event loop between two commands, objects whose
+        // deletion was deferred (Qt's zero-length layout animations) go; this
+        // loop runs outside any event loop, where they would pile up.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (i + 1 == 20 || (i + 1) % 250 == 0) {
             QApplication::processEvents();
             const Snapshot now = Take(install);
             if (i + 1 == 20) early = now;
-            std::printf("after %4d runs: RSS %ld kB, fds %d\n", i + 1, now.rssKb, now.fds);
+            std::printf("after %4d runs: RSS %ld kB, heap in use %zu kB, fds %d\n", i + 1, now.rssKb,
+                        static_cast<size_t>(mallinfo2().uordblks / 1024), now.fds);
             std::fflush(stdout);
         }
     }
