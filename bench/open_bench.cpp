@@ -41,8 +41,7 @@ static void BM_OpenThroughWindow(benchmark::State& state) {
         window.Execute(window.FileOpen1);
         window.SynEditor->viewport()->repaint();  // the text on screen
     }
-    if (window.document().FFileName != path || answerer.messageBoxes)
-        state.SkipWithError("the file was not opened");
+    if (window.document().FFileName != path || answerer.messageBoxes) state.SkipWithError("the file was not opened");
     state.counters["lines"] = static_cast<double>(window.SynEditor->lines());
 }
 BENCHMARK(BM_OpenThroughWindow)->Arg(2)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();

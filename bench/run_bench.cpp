@@ -34,8 +34,7 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-const char* const kScript =
-    "<?php\nsize(400, 300);\nbackground('white');\nfill('red');\ncircle(200, 150, 100);\n?>";
+const char* const kScript = "<?php\nsize(400, 300);\nbackground('white');\nfill('red');\ncircle(200, 150, 100);\n?>";
 
 // The interpreter's arguments for the script placed as tmp/__temp__.php of an installation.
 std::vector<std::string> DirectArguments(const PrivateInstall& install) {

@@ -60,7 +60,10 @@ std::pair<int, int> CountProcesses() {
         if (ppid == ::getpid()) ++children;
         std::ifstream cmd(entry.path() / "cmdline");
         std::string cmdline((std::istreambuf_iterator<char>(cmd)), std::istreambuf_iterator<char>());
-        if (cmdline == std::string("sleep\0" "4321\0", 11)) ++background;
+        if (cmdline == std::string("sleep\0"
+                                   "4321\0",
+                                   11))
+            ++background;
     }
     return {children, background};
 }
@@ -145,13 +148,13 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
     ::usleep(200 * 1000);  // a killed background program is gone by now
     const Snapshot end = Take(install);
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-    std::printf("%d runs in %.0f s: %d pictures shown, %d stopped (%d of them after the picture), "
-                "%d failures, %d error boxes%s%s\n",
-                runs, seconds, pictures, stopped, stoppedAfterPicture, failures, answerer.messageBoxes,
-                answerer.messageBoxes ? ", the last: " : "", answerer.lastMessage.toLocal8Bit().constData());
+    std::printf(
+        "%d runs in %.0f s: %d pictures shown, %d stopped (%d of them after the picture), "
+        "%d failures, %d error boxes%s%s\n",
+        runs, seconds, pictures, stopped, stoppedAfterPicture, failures, answerer.messageBoxes,
+        answerer.messageBoxes ? ", the last: " : "", answerer.lastMessage.toLocal8Bit().constData());
     Print("after 20 runs:", early);
     Print("at the end:", end);
     const bool leaked = end.fds != early.fds || end.children || end.background || end.tmpFiles;

@@ -25,8 +25,9 @@ long WindowPid(Display* display, Window window) {
     unsigned long count, after;
     unsigned char* data = nullptr;
     long pid = -1;
-    if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
-                           &data) == Success && data) {
+    if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
+            Success &&
+        data) {
         if (count == 1) pid = static_cast<long>(*reinterpret_cast<unsigned long*>(data));
         XFree(data);
     }

@@ -1,9 +1,9 @@
 #include "run/supervisor.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <sched.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
@@ -39,8 +39,7 @@ int StartChild(void* data) {
     if (::getppid() != start.parent) ::_exit(127);  // the program died before we got here
     struct sigaction action{};
     for (int sig = 1; sig < NSIG; ++sig) {
-        if (::sigaction(sig, nullptr, &action) == 0 && action.sa_handler != SIG_DFL &&
-            action.sa_handler != SIG_IGN) {
+        if (::sigaction(sig, nullptr, &action) == 0 && action.sa_handler != SIG_DFL && action.sa_handler != SIG_IGN) {
             action.sa_handler = SIG_DFL;
             ::sigaction(sig, &action, nullptr);
         }
@@ -62,16 +61,16 @@ int StartChild(void* data) {
 // Starts the child the way posix_spawn does: without copying this process's
 // memory (a fork of a large window process costs milliseconds per run).
 pid_t Spawn(char* const* args, int devNull, int errorPipe) {
-    void* stack = ::mmap(nullptr, kChildStackSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK,
-                         -1, 0);
+    void* stack =
+        ::mmap(nullptr, kChildStackSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
     if (stack == MAP_FAILED) return -1;
     ChildStart start{args, devNull, errorPipe, ::getpid()};
     sigset_t all, old;
     sigfillset(&all);
     ::pthread_sigmask(SIG_SETMASK, &all, &old);
     const int savedErrno = errno;
-    const pid_t pid = ::clone(StartChild, static_cast<char*>(stack) + kChildStackSize,
-                              CLONE_VM | CLONE_VFORK | SIGCHLD, &start);
+    const pid_t pid =
+        ::clone(StartChild, static_cast<char*>(stack) + kChildStackSize, CLONE_VM | CLONE_VFORK | SIGCHLD, &start);
     const int cloneErrno = errno;
     ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
     ::munmap(stack, kChildStackSize);
