@@ -2,7 +2,10 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -16,23 +19,63 @@ namespace {
 
 constexpr int kPollIntervalMs = 50;
 
-// Runs in the forked child: only async-signal-safe calls until exec.
-[[noreturn]] void StartChild(char* const* args, int devNull, int errorPipe, pid_t parent) {
+constexpr size_t kChildStackSize = 64 * 1024;
+
+struct ChildStart {
+    char* const* args;
+    int devNull;
+    int errorPipe;
+    pid_t parent;
+};
+
+// Runs in the child until exec. The child shares this process's memory (the
+// parent waits, suspended, until the exec or the child's end), so it touches
+// nothing of ours: only system calls, with every signal blocked by the parent
+// until the handlers it inherited are back to the defaults.
+int StartChild(void* data) {
+    const ChildStart& start = *static_cast<const ChildStart*>(data);
     ::setpgid(0, 0);
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (::getppid() != parent) ::_exit(127);  // the program died before we got here
+    if (::getppid() != start.parent) ::_exit(127);  // the program died before we got here
+    struct sigaction action{};
+    for (int sig = 1; sig < NSIG; ++sig) {
+        if (::sigaction(sig, nullptr, &action) == 0 && action.sa_handler != SIG_DFL && action.sa_handler != SIG_IGN) {
+            action.sa_handler = SIG_DFL;
+            ::sigaction(sig, &action, nullptr);
+        }
+    }
+    ::signal(SIGPIPE, SIG_DFL);
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    ::signal(SIGPIPE, SIG_DFL);
-    ::dup2(devNull, 0);
-    ::dup2(devNull, 1);
-    ::dup2(devNull, 2);
+    ::dup2(start.devNull, 0);
+    ::dup2(start.devNull, 1);
+    ::dup2(start.devNull, 2);
     ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);  // nothing of ours leaks into the interpreter
-    ::execv(args[0], args);
+    ::execv(start.args[0], start.args);
     const int error = errno;
-    (void)!::write(errorPipe, &error, sizeof error);
+    (void)!::write(start.errorPipe, &error, sizeof error);
     ::_exit(127);
+}
+
+// Starts the child the way posix_spawn does: without copying this process's
+// memory (a fork of a large window process costs milliseconds per run).
+pid_t Spawn(char* const* args, int devNull, int errorPipe) {
+    void* stack =
+        ::mmap(nullptr, kChildStackSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+    if (stack == MAP_FAILED) return -1;
+    ChildStart start{args, devNull, errorPipe, ::getpid()};
+    sigset_t all, old;
+    sigfillset(&all);
+    ::pthread_sigmask(SIG_SETMASK, &all, &old);
+    const int savedErrno = errno;
+    const pid_t pid =
+        ::clone(StartChild, static_cast<char*>(stack) + kChildStackSize, CLONE_VM | CLONE_VFORK | SIGCHLD, &start);
+    const int cloneErrno = errno;
+    ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    ::munmap(stack, kChildStackSize);
+    errno = pid < 0 ? cloneErrno : savedErrno;  // the child may have written errno
+    return pid;
 }
 
 int ReapExitCode(pid_t pid) {
@@ -67,9 +110,7 @@ int SuperviseChild(const std::vector<std::string>& argv, const SupervisorHooks& 
         ::close(errorPipe[1]);
         return -1;
     }
-    const pid_t parent = ::getpid();
-    const pid_t pid = ::fork();
-    if (pid == 0) StartChild(args.data(), devNull, errorPipe[1], parent);
+    const pid_t pid = Spawn(args.data(), devNull, errorPipe[1]);
     ::close(errorPipe[1]);
     ::close(devNull);
     if (pid < 0) {

@@ -83,6 +83,55 @@ TEST(Supervisor, StandardStreamsAreTheNullDeviceAndNothingElseIsInherited) {
     fs::remove_all(dir);
 }
 
+// The child shares the caller's memory until its exec: it must start with no
+// signal blocked and SIGPIPE at its default, while the caller keeps its own
+// mask and handlers.
+void CountSignal(int) {}
+
+TEST(Supervisor, TheChildStartsWithDefaultSignalsAndTheCallerKeepsItsOwn) {
+    std::string pattern = (fs::temp_directory_path() / "velinto-sup-XXXXXX").string();
+    const fs::path dir = ::mkdtemp(pattern.data());
+    const std::string out = dir / "status";
+    struct sigaction handler{}, oldUsr1{}, oldPipe{};
+    handler.sa_handler = CountSignal;
+    ::sigaction(SIGUSR1, &handler, &oldUsr1);
+    struct sigaction ignore{};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGPIPE, &ignore, &oldPipe);
+    sigset_t usr2, oldMask;
+    sigemptyset(&usr2);
+    sigaddset(&usr2, SIGUSR2);
+    ::pthread_sigmask(SIG_BLOCK, &usr2, &oldMask);
+
+    SupervisorHooks hooks{[] {}, [] { return true; }};
+    // cp leaves its signal state as it found it (a shell would reset its mask).
+    EXPECT_EQ(SuperviseChild({"/bin/cp", "/proc/self/status", out}, hooks), 0);
+    std::ifstream in(out);
+    std::string line;
+    unsigned long long blocked = ~0ULL, ignored = ~0ULL;
+    while (std::getline(in, line)) {
+        if (line.rfind("SigBlk:", 0) == 0) blocked = std::stoull(line.substr(7), nullptr, 16);
+        if (line.rfind("SigIgn:", 0) == 0) ignored = std::stoull(line.substr(7), nullptr, 16);
+    }
+    EXPECT_EQ(blocked, 0u) << "the child's blocked signals";
+    EXPECT_EQ(ignored & (1ULL << (SIGPIPE - 1)), 0u);
+
+    sigset_t mask;
+    ::pthread_sigmask(SIG_SETMASK, nullptr, &mask);
+    EXPECT_TRUE(sigismember(&mask, SIGUSR2));
+    EXPECT_FALSE(sigismember(&mask, SIGUSR1));
+    struct sigaction now{};
+    ::sigaction(SIGUSR1, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, &CountSignal);
+    ::sigaction(SIGPIPE, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_IGN);
+
+    ::pthread_sigmask(SIG_SETMASK, &oldMask, nullptr);
+    ::sigaction(SIGUSR1, &oldUsr1, nullptr);
+    ::sigaction(SIGPIPE, &oldPipe, nullptr);
+    fs::remove_all(dir);
+}
+
 TEST(Supervisor, StopKillsTheWholeProcessGroupAndReapsTheChild) {
     std::string pattern = (fs::temp_directory_path() / "velinto-sup-XXXXXX").string();
     const fs::path dir = ::mkdtemp(pattern.data());

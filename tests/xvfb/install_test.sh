@@ -151,9 +151,40 @@ else
 fi
 check "A: tmp/ made beside the installed program" test -d "$prefix_a/tmp"
 
-# ---- Running a script in the installed program goes here: type a drawing
-# ---- script, press F9, check the picture page shows the picture, press Esc.
-# ---- (Needs the drawing runtime in run/php and the Run command end to end.)
+# A runs a typed script with its own php/: the picture (a magenta canvas of
+# an unusual size) shows after F9 and is gone after Esc, and the run leaves
+# nothing in tmp/. Ctrl+N then discards the script (No to the save question),
+# so that File > Exit below meets no question.
+magenta_box() { # WxH+X+Y of the magenta on the screen, 0x0+... when there is none
+  import -window root "$work/screen.png" 2>/dev/null
+  convert "$work/screen.png" -fill black +opaque '#FF00FF' -format '%@' info: 2>/dev/null
+}
+wait_box() { # waits until magenta_box matches the pattern; prints the last box
+  local pattern=$1 box _
+  for _ in $(seq 1 100); do
+    box=$(magenta_box)
+    [[ $box == $pattern ]] && break
+    sleep 0.1
+  done
+  echo "$box"
+}
+if [ "$win_a" != none ]; then
+  xdotool windowfocus --sync "$win_a" 2>/dev/null
+  sleep 0.3
+  xdotool type --delay 10 'size(307, 211); background(255, 0, 255);'
+  xdotool key --clearmodifiers F9
+  box=$(wait_box '307x211+*')
+  cp "$work/screen.png" "$out/install_test_run.png" 2>/dev/null
+  check "A: F9 shows the script's 307x211 picture (screen: $box)" test "${box%%+*}" = 307x211
+  xdotool key --clearmodifiers Escape
+  box=$(wait_box '0x0+*')
+  check "A: Esc takes the picture away (screen: $box)" test "${box%%+*}" = 0x0
+  check "A: the run leaves tmp/ empty" test -z "$(ls -A "$prefix_a/tmp" 2>/dev/null)"
+  xdotool key --clearmodifiers ctrl+n
+  sleep 0.5
+  xdotool key --clearmodifiers n
+  sleep 0.3
+fi
 
 # B starts while A is still running, from its own directory.
 start_program "$prefix_b" "$work/run_b.log"

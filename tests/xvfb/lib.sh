@@ -5,7 +5,9 @@
 #   app_keys <keys...>         send key strokes (xdotool names) to the main window
 #   app_type <text>            type text into the focused widget
 #   screenshot <file.png>      the whole screen
-#   app_close                  File > Exit, then wait for the process to end
+#   app_close [answer]         File > Exit, then wait for the process to end; with an
+#                              answer (an xdotool key, e.g. n for No), a question the
+#                              window asks on closing is answered with it
 #   fail <message>             report and exit non-zero
 # Everything started here is stopped when the test script exits.
 set -euo pipefail
@@ -26,19 +28,20 @@ cleanup_xvfb() {
 trap cleanup_xvfb EXIT
 
 xvfb_start() {
-  local n
-  for n in $(seq 90 140); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-    XVFB_PID=$!
-    export DISPLAY=":$n"
-    for _ in $(seq 1 100); do
-      xdpyinfo >/dev/null 2>&1 && return 0
-      kill -0 "$XVFB_PID" 2>/dev/null || break
-      sleep 0.05
-    done
+  # The server picks a free display number itself: no race with other tests
+  # starting an X server at the same moment.
+  local numberFile
+  numberFile=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$numberFile" >/dev/null 2>&1 &
+  XVFB_PID=$!
+  for _ in $(seq 1 100); do
+    [ -s "$numberFile" ] && break
+    kill -0 "$XVFB_PID" 2>/dev/null || break
+    sleep 0.05
   done
-  fail "could not start Xvfb"
+  export DISPLAY=":$(tr -d '[:space:]' <"$numberFile")"
+  rm -f "$numberFile"
+  [ "$DISPLAY" != ":" ] && xdpyinfo >/dev/null 2>&1 || fail "could not start Xvfb"
 }
 
 install_copy() {
@@ -84,6 +87,10 @@ app_close() {
   app_keys alt+f
   sleep 0.3
   app_keys x
+  if [ -n "${1:-}" ]; then
+    sleep 0.5
+    app_keys "$1"
+  fi
   for _ in $(seq 1 100); do
     kill -0 "$APP_PID" 2>/dev/null || { wait "$APP_PID" || true; APP_PID=""; return 0; }
     sleep 0.05

@@ -1,0 +1,190 @@
+// Run and Stop through the real window, next to the interpreter running the
+// same bootstrap on its own.
+//  - Run: from executing Run to the picture painted on the result page.
+//  - The interpreter alone: the same argument vector started with posix_spawn
+//    and waited for; and through the supervisor without a window. The three
+//    take turns within each iteration.
+//  - Stop: from the moment Stop is asked for (a timer due while an endless
+//    script runs, as a key press would arrive) and from Stop's own start, to
+//    the child reaped and the editor enabled again.
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QStackedWidget>
+#include <algorithm>
+#include <fstream>
+
+#include "app/app_paths.h"
+#include "bench/bench_window.h"
+#include "run/bootstrap.h"
+#include "run/supervisor.h"
+#include "ui/frm_main.h"
+
+extern char** environ;
+
+using namespace velinto;
+using namespace velinto::bench;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+const char* const kScript = "<?php\nsize(400, 300);\nbackground('white');\nfill('red');\ncircle(200, 150, 100);\n?>";
+
+// The interpreter's arguments for the script placed as tmp/__temp__.php of an installation.
+std::vector<std::string> DirectArguments(const PrivateInstall& install) {
+    const AppPaths paths = DeriveAppPaths(install.exePath());
+    std::filesystem::create_directory(install.tmpDir());
+    std::ofstream(install.tmpDir() / "__temp__.php", std::ios::binary) << kScript;
+    return InterpreterArguments(paths.FPhpDir, BuildBootstrap(paths.FTmpDirFwd, paths.FPhpDirFwd, paths.FTmpDirFwd));
+}
+
+bool PictureWritten(const PrivateInstall& install) {
+    std::error_code ec;
+    const bool written = std::filesystem::file_size(install.tmpDir() / "temp.png", ec) > 0 && !ec;
+    std::filesystem::remove(install.tmpDir() / "temp.png", ec);
+    return written;
+}
+
+}  // namespace
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// The CPU time this process (the window, not the interpreter) has used so far.
+double CpuMs() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+// One run of each kind per iteration, in turns, so that all three meet the
+// same load on a shared machine. Manual time is the window's run; the
+// counters are the medians of all three and of the window's extra time over
+// the interpreter alone, pair by pair; window_cpu_ms is what the window's own
+// process spends on a run, apart from the interpreter.
+static void BM_RunSideBySide(benchmark::State& state) {
+    PrivateInstall install, direct;
+    TFrmMain window(install.exePath());
+    window.show();
+    WaitExposed(window);
+    ModalAnswerer answerer;
+    window.SynEditor->setText(QString::fromUtf8(kScript));
+    const std::vector<std::string> arguments = DirectArguments(direct);
+    std::vector<char*> argv;
+    for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<double> alone, supervised, windowed, extra, windowCpu;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        pid_t pid;
+        int status = 0;
+        if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0 ||
+            waitpid(pid, &status, 0) != pid || !PictureWritten(direct)) {
+            state.SkipWithError("the interpreter drew no picture");
+            break;
+        }
+        alone.push_back(MsSince(start));
+
+        start = Clock::now();
+        if (SuperviseChild(arguments, {}) != 0 || !PictureWritten(direct)) {
+            state.SkipWithError("the supervised interpreter drew no picture");
+            break;
+        }
+        supervised.push_back(MsSince(start));
+
+        start = Clock::now();
+        const double cpuBefore = CpuMs();
+        window.Execute(window.RunRun1);
+        window.ImgResult->repaint();  // the picture on screen
+        windowed.push_back(MsSince(start));
+        windowCpu.push_back(CpuMs() - cpuBefore);
+        state.SetIterationTime(windowed.back() / 1000);
+        extra.push_back(windowed.back() - alone.back());
+        if (window.PgcMain->currentIndex() != 1 || window.ImgResult->pixmap().width() != 400) {
+            state.SkipWithError("no picture shown");
+            break;
+        }
+        window.Execute(window.RunStop1);
+    }
+    if (answerer.messageBoxes) state.SkipWithError(answerer.lastMessage.toStdString().c_str());
+    state.counters["alone_ms"] = Median(alone);
+    state.counters["supervised_ms"] = Median(supervised);
+    state.counters["window_ms"] = Median(windowed);
+    state.counters["extra_ms"] = Median(extra);
+    state.counters["window_cpu_ms"] = Median(windowCpu);
+}
+BENCHMARK(BM_RunSideBySide)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(60);
+
+// Starting and reaping a child that does nothing, from this process (Qt and a
+// window loaded): what the supervisor's start costs next to posix_spawn.
+static void BM_ChildStart(benchmark::State& state) {
+    PrivateInstall install;
+    TFrmMain window(install.exePath());
+    char program[] = "/bin/true";
+    char* argv[] = {program, nullptr};
+    for (auto _ : state) {
+        if (state.range(0) == 0) {
+            pid_t pid;
+            int status;
+            if (posix_spawn(&pid, program, nullptr, nullptr, argv, environ) == 0) waitpid(pid, &status, 0);
+        } else if (SuperviseChild({program}, {}) != 0) {
+            state.SkipWithError("/bin/true failed");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_ChildStart)->ArgName("supervised")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Manual time: from Stop asked for (arg 0) or from Stop's own start (arg 1).
+static void BM_Stop(benchmark::State& state) {
+    const bool fromStopItself = state.range(0) == 1;
+    PrivateInstall install;
+    TFrmMain window(install.exePath());
+    window.show();
+    WaitExposed(window);
+    ModalAnswerer answerer;
+    window.SynEditor->setText(QStringLiteral("<?php\nwhile (true) {}\n?>"));
+    std::vector<double> times;
+    for (auto _ : state) {
+        constexpr int kDelayMs = 200;  // the interpreter is well into the loop by then
+        const auto asked = Clock::now() + std::chrono::milliseconds(kDelayMs);
+        Clock::time_point stopStarted;
+        bool editorEnabled = false;
+        QTimer::singleShot(kDelayMs, Qt::PreciseTimer, &window, [&] {
+            stopStarted = Clock::now();
+            window.Execute(window.RunStop1);
+            editorEnabled = window.SynEditor->isEnabled();
+        });
+        window.Execute(window.RunRun1);  // returns once the stopped child is reaped
+        const auto gone = Clock::now();
+        const double ms =
+            std::chrono::duration<double, std::milli>(gone - (fromStopItself ? stopStarted : asked)).count();
+        state.SetIterationTime(ms / 1000);
+        times.push_back(ms);
+        if (!editorEnabled || window.running()) {
+            state.SkipWithError("Stop did not bring the editor back");
+            break;
+        }
+    }
+    state.counters["median_ms"] = Median(times);
+    state.counters["worst_ms"] = times.empty() ? 0 : *std::max_element(times.begin(), times.end());
+    if (answerer.messageBoxes) state.SkipWithError(answerer.lastMessage.toStdString().c_str());
+}
+BENCHMARK(BM_Stop)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

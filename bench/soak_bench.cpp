@@ -1,0 +1,163 @@
+// A soak run, not a timed benchmark: 1,000 runs in a row through the real
+// window, every third one stopped at a random moment (while the interpreter
+// starts, draws, writes the picture, or just after the picture is shown: up to
+// 1.1 times as long as the last run of that script that was not stopped took); every
+// other script leaves a background program running. Counts what a leak would
+// leave: descriptors of this process, its child processes, the background
+// programs, files in tmp/ (the run directory of an untitled script), and the
+// resident memory, after the first 20 runs and at the end.
+// usage: soak_bench [runs]   (under a display or QT_QPA_PLATFORM=offscreen)
+#include <dirent.h>
+#include <malloc.h>
+#include <unistd.h>
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QStackedWidget>
+#include <cstdio>
+#include <fstream>
+#include <random>
+
+#include "bench/bench_window.h"
+#include "ui/frm_main.h"
+
+using namespace velinto::bench;
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kDrawing =
+    "<?php\nsize(300, 200);\nbackground('white');\nfor ($i = 0; $i < 200; $i++) {\n"
+    "fill(rgb($i, 100, 255 - $i));\ncircle(rand(0, 300), rand(0, 200), 15);\n}\n?>";
+const char* const kWithBackground =
+    "<?php\nexec('sleep 4321 > /dev/null 2>&1 &');\nsize(300, 200);\nbackground('white');\n"
+    "fill('red');\ncircle(150, 100, 80);\n?>";
+
+int CountEntries(const fs::path& dir) {
+    std::error_code ec;
+    int n = 0;
+    for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) ++n;
+    return n;
+}
+
+// Processes whose parent is this one, and the background programs of the scripts.
+std::pair<int, int> CountProcesses() {
+    int children = 0, background = 0;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator("/proc", ec)) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        const size_t close = line.rfind(')');
+        if (close == std::string::npos) continue;
+        char state;
+        int ppid = 0;
+        std::sscanf(line.c_str() + close + 2, "%c %d", &state, &ppid);
+        if (ppid == ::getpid()) ++children;
+        std::ifstream cmd(entry.path() / "cmdline");
+        std::string cmdline((std::istreambuf_iterator<char>(cmd)), std::istreambuf_iterator<char>());
+        if (cmdline == std::string("sleep\0"
+                                   "4321\0",
+                                   11))
+            ++background;
+    }
+    return {children, background};
+}
+
+long RssKb() {
+    long pages = 0, resident = 0;
+    std::ifstream("/proc/self/statm") >> pages >> resident;
+    return resident * (::sysconf(_SC_PAGESIZE) / 1024);
+}
+
+struct Snapshot {
+    int fds, children, background, tmpFiles;
+    long rssKb;
+};
+
+Snapshot Take(const PrivateInstall& install) {
+    const auto [children, background] = CountProcesses();
+    return {CountEntries("/proc/self/fd"), children, background, CountEntries(install.tmpDir()), RssKb()};
+}
+
+void Print(const char* when, const Snapshot& s) {
+    std::printf("%-22s fds %3d  children %d  background programs %d  files in tmp/ %d  RSS %ld kB\n", when, s.fds,
+                s.children, s.background, s.tmpFiles, s.rssKb);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const int runs = argc > 1 ? std::atoi(argv[1]) : 1000;
+    PrivateInstall install;
+    TFrmMain window(install.exePath());
+    window.show();
+    WaitExposed(window);
+    ModalAnswerer answerer;
+    std::mt19937 random(20261215);
+    double lastRunMs[2] = {150, 150};  // per script: the last unstopped run, for where to stop the next
+
+    int pictures = 0, stopped = 0, stoppedAfterPicture = 0, failures = 0;
+    Snapshot early{};
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < runs; ++i) {
+        const int script = i % 2;
+        window.SynEditor->setText(QString::fromUtf8(script ? kWithBackground : kDrawing));
+        // The editor's undo history would grow by the whole text every run.
+        window.SynEditor->SendScintilla(QsciScintilla::SCI_EMPTYUNDOBUFFER);
+        if (i % 3 == 0) {
+            bool fired = false;
+            std::uniform_int_distribution<int> stopAfterMs(0, static_cast<int>(lastRunMs[script] * 1.1));
+            QTimer::singleShot(stopAfterMs(random), Qt::PreciseTimer, &window, [&] {
+                if (window.running() && window.PgcMain->currentIndex() == 1) ++stoppedAfterPicture;
+                window.Execute(window.RunStop1);
+                fired = true;
+            });
+            window.Execute(window.RunRun1);
+            while (!fired) QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+            ++stopped;
+        } else {
+            const auto runStart = std::chrono::steady_clock::now();
+            window.Execute(window.RunRun1);
+            lastRunMs[script] = MsSince(runStart);
+            if (window.PgcMain->currentIndex() == 1 && window.ImgResult->pixmap().width() == 300)
+                ++pictures;
+            else
+                ++failures;
+            window.Execute(window.RunStop1);
+        }
+        if (window.running() || !window.SynEditor->isEnabled()) ++failures;
+        // Back in the program's event loop between two commands, objects whose
+        // deletion was deferred (Qt's zero-length layout animations) go; this
+        // loop runs outside any event loop, where they would pile up.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (i + 1 == 20 || (i + 1) % 250 == 0) {
+            QApplication::processEvents();
+            const Snapshot now = Take(install);
+            if (i + 1 == 20) early = now;
+            std::printf("after %4d runs: RSS %ld kB, heap in use %zu kB, fds %d\n", i + 1, now.rssKb,
+                        static_cast<size_t>(mallinfo2().uordblks / 1024), now.fds);
+            std::fflush(stdout);
+        }
+    }
+    QApplication::processEvents();
+    ::usleep(200 * 1000);  // a killed background program is gone by now
+    const Snapshot end = Take(install);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+    std::printf(
+        "%d runs in %.0f s: %d pictures shown, %d stopped (%d of them after the picture), "
+        "%d failures, %d error boxes%s%s\n",
+        runs, seconds, pictures, stopped, stoppedAfterPicture, failures, answerer.messageBoxes,
+        answerer.messageBoxes ? ", the last: " : "", answerer.lastMessage.toLocal8Bit().constData());
+    Print("after 20 runs:", early);
+    Print("at the end:", end);
+    const bool leaked = end.fds != early.fds || end.children || end.background || end.tmpFiles;
+    std::printf("%s\n", leaked || failures || answerer.messageBoxes ? "LEAK OR FAILURE" : "nothing left behind");
+    return leaked || failures ? 1 : 0;
+}
