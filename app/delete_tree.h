@@ -8,7 +8,6 @@ namespace velinto {
 // directory itself was removed. The walk stops at the first entry that cannot
 // be removed; a symbolic link is removed as a link and never followed.
 // `unlinkEntry` removes one non-directory entry (unlink(2) unless replaced).
-bool DeleteTree(const std::string& dir,
-                const std::function<int(const char*)>& unlinkEntry = {});
+bool DeleteTree(const std::string& dir, const std::function<int(const char*)>& unlinkEntry = {});
 
 }  // namespace velinto

@@ -45,7 +45,9 @@ std::string Repeat(const std::string& line, size_t lines) {
     return text;
 }
 
-size_t LinesFor(Shape shape, size_t bytes) { return bytes / std::string(kShapeLines[shape]).size() + 1; }
+size_t LinesFor(Shape shape, size_t bytes) {
+    return bytes / std::string(kShapeLines[shape]).size() + 1;
+}
 
 // The plain pattern rewritten with verbs. The time stamp and the level match one
 // way only; (*SKIP) after the time stamp moves the next attempt to its bracket
@@ -60,12 +62,16 @@ enum Engine { kMatcher, kFromBytes, kPcre2, kPcre2Jit, kPcre2Verbs };
 
 std::string Report(Engine engine, const std::string& text) {
     switch (engine) {
-        case kMatcher: return velinto::BuildErrorReport(text, kTemp, PathStyle::Posix);
-        case kFromBytes: return velinto::BuildErrorReportFromBytes(text, kTemp, PathStyle::Posix);
-        case kPcre2: return velinto::BuildErrorReportWithPcre2(text, kTemp, velinto::ErrorLogPattern(PathStyle::Posix));
+        case kMatcher:
+            return velinto::BuildErrorReport(text, kTemp, PathStyle::Posix);
+        case kFromBytes:
+            return velinto::BuildErrorReportFromBytes(text, kTemp, PathStyle::Posix);
+        case kPcre2:
+            return velinto::BuildErrorReportWithPcre2(text, kTemp, velinto::ErrorLogPattern(PathStyle::Posix));
         case kPcre2Jit:
             return velinto::BuildErrorReportWithPcre2(text, kTemp, velinto::ErrorLogPattern(PathStyle::Posix), true);
-        case kPcre2Verbs: return velinto::BuildErrorReportWithPcre2(text, kTemp, kVerbPattern, true);
+        case kPcre2Verbs:
+            return velinto::BuildErrorReportWithPcre2(text, kTemp, kVerbPattern, true);
     }
     return {};
 }
@@ -74,7 +80,8 @@ std::string Report(Engine engine, const std::string& text) {
 void BM_NoEntryCompletes(benchmark::State& state, Engine engine) {
     const auto shape = static_cast<Shape>(state.range(0));
     const std::string text = Repeat(kShapeLines[shape], static_cast<size_t>(state.range(1)));
-    if (Report(kMatcher, text) != "" || Report(engine, text) != "") state.SkipWithError("an entry where none completes");
+    if (Report(kMatcher, text) != "" || Report(engine, text) != "")
+        state.SkipWithError("an entry where none completes");
     for (auto _ : state) benchmark::DoNotOptimize(Report(engine, text));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
     state.counters["MB"] = static_cast<double>(text.size()) / 1e6;
@@ -98,9 +105,9 @@ void BM_MixedThenEntry(benchmark::State& state, Engine engine) {
 
 // One entry whose text runs over 10 MB of lines.
 void BM_TenMegabyteEntry(benchmark::State& state, Engine engine) {
-    const std::string text = "[15-Dec-2026 03:28:08 UTC] PHP Warning:  " +
-                             Repeat(std::string(98, 'm') + "\r\n", 105'000) +
-                             " in /home/ana/pics/__temp__.php on line 5\r\n";
+    const std::string text =
+        "[15-Dec-2026 03:28:08 UTC] PHP Warning:  " + Repeat(std::string(98, 'm') + "\r\n", 105'000) +
+        " in /home/ana/pics/__temp__.php on line 5\r\n";
     if (Report(engine, text) != Report(kMatcher, text)) state.SkipWithError("reports differ");
     for (auto _ : state) benchmark::DoNotOptimize(Report(engine, text));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
@@ -144,25 +151,43 @@ void BM_LogTextFromBytes100MB(benchmark::State& state) {
 
 // The linear matcher at 1 MB and 8 MB of each shape.
 BENCHMARK_CAPTURE(BM_NoEntryCompletes, Matcher, kMatcher)
-    ->Apply([](auto* b) { ShapesAt(b, 1'000'000); ShapesAt(b, 8'000'000); })
-    ->Unit(benchmark::kMillisecond);
+    ->Apply([](auto* b) {
+        ShapesAt(b, 1'000'000);
+        ShapesAt(b, 8'000'000);
+    }) -> Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_NoEntryCompletes, FromBytes, kFromBytes)
-    ->Apply([](auto* b) { ShapesAt(b, 1'000'000); ShapesAt(b, 8'000'000); })
-    ->Unit(benchmark::kMillisecond);
+    ->Apply([](auto* b) {
+        ShapesAt(b, 1'000'000);
+        ShapesAt(b, 8'000'000);
+    }) -> Unit(benchmark::kMillisecond);
 // Plain PCRE2 grows with the square of the log (the path shape with its cube):
 // a few hundred to a few thousand lines already take long.
 BENCHMARK_CAPTURE(BM_NoEntryCompletes, Pcre2, kPcre2)
-    ->Args({kNoPath, 1000})->Args({kNoPath, 2000})->Args({kNoTail, 100})->Args({kNoTail, 200})
-    ->Args({kNoBracket, 1000})->Args({kNoBracket, 2000})->Args({kNoColon, 1000})->Args({kNoColon, 2000})
-    ->Unit(benchmark::kMillisecond)->Iterations(1);
+    ->Args({kNoPath, 1000})
+    ->Args({kNoPath, 2000})
+    ->Args({kNoTail, 100})
+    ->Args({kNoTail, 200})
+    ->Args({kNoBracket, 1000})
+    ->Args({kNoBracket, 2000})
+    ->Args({kNoColon, 1000})
+    ->Args({kNoColon, 2000})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK_CAPTURE(BM_NoEntryCompletes, Pcre2Jit, kPcre2Jit)
-    ->Args({kNoPath, 1000})->Args({kNoPath, 2000})->Args({kNoPath, 4000})->Args({kNoTail, 100})->Args({kNoTail, 200})
-    ->Args({kNoTail, 400})->Args({kNoBracket, 2000})->Args({kNoBracket, 4000})->Args({kNoColon, 2000})
+    ->Args({kNoPath, 1000})
+    ->Args({kNoPath, 2000})
+    ->Args({kNoPath, 4000})
+    ->Args({kNoTail, 100})
+    ->Args({kNoTail, 200})
+    ->Args({kNoTail, 400})
+    ->Args({kNoBracket, 2000})
+    ->Args({kNoBracket, 4000})
+    ->Args({kNoColon, 2000})
     ->Args({kNoColon, 4000})
-    ->Unit(benchmark::kMillisecond)->Iterations(1);
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK_CAPTURE(BM_NoEntryCompletes, Pcre2Verbs, kPcre2Verbs)
-    ->Apply([](auto* b) { ShapesAt(b, 1'000'000); })
-    ->Unit(benchmark::kMillisecond);
+    ->Apply([](auto* b) { ShapesAt(b, 1'000'000); }) -> Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_MixedThenEntry, Matcher, kMatcher)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_MixedThenEntry, Pcre2Verbs, kPcre2Verbs)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_TenMegabyteEntry, Matcher, kMatcher)->Unit(benchmark::kMillisecond);

@@ -26,273 +26,285 @@ constexpr int kTabWidth = 8;
 // The text font: Liberation Mono, or the system's fixed-pitch font where it
 // is missing.
 QFont TextFont(int points) {
-  QFont font(QStringLiteral("Liberation Mono"), points);
-  font.setStyleHint(QFont::TypeWriter);
-  if (QFontInfo(font).family() != QStringLiteral("Liberation Mono")) {
-    font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPointSize(points);
-  }
-  return font;
+    QFont font(QStringLiteral("Liberation Mono"), points);
+    font.setStyleHint(QFont::TypeWriter);
+    if (QFontInfo(font).family() != QStringLiteral("Liberation Mono")) {
+        font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        font.setPointSize(points);
+    }
+    return font;
 }
 
-long Send(QsciScintilla* e, unsigned int message, unsigned long w = 0, long l = 0) { return e->SendScintilla(message, w, l); }
+long Send(QsciScintilla* e, unsigned int message, unsigned long w = 0, long l = 0) {
+    return e->SendScintilla(message, w, l);
+}
 
-bool IsBlank(int c) { return c == ' ' || c == '\t'; }
+bool IsBlank(int c) {
+    return c == ' ' || c == '\t';
+}
 
 // 2 + 2 + 4 pixels around three digits of the gutter font; four-digit
 // line numbers do not widen it.
 void SetGutterWidth(QsciScintilla* e) {
-  const int digit = static_cast<int>(e->SendScintilla(Sci::SCI_TEXTWIDTH, Sci::STYLE_LINENUMBER, "0"));
-  e->setMarginWidth(0, 2 + 2 + 4 + 3 * digit);
+    const int digit = static_cast<int>(e->SendScintilla(Sci::SCI_TEXTWIDTH, Sci::STYLE_LINENUMBER, "0"));
+    e->setMarginWidth(0, 2 + 2 + 4 + 3 * digit);
 }
 
 // The view scrolls horizontally as far as column 1024.
 void SetScrollWidth(QsciScintilla* e) {
-  const int digit = static_cast<int>(e->SendScintilla(Sci::SCI_TEXTWIDTH, static_cast<unsigned long>(velinto::Style::Default), "0"));
-  Send(e, Sci::SCI_SETSCROLLWIDTH, static_cast<unsigned long>(kLastScrollColumn * digit));
+    const int digit = static_cast<int>(
+        e->SendScintilla(Sci::SCI_TEXTWIDTH, static_cast<unsigned long>(velinto::Style::Default), "0"));
+    Send(e, Sci::SCI_SETSCROLLWIDTH, static_cast<unsigned long>(kLastScrollColumn * digit));
 }
 
 void SetFontSizes(QsciScintilla* e, int points) {
-  if (auto* lexer = qobject_cast<SchemeLexer*>(e->lexer())) lexer->SetPointSize(points);
-  Send(e, Sci::SCI_STYLESETSIZE, Sci::STYLE_DEFAULT, points);
-  QFont gutter = TextFont(points);
-  e->setMarginsFont(gutter);
-  SetGutterWidth(e);
-  SetScrollWidth(e);
+    if (auto* lexer = qobject_cast<SchemeLexer*>(e->lexer())) lexer->SetPointSize(points);
+    Send(e, Sci::SCI_STYLESETSIZE, Sci::STYLE_DEFAULT, points);
+    QFont gutter = TextFont(points);
+    e->setMarginsFont(gutter);
+    SetGutterWidth(e);
+    SetScrollWidth(e);
 }
 
 // A new line starts with the blanks that begin the line before it.
 void AutoIndent(QsciScintilla* e) {
-  const long caret = Send(e, Sci::SCI_GETCURRENTPOS);
-  const long line = Send(e, Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(caret));
-  if (line == 0) return;
-  const long prevStart = Send(e, Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line - 1));
-  const long prevEnd = Send(e, Sci::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line - 1));
-  QByteArray indent;
-  for (long p = prevStart; p < prevEnd && IsBlank(static_cast<int>(Send(e, Sci::SCI_GETCHARAT, static_cast<unsigned long>(p)))); ++p)
-    indent += static_cast<char>(Send(e, Sci::SCI_GETCHARAT, static_cast<unsigned long>(p)));
-  if (indent.isEmpty()) return;
-  const long lineStart = Send(e, Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
-  e->SendScintilla(Sci::SCI_INSERTTEXT, static_cast<unsigned long>(lineStart), indent.constData());
-  if (caret == lineStart) Send(e, Sci::SCI_GOTOPOS, static_cast<unsigned long>(lineStart + indent.size()));
+    const long caret = Send(e, Sci::SCI_GETCURRENTPOS);
+    const long line = Send(e, Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(caret));
+    if (line == 0) return;
+    const long prevStart = Send(e, Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line - 1));
+    const long prevEnd = Send(e, Sci::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line - 1));
+    QByteArray indent;
+    for (long p = prevStart;
+         p < prevEnd && IsBlank(static_cast<int>(Send(e, Sci::SCI_GETCHARAT, static_cast<unsigned long>(p)))); ++p)
+        indent += static_cast<char>(Send(e, Sci::SCI_GETCHARAT, static_cast<unsigned long>(p)));
+    if (indent.isEmpty()) return;
+    const long lineStart = Send(e, Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+    e->SendScintilla(Sci::SCI_INSERTTEXT, static_cast<unsigned long>(lineStart), indent.constData());
+    if (caret == lineStart) Send(e, Sci::SCI_GOTOPOS, static_cast<unsigned long>(lineStart + indent.size()));
 }
 
 // Backspace with the caret inside a line's leading blanks goes back to the
 // indentation of the nearest line above that is indented less (the line's
 // start when there is none). Returns false when Backspace is an ordinary one.
 bool BackspaceToIndent(QsciScintilla* e) {
-  if (Send(e, Sci::SCI_GETSELECTIONEMPTY) == 0 || Send(e, Sci::SCI_GETSELECTIONS) != 1) return false;
-  if (Send(e, Sci::SCI_GETSELECTIONNCARETVIRTUALSPACE, 0) > 0) return false;
-  const long caret = Send(e, Sci::SCI_GETCURRENTPOS);
-  const long line = Send(e, Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(caret));
-  const long lineStart = Send(e, Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
-  const long column = Send(e, Sci::SCI_GETCOLUMN, static_cast<unsigned long>(caret));
-  if (column == 0) return false;
-  for (long p = lineStart; p < caret; ++p)
-    if (!IsBlank(static_cast<int>(Send(e, Sci::SCI_GETCHARAT, static_cast<unsigned long>(p))))) return false;
-  long target = 0;
-  for (long l = line - 1; l >= 0; --l) {
-    const bool blankLine = Send(e, Sci::SCI_GETLINEINDENTPOSITION, static_cast<unsigned long>(l)) ==
-                           Send(e, Sci::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(l));
-    const long indent = Send(e, Sci::SCI_GETLINEINDENTATION, static_cast<unsigned long>(l));
-    if (!blankLine && indent < column) {
-      target = indent;
-      break;
+    if (Send(e, Sci::SCI_GETSELECTIONEMPTY) == 0 || Send(e, Sci::SCI_GETSELECTIONS) != 1) return false;
+    if (Send(e, Sci::SCI_GETSELECTIONNCARETVIRTUALSPACE, 0) > 0) return false;
+    const long caret = Send(e, Sci::SCI_GETCURRENTPOS);
+    const long line = Send(e, Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(caret));
+    const long lineStart = Send(e, Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+    const long column = Send(e, Sci::SCI_GETCOLUMN, static_cast<unsigned long>(caret));
+    if (column == 0) return false;
+    for (long p = lineStart; p < caret; ++p)
+        if (!IsBlank(static_cast<int>(Send(e, Sci::SCI_GETCHARAT, static_cast<unsigned long>(p))))) return false;
+    long target = 0;
+    for (long l = line - 1; l >= 0; --l) {
+        const bool blankLine = Send(e, Sci::SCI_GETLINEINDENTPOSITION, static_cast<unsigned long>(l)) ==
+                               Send(e, Sci::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(l));
+        const long indent = Send(e, Sci::SCI_GETLINEINDENTATION, static_cast<unsigned long>(l));
+        if (!blankLine && indent < column) {
+            target = indent;
+            break;
+        }
     }
-  }
-  const long from = Send(e, Sci::SCI_FINDCOLUMN, static_cast<unsigned long>(line), target);
-  const long fill = target - Send(e, Sci::SCI_GETCOLUMN, static_cast<unsigned long>(from));  // a tab straddled the target
-  e->beginUndoAction();
-  Send(e, Sci::SCI_DELETERANGE, static_cast<unsigned long>(from), caret - from);
-  if (fill > 0) e->SendScintilla(Sci::SCI_INSERTTEXT, static_cast<unsigned long>(from), QByteArray(static_cast<int>(fill), ' ').constData());
-  e->endUndoAction();
-  Send(e, Sci::SCI_GOTOPOS, static_cast<unsigned long>(from + fill));
-  return true;
+    const long from = Send(e, Sci::SCI_FINDCOLUMN, static_cast<unsigned long>(line), target);
+    const long fill =
+        target - Send(e, Sci::SCI_GETCOLUMN, static_cast<unsigned long>(from));  // a tab straddled the target
+    e->beginUndoAction();
+    Send(e, Sci::SCI_DELETERANGE, static_cast<unsigned long>(from), caret - from);
+    if (fill > 0)
+        e->SendScintilla(Sci::SCI_INSERTTEXT, static_cast<unsigned long>(from),
+                         QByteArray(static_cast<int>(fill), ' ').constData());
+    e->endUndoAction();
+    Send(e, Sci::SCI_GOTOPOS, static_cast<unsigned long>(from + fill));
+    return true;
 }
 
 // End goes to just after the line's last non-blank character; from there,
 // a second End goes to the line's end. With Shift it extends the selection.
 void SmartEnd(QsciScintilla* e, bool extend) {
-  const long caret = Send(e, Sci::SCI_GETCURRENTPOS);
-  const long line = Send(e, Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(caret));
-  const long lineStart = Send(e, Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
-  const long lineEnd = Send(e, Sci::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
-  long afterText = lineEnd;
-  while (afterText > lineStart && IsBlank(static_cast<int>(Send(e, Sci::SCI_GETCHARAT, static_cast<unsigned long>(afterText - 1)))))
-    --afterText;
-  if (afterText == lineStart) afterText = lineEnd;  // nothing but blanks
-  const long virtualSpace = Send(e, Sci::SCI_GETSELECTIONNCARETVIRTUALSPACE, static_cast<unsigned long>(Send(e, Sci::SCI_GETMAINSELECTION)));
-  const long target = (caret == afterText && virtualSpace == 0) ? lineEnd : afterText;
-  if (extend) {
-    const long anchor = Send(e, Sci::SCI_GETANCHOR);
-    Send(e, Sci::SCI_SETSELECTION, static_cast<unsigned long>(target), anchor);
-  } else {
-    Send(e, Sci::SCI_SETEMPTYSELECTION, static_cast<unsigned long>(target));
-  }
-  Send(e, Sci::SCI_CHOOSECARETX);
-  Send(e, Sci::SCI_SCROLLCARET);
+    const long caret = Send(e, Sci::SCI_GETCURRENTPOS);
+    const long line = Send(e, Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(caret));
+    const long lineStart = Send(e, Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+    const long lineEnd = Send(e, Sci::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
+    long afterText = lineEnd;
+    while (afterText > lineStart &&
+           IsBlank(static_cast<int>(Send(e, Sci::SCI_GETCHARAT, static_cast<unsigned long>(afterText - 1)))))
+        --afterText;
+    if (afterText == lineStart) afterText = lineEnd;  // nothing but blanks
+    const long virtualSpace = Send(e, Sci::SCI_GETSELECTIONNCARETVIRTUALSPACE,
+                                   static_cast<unsigned long>(Send(e, Sci::SCI_GETMAINSELECTION)));
+    const long target = (caret == afterText && virtualSpace == 0) ? lineEnd : afterText;
+    if (extend) {
+        const long anchor = Send(e, Sci::SCI_GETANCHOR);
+        Send(e, Sci::SCI_SETSELECTION, static_cast<unsigned long>(target), anchor);
+    } else {
+        Send(e, Sci::SCI_SETEMPTYSELECTION, static_cast<unsigned long>(target));
+    }
+    Send(e, Sci::SCI_CHOOSECARETX);
+    Send(e, Sci::SCI_SCROLLCARET);
 }
 
 // Tab and Shift+Tab move the keyboard focus, as in a dialog.
 void MoveFocus(QsciScintilla* e, bool forward) {
-  QWidget* w = e;
-  do {
-    w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
-    if (w != e && w->window() == e->window() && !e->isAncestorOf(w) && w->isVisible() && w->isEnabled() &&
-        (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy()) {
-      w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-      return;
-    }
-  } while (w && w != e);
+    QWidget* w = e;
+    do {
+        w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (w != e && w->window() == e->window() && !e->isAncestorOf(w) && w->isVisible() && w->isEnabled() &&
+            (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy()) {
+            w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return;
+        }
+    } while (w && w != e);
 }
 
 // The caret may stand beyond the end of a line, but not past column 1025.
 void LimitCaretColumn(QsciScintilla* e) {
-  const auto main = static_cast<unsigned long>(Send(e, Sci::SCI_GETMAINSELECTION));
-  const long virtualSpace = Send(e, Sci::SCI_GETSELECTIONNCARETVIRTUALSPACE, main);
-  if (virtualSpace == 0) return;
-  const long caret = Send(e, Sci::SCI_GETSELECTIONNCARET, main);
-  const long column = Send(e, Sci::SCI_GETCOLUMN, static_cast<unsigned long>(caret));
-  if (column + virtualSpace <= kLastScrollColumn) return;
-  const long allowed = std::max<long>(0, kLastScrollColumn - column);
-  const bool empty = Send(e, Sci::SCI_GETSELECTIONNANCHOR, main) == caret &&
-                     Send(e, Sci::SCI_GETSELECTIONNANCHORVIRTUALSPACE, main) == virtualSpace;
-  Send(e, Sci::SCI_SETSELECTIONNCARETVIRTUALSPACE, main, allowed);
-  if (empty) Send(e, Sci::SCI_SETSELECTIONNANCHORVIRTUALSPACE, main, allowed);
+    const auto main = static_cast<unsigned long>(Send(e, Sci::SCI_GETMAINSELECTION));
+    const long virtualSpace = Send(e, Sci::SCI_GETSELECTIONNCARETVIRTUALSPACE, main);
+    if (virtualSpace == 0) return;
+    const long caret = Send(e, Sci::SCI_GETSELECTIONNCARET, main);
+    const long column = Send(e, Sci::SCI_GETCOLUMN, static_cast<unsigned long>(caret));
+    if (column + virtualSpace <= kLastScrollColumn) return;
+    const long allowed = std::max<long>(0, kLastScrollColumn - column);
+    const bool empty = Send(e, Sci::SCI_GETSELECTIONNANCHOR, main) == caret &&
+                       Send(e, Sci::SCI_GETSELECTIONNANCHORVIRTUALSPACE, main) == virtualSpace;
+    Send(e, Sci::SCI_SETSELECTIONNCARETVIRTUALSPACE, main, allowed);
+    if (empty) Send(e, Sci::SCI_SETSELECTIONNANCHORVIRTUALSPACE, main, allowed);
 }
 
 class EditorKeys : public QObject {
- public:
-  explicit EditorKeys(QsciScintilla* editor) : QObject(editor), editor_(editor) {}
+public:
+    explicit EditorKeys(QsciScintilla* editor) : QObject(editor), editor_(editor) {}
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched != editor_ || event->type() != QEvent::KeyPress) return false;
-    const auto* key = static_cast<QKeyEvent*>(event);
-    const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
-    const bool plain = !(mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-    switch (key->key()) {
-      case Qt::Key_Tab:
-      case Qt::Key_Backtab:
-        if (!plain) return false;
-        MoveFocus(editor_, key->key() == Qt::Key_Tab && !(mods & Qt::ShiftModifier));
-        return true;
-      case Qt::Key_Backspace:
-        return mods == Qt::NoModifier && BackspaceToIndent(editor_);
-      case Qt::Key_End:
-        if (!plain) return false;
-        SmartEnd(editor_, mods & Qt::ShiftModifier);
-        return true;
-      case Qt::Key_Equal:
-      case Qt::Key_Plus:
-      case Qt::Key_Minus:
-      case Qt::Key_Underscore:
-        // With Ctrl these keys zoom when they are released; pressed, they type nothing.
-        return (mods & Qt::ControlModifier) && !(mods & Qt::AltModifier);
-      default:
-        return false;
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != editor_ || event->type() != QEvent::KeyPress) return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+        const bool plain = !(mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        switch (key->key()) {
+            case Qt::Key_Tab:
+            case Qt::Key_Backtab:
+                if (!plain) return false;
+                MoveFocus(editor_, key->key() == Qt::Key_Tab && !(mods & Qt::ShiftModifier));
+                return true;
+            case Qt::Key_Backspace:
+                return mods == Qt::NoModifier && BackspaceToIndent(editor_);
+            case Qt::Key_End:
+                if (!plain) return false;
+                SmartEnd(editor_, mods & Qt::ShiftModifier);
+                return true;
+            case Qt::Key_Equal:
+            case Qt::Key_Plus:
+            case Qt::Key_Minus:
+            case Qt::Key_Underscore:
+                // With Ctrl these keys zoom when they are released; pressed, they type nothing.
+                return (mods & Qt::ControlModifier) && !(mods & Qt::AltModifier);
+            default:
+                return false;
+        }
     }
-  }
 
- private:
-  QsciScintilla* editor_;
+private:
+    QsciScintilla* editor_;
 };
 
 // While the vertical thumb is dragged, a hint shows the top line's number.
 void ShowTopLineHint(QsciScintilla* e) {
-  QScrollBar* bar = e->verticalScrollBar();
-  if (!bar->isSliderDown()) return;
-  const long top = Send(e, Sci::SCI_DOCLINEFROMVISIBLE, static_cast<unsigned long>(Send(e, Sci::SCI_GETFIRSTVISIBLELINE))) + 1;
-  const QPoint at(bar->mapToGlobal(QPoint(0, 0)).x(), QCursor::pos().y());
-  QToolTip::showText(at, QStringLiteral("Top Line: %1").arg(top), bar);
+    QScrollBar* bar = e->verticalScrollBar();
+    if (!bar->isSliderDown()) return;
+    const long top =
+        Send(e, Sci::SCI_DOCLINEFROMVISIBLE, static_cast<unsigned long>(Send(e, Sci::SCI_GETFIRSTVISIBLELINE))) + 1;
+    const QPoint at(bar->mapToGlobal(QPoint(0, 0)).x(), QCursor::pos().y());
+    QToolTip::showText(at, QStringLiteral("Top Line: %1").arg(top), bar);
 }
 
 }  // namespace
 
 void ConfigureEditor(QsciScintilla* editor) {
-  const QPalette palette = editor->palette();
-  editor->setUtf8(true);
-  editor->setEolMode(QsciScintilla::EolUnix);
+    const QPalette palette = editor->palette();
+    editor->setUtf8(true);
+    editor->setEolMode(QsciScintilla::EolUnix);
 
-  auto* lexer = new SchemeLexer(editor);
-  lexer->SetBaseLook(TextFont(kStartPointSize), palette.color(QPalette::Text), palette.color(QPalette::Base));
-  editor->setLexer(lexer);
-  editor->setColor(palette.color(QPalette::Text));
-  editor->setPaper(palette.color(QPalette::Base));
+    auto* lexer = new SchemeLexer(editor);
+    lexer->SetBaseLook(TextFont(kStartPointSize), palette.color(QPalette::Text), palette.color(QPalette::Base));
+    editor->setLexer(lexer);
+    editor->setColor(palette.color(QPalette::Text));
+    editor->setPaper(palette.color(QPalette::Base));
 
-  // Gutter: line numbers only, on the button face colour.
-  editor->setMarginType(0, QsciScintilla::NumberMargin);
-  editor->setMarginLineNumbers(0, true);
-  editor->setMarginsFont(TextFont(kGutterStartPointSize));
-  editor->setMarginsBackgroundColor(palette.color(QPalette::Button));
-  editor->setMarginsForegroundColor(palette.color(QPalette::ButtonText));
-  for (int margin = 1; margin < 5; ++margin) {
-    editor->setMarginWidth(margin, 0);
-    editor->setMarginSensitivity(margin, false);
-  }
-  SetGutterWidth(editor);
+    // Gutter: line numbers only, on the button face colour.
+    editor->setMarginType(0, QsciScintilla::NumberMargin);
+    editor->setMarginLineNumbers(0, true);
+    editor->setMarginsFont(TextFont(kGutterStartPointSize));
+    editor->setMarginsBackgroundColor(palette.color(QPalette::Button));
+    editor->setMarginsForegroundColor(palette.color(QPalette::ButtonText));
+    for (int margin = 1; margin < 5; ++margin) {
+        editor->setMarginWidth(margin, 0);
+        editor->setMarginSensitivity(margin, false);
+    }
+    SetGutterWidth(editor);
 
-  editor->setEdgeMode(QsciScintilla::EdgeLine);
-  editor->setEdgeColumn(kMarginLineColumn);
-  editor->setEdgeColor(QColor(0xC0, 0xC0, 0xC0));
+    editor->setEdgeMode(QsciScintilla::EdgeLine);
+    editor->setEdgeColumn(kMarginLineColumn);
+    editor->setEdgeColor(QColor(0xC0, 0xC0, 0xC0));
 
-  editor->setCaretLineVisible(true);
-  editor->setCaretLineBackgroundColor(QColor(0xFF, 0xFF, 0x00));
-  Send(editor, Sci::SCI_SETCARETLINEVISIBLEALWAYS, 1);
+    editor->setCaretLineVisible(true);
+    editor->setCaretLineBackgroundColor(QColor(0xFF, 0xFF, 0x00));
+    Send(editor, Sci::SCI_SETCARETLINEVISIBLEALWAYS, 1);
 
-  editor->setWrapMode(QsciScintilla::WrapNone);
-  editor->setFolding(QsciScintilla::NoFoldStyle);
-  editor->setTabWidth(kTabWidth);
-  editor->setAutoIndent(false);  // done below, copying the blanks as they are
-  editor->setBraceMatching(QsciScintilla::NoBraceMatch);
-  // Both scroll bars stay on screen, also when the text fits.
-  Send(editor, Sci::SCI_SETHSCROLLBAR, 1);
-  Send(editor, Sci::SCI_SETVSCROLLBAR, 1);
-  editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  Send(editor, Sci::SCI_SETSCROLLWIDTHTRACKING, 0);
-  SetScrollWidth(editor);
-  Send(editor, Sci::SCI_SETVIRTUALSPACEOPTIONS, Sci::SCVS_USERACCESSIBLE);
-  Send(editor, Sci::SCI_SETEXTRAASCENT, 0);
-  Send(editor, Sci::SCI_SETEXTRADESCENT, 0);
-  // The font size changes only by the editor's own zoom keys: the keypad's
-  // Ctrl+plus, minus and slash do nothing.
-  for (int key : {Sci::SCK_ADD, Sci::SCK_SUBTRACT, Sci::SCK_DIVIDE})
-    Send(editor, Sci::SCI_CLEARCMDKEY, static_cast<unsigned long>(key | (Sci::SCMOD_CTRL << 16)));
+    editor->setWrapMode(QsciScintilla::WrapNone);
+    editor->setFolding(QsciScintilla::NoFoldStyle);
+    editor->setTabWidth(kTabWidth);
+    editor->setAutoIndent(false);  // done below, copying the blanks as they are
+    editor->setBraceMatching(QsciScintilla::NoBraceMatch);
+    // Both scroll bars stay on screen, also when the text fits.
+    Send(editor, Sci::SCI_SETHSCROLLBAR, 1);
+    Send(editor, Sci::SCI_SETVSCROLLBAR, 1);
+    editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Send(editor, Sci::SCI_SETSCROLLWIDTHTRACKING, 0);
+    SetScrollWidth(editor);
+    Send(editor, Sci::SCI_SETVIRTUALSPACEOPTIONS, Sci::SCVS_USERACCESSIBLE);
+    Send(editor, Sci::SCI_SETEXTRAASCENT, 0);
+    Send(editor, Sci::SCI_SETEXTRADESCENT, 0);
+    // The font size changes only by the editor's own zoom keys: the keypad's
+    // Ctrl+plus, minus and slash do nothing.
+    for (int key : {Sci::SCK_ADD, Sci::SCK_SUBTRACT, Sci::SCK_DIVIDE})
+        Send(editor, Sci::SCI_CLEARCMDKEY, static_cast<unsigned long>(key | (Sci::SCMOD_CTRL << 16)));
 
-  editor->installEventFilter(new EditorKeys(editor));
-  QObject::connect(editor, &QsciScintillaBase::SCN_CHARADDED, editor, [editor](int ch) {
-    if (ch == '\n') AutoIndent(editor);
-  });
-  QObject::connect(editor, &QsciScintillaBase::SCN_UPDATEUI, editor, [editor](int updated) {
-    if (updated & Sci::SC_UPDATE_SELECTION) LimitCaretColumn(editor);
-  });
-  QScrollBar* bar = editor->verticalScrollBar();
-  QObject::connect(bar, &QScrollBar::sliderPressed, editor, [editor] { ShowTopLineHint(editor); });
-  QObject::connect(bar, &QScrollBar::valueChanged, editor, [editor] { ShowTopLineHint(editor); });
-  QObject::connect(bar, &QScrollBar::sliderReleased, editor, [] { QToolTip::hideText(); });
+    editor->installEventFilter(new EditorKeys(editor));
+    QObject::connect(editor, &QsciScintillaBase::SCN_CHARADDED, editor, [editor](int ch) {
+        if (ch == '\n') AutoIndent(editor);
+    });
+    QObject::connect(editor, &QsciScintillaBase::SCN_UPDATEUI, editor, [editor](int updated) {
+        if (updated & Sci::SC_UPDATE_SELECTION) LimitCaretColumn(editor);
+    });
+    QScrollBar* bar = editor->verticalScrollBar();
+    QObject::connect(bar, &QScrollBar::sliderPressed, editor, [editor] { ShowTopLineHint(editor); });
+    QObject::connect(bar, &QScrollBar::valueChanged, editor, [editor] { ShowTopLineHint(editor); });
+    QObject::connect(bar, &QScrollBar::sliderReleased, editor, [] { QToolTip::hideText(); });
 }
 
 void ZoomOnKeyUp(QsciScintilla* editor, int key, Qt::KeyboardModifiers modifiers) {
-  const bool keypad = modifiers & Qt::KeypadModifier;
-  velinto::ZoomKey zoomKey = velinto::ZoomKey::Other;
-  if (!keypad && (key == Qt::Key_Equal || key == Qt::Key_Plus)) zoomKey = velinto::ZoomKey::Plus;
-  if (!keypad && (key == Qt::Key_Minus || key == Qt::Key_Underscore)) zoomKey = velinto::ZoomKey::Minus;
-  const std::optional<int> size = velinto::ZoomedPointSize(EditorFontPointSize(editor), zoomKey,
-                                                           modifiers & Qt::ControlModifier, modifiers & Qt::ShiftModifier);
-  if (size) SetFontSizes(editor, *size);
+    const bool keypad = modifiers & Qt::KeypadModifier;
+    velinto::ZoomKey zoomKey = velinto::ZoomKey::Other;
+    if (!keypad && (key == Qt::Key_Equal || key == Qt::Key_Plus)) zoomKey = velinto::ZoomKey::Plus;
+    if (!keypad && (key == Qt::Key_Minus || key == Qt::Key_Underscore)) zoomKey = velinto::ZoomKey::Minus;
+    const std::optional<int> size = velinto::ZoomedPointSize(
+        EditorFontPointSize(editor), zoomKey, modifiers & Qt::ControlModifier, modifiers & Qt::ShiftModifier);
+    if (size) SetFontSizes(editor, *size);
 }
 
 void ZoomOnKeyRelease(QsciScintilla* editor, const QKeyEvent& event) {
-  if (event.type() != QEvent::KeyRelease || event.isAutoRepeat()) return;
-  ZoomOnKeyUp(editor, event.key(), event.modifiers());
+    if (event.type() != QEvent::KeyRelease || event.isAutoRepeat()) return;
+    ZoomOnKeyUp(editor, event.key(), event.modifiers());
 }
 
 int EditorFontPointSize(QsciScintilla* editor) {
-  if (auto* lexer = qobject_cast<SchemeLexer*>(editor->lexer())) return lexer->PointSize();
-  return static_cast<int>(Send(editor, Sci::SCI_STYLEGETSIZE, Sci::STYLE_DEFAULT));
+    if (auto* lexer = qobject_cast<SchemeLexer*>(editor->lexer())) return lexer->PointSize();
+    return static_cast<int>(Send(editor, Sci::SCI_STYLEGETSIZE, Sci::STYLE_DEFAULT));
 }
 
 int GutterFontPointSize(QsciScintilla* editor) {
-  return static_cast<int>(Send(editor, Sci::SCI_STYLEGETSIZE, Sci::STYLE_LINENUMBER));
+    return static_cast<int>(Send(editor, Sci::SCI_STYLEGETSIZE, Sci::STYLE_LINENUMBER));
 }

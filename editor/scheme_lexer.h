@@ -17,50 +17,50 @@
 #include "editor/highlight_scheme.h"
 
 class SchemeLexer : public QsciLexerCustom {
-  Q_OBJECT
+    Q_OBJECT
 
- public:
-  // Styles of the current line are these numbers higher.
-  static constexpr int kCurrentLineOffset = 64;
-  static int StyleNumber(velinto::Style style, bool currentLine) {
-    return static_cast<int>(style) + (currentLine ? kCurrentLineOffset : 0);
-  }
+public:
+    // Styles of the current line are these numbers higher.
+    static constexpr int kCurrentLineOffset = 64;
+    static int StyleNumber(velinto::Style style, bool currentLine) {
+        return static_cast<int>(style) + (currentLine ? kCurrentLineOffset : 0);
+    }
 
-  explicit SchemeLexer(QObject* parent = nullptr);
+    explicit SchemeLexer(QObject* parent = nullptr);
 
-  // The font, text colour and background every style starts from. Call
-  // before the lexer is given to the editor.
-  void SetBaseLook(const QFont& font, const QColor& text, const QColor& background);
-  int PointSize() const;
-  // Every style's font takes this size.
-  void SetPointSize(int points);
+    // The font, text colour and background every style starts from. Call
+    // before the lexer is given to the editor.
+    void SetBaseLook(const QFont& font, const QColor& text, const QColor& background);
+    int PointSize() const;
+    // Every style's font takes this size.
+    void SetPointSize(int points);
 
-  // Lines painted since the lexer was made (for tests and measurements).
-  std::size_t LinesPainted() const { return linesPainted_; }
+    // Lines painted since the lexer was made (for tests and measurements).
+    std::size_t LinesPainted() const { return linesPainted_; }
 
-  const char* language() const override { return "PHP in HTML"; }
-  QString description(int style) const override;
-  using QsciLexer::defaultColor;
-  using QsciLexer::defaultFont;
-  using QsciLexer::defaultPaper;
-  QColor defaultColor(int style) const override;
-  QFont defaultFont(int style) const override;
-  QColor defaultPaper(int style) const override;
-  int styleBitsNeeded() const override { return 8; }
-  void setEditor(QsciScintilla* editor) override;
-  void styleText(int start, int end) override;
+    const char* language() const override { return "PHP in HTML"; }
+    QString description(int style) const override;
+    using QsciLexer::defaultColor;
+    using QsciLexer::defaultFont;
+    using QsciLexer::defaultPaper;
+    QColor defaultColor(int style) const override;
+    QFont defaultFont(int style) const override;
+    QColor defaultPaper(int style) const override;
+    int styleBitsNeeded() const override { return 8; }
+    void setEditor(QsciScintilla* editor) override;
+    void styleText(int start, int end) override;
 
- private:
-  void TextModified(int position, int type, int length, int linesAdded);
-  void CaretMoved(int line);
-  void RepaintLine(int line);
-  velinto::LineState PaintLine(std::size_t line, const velinto::LineState& start);
-  bool IsStyle(int style) const;
+private:
+    void TextModified(int position, int type, int length, int linesAdded);
+    void CaretMoved(int line);
+    void RepaintLine(int line);
+    velinto::LineState PaintLine(std::size_t line, const velinto::LineState& start);
+    bool IsStyle(int style) const;
 
-  velinto::LineStates states_;
-  int caretLine_ = 0;
-  bool painting_ = false;
-  std::size_t linesPainted_ = 0;
-  std::vector<velinto::Span> spans_;
-  std::string styleBytes_;
+    velinto::LineStates states_;
+    int caretLine_ = 0;
+    bool painting_ = false;
+    std::size_t linesPainted_ = 0;
+    std::vector<velinto::Span> spans_;
+    std::string styleBytes_;
 };

@@ -13,9 +13,12 @@ namespace velinto {
 
 const char* LineBreakText(LineBreak style) {
     switch (style) {
-        case LineBreak::Lf: return "\n";
-        case LineBreak::Cr: return "\r";
-        case LineBreak::CrLf: break;
+        case LineBreak::Lf:
+            return "\n";
+        case LineBreak::Cr:
+            return "\r";
+        case LineBreak::CrLf:
+            break;
     }
     return "\r\n";
 }
@@ -125,8 +128,7 @@ std::string ReadFileBytes(const std::string& path) {
     if (fd < 0) throw EFileError(CannotOpenMessage(path, errno));
     std::string bytes;
     struct stat st;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
-        bytes.reserve(static_cast<size_t>(st.st_size));
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) bytes.reserve(static_cast<size_t>(st.st_size));
     char buffer[1 << 16];
     for (;;) {
         const ssize_t got = ::read(fd, buffer, sizeof buffer);

@@ -5,10 +5,10 @@
 namespace velinto {
 
 std::optional<int> ZoomedPointSize(int pointSize, ZoomKey key, bool ctrl, bool shift) {
-  if (!ctrl) return std::nullopt;
-  if (shift && key == ZoomKey::Plus) return pointSize + 1;
-  if (key == ZoomKey::Minus) return std::max(pointSize - 1, kMinZoomPointSize);
-  return std::nullopt;
+    if (!ctrl) return std::nullopt;
+    if (shift && key == ZoomKey::Plus) return pointSize + 1;
+    if (key == ZoomKey::Minus) return std::max(pointSize - 1, kMinZoomPointSize);
+    return std::nullopt;
 }
 
 }  // namespace velinto

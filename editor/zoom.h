@@ -8,9 +8,9 @@ namespace velinto {
 // The keys zoom looks at, both on the main keyboard (the keypad's plus and
 // minus keys are Other).
 enum class ZoomKey {
-  Other,
-  Plus,   // the "=" / "+" key
-  Minus,  // the "-" / "_" key
+    Other,
+    Plus,   // the "=" / "+" key
+    Minus,  // the "-" / "_" key
 };
 
 inline constexpr int kMinZoomPointSize = 10;

@@ -12,17 +12,26 @@ std::string EscapeSingleQuoted(const std::string& value) {
     return out;
 }
 
-std::string BuildBootstrap(const std::string& runDirFwd, const std::string& phpDirFwd,
-                           const std::string& tmpDirFwd) {
+std::string BuildBootstrap(const std::string& runDirFwd, const std::string& phpDirFwd, const std::string& tmpDirFwd) {
     const std::string run = EscapeSingleQuoted(runDirFwd);
     const std::string php = EscapeSingleQuoted(phpDirFwd);
     return "$tmp = getcwd();"
-           "set_include_path('" + run + "');"
-           "chdir('" + run + "');"
-           "require('" + php + "inc/kavo_prefix.php');"
-           "$_MAIN['tmpdir'] = '" + EscapeSingleQuoted(tmpDirFwd) + "';"
+           "set_include_path('" +
+           run +
+           "');"
+           "chdir('" +
+           run +
+           "');"
+           "require('" +
+           php +
+           "inc/kavo_prefix.php');"
+           "$_MAIN['tmpdir'] = '" +
+           EscapeSingleQuoted(tmpDirFwd) +
+           "';"
            "include('__temp__.php');"
-           "require('" + php + "inc/kavo_suffix.php');"
+           "require('" +
+           php +
+           "inc/kavo_suffix.php');"
            "chdir($tmp);";
 }
 

@@ -114,7 +114,9 @@ std::string BuildReport(std::string_view text, Breaks breaks, std::string_view t
 // bytes of err.log as they are (Breaks::Any) with the anchors taking CR, LF
 // and CR LF for one break each, and finds what it finds in the log text.
 
-bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
+bool IsDigit(char ch) {
+    return ch >= '0' && ch <= '9';
+}
 
 size_t FindText(std::string_view t, size_t from, std::string_view needle) {
     if (from >= t.size()) return kNone;
@@ -163,9 +165,12 @@ public:
             if (t_[p] == '[') {
                 Entry entry;
                 switch (TryAt(p, entry)) {
-                    case Outcome::Match: return entry;
-                    case Outcome::NoneFromHereOn: return std::nullopt;
-                    case Outcome::NotHere: break;
+                    case Outcome::Match:
+                        return entry;
+                    case Outcome::NoneFromHereOn:
+                        return std::nullopt;
+                    case Outcome::NotHere:
+                        break;
                 }
             }
             p = NextLineStart(p);

@@ -31,9 +31,9 @@ DecodedPicture DecodePngFile(const std::string& path) {
     if (int e = spng_get_ihdr(ctx.get(), &ihdr)) Fail(path, e);
     if (ihdr.width > kMaxPictureSide || ihdr.height > kMaxPictureSide ||
         uint64_t(ihdr.width) * ihdr.height * 4 > kMaxPictureBytes)
-        throw std::runtime_error("The picture \"" + path + "\" is too large to show: " +
-                                 std::to_string(ihdr.width) + " by " + std::to_string(ihdr.height) +
-                                 " pixels (at most " + std::to_string(kMaxPictureSide) + " on a side).");
+        throw std::runtime_error("The picture \"" + path + "\" is too large to show: " + std::to_string(ihdr.width) +
+                                 " by " + std::to_string(ihdr.height) + " pixels (at most " +
+                                 std::to_string(kMaxPictureSide) + " on a side).");
     size_t size = 0;
     if (int e = spng_decoded_image_size(ctx.get(), SPNG_FMT_RGBA8, &size)) Fail(path, e);
     DecodedPicture picture;

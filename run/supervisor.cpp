@@ -37,7 +37,7 @@ int StartChild(void* data) {
     ::setpgid(0, 0);
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (::getppid() != start.parent) ::_exit(127);  // the program died before we got here
-    struct sigaction action{};
+    struct sigaction action {};
     for (int sig = 1; sig < NSIG; ++sig) {
         if (::sigaction(sig, nullptr, &action) == 0 && action.sa_handler != SIG_DFL && action.sa_handler != SIG_IGN) {
             action.sa_handler = SIG_DFL;
@@ -139,7 +139,9 @@ int SuperviseChild(const std::vector<std::string>& argv, const SupervisorHooks& 
             stopped = true;
             break;
         }
-        struct pollfd wake{pidFd, POLLIN, 0};
+        struct pollfd wake {
+            pidFd, POLLIN, 0
+        };
         ::poll(&wake, pidFd >= 0 ? 1 : 0, kPollIntervalMs);
     }
 

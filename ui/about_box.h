@@ -13,25 +13,25 @@ class QPushButton;
 // the button) and with its close box; Esc does nothing, since the box has
 // no cancel button.
 class TAboutBox : public QDialog {
-  Q_OBJECT
+    Q_OBJECT
 
 public:
-  explicit TAboutBox(QWidget* parent = nullptr);
+    explicit TAboutBox(QWidget* parent = nullptr);
 
 protected:
-  void keyPressEvent(QKeyEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
-  QFrame* Panel1;
-  QLabel* Image1;
-  QLabel* ProgramIcon;
-  QLabel* ProductName;
-  QLabel* Version;
-  QLabel* Copyright;
-  QLabel* Copyright2;
-  QLabel* Comments;
-  QPushButton* OKButton;
+    QFrame* Panel1;
+    QLabel* Image1;
+    QLabel* ProgramIcon;
+    QLabel* ProductName;
+    QLabel* Version;
+    QLabel* Copyright;
+    QLabel* Copyright2;
+    QLabel* Comments;
+    QPushButton* OKButton;
 };
 
 // Creates a new About box over the active window, shows it modally, waits

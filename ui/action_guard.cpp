@@ -8,8 +8,8 @@
 namespace velinto {
 
 void ShowApplicationError(QWidget* parent, const std::string& message) {
-    QMessageBox box(QMessageBox::Critical, QString::fromUtf8(kAppTitle),
-                    QString::fromLocal8Bit(WithFullStop(message)), QMessageBox::Ok, parent);
+    QMessageBox box(QMessageBox::Critical, QString::fromUtf8(kAppTitle), QString::fromLocal8Bit(WithFullStop(message)),
+                    QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }

@@ -39,9 +39,9 @@ struct ModeSettings {
 constexpr ModeSettings kEditingMode{true, true, false, false, true};
 constexpr ModeSettings kRunningMode{false, false, true, true, false};
 
-constexpr const char* kImageFiles[10] = {"new", "open", "save", "saveas", "run",
-                                         "stop", "spare6", "spare7", "exit", "spare9"};
-}
+constexpr const char* kImageFiles[10] = {"new",  "open",   "save",   "saveas", "run",
+                                         "stop", "spare6", "spare7", "exit",   "spare9"};
+}  // namespace
 
 TFrmMain::TFrmMain(const std::string& executablePath) {
     setObjectName("FrmMain");
@@ -70,9 +70,7 @@ QAction* TFrmMain::AddAction(const char* name, const char* caption, int image, c
     action->setIconVisibleInMenu(true);
     addAction(action);  // shortcuts work whatever page or menu is shown
     FHandlers[action] = std::move(handler);
-    connect(action, &QAction::triggered, this, [this, action] {
-        Guarded(this, [&] { FHandlers[action](); });
-    });
+    connect(action, &QAction::triggered, this, [this, action] { Guarded(this, [&] { FHandlers[action](); }); });
     return action;
 }
 
@@ -258,16 +256,14 @@ void TFrmMain::SynEditorKeyUp(int key, Qt::KeyboardModifiers shift) {
 std::string TFrmMain::EditorBuffer() const {
     const auto length = static_cast<size_t>(SynEditor->SendScintilla(QsciScintilla::SCI_GETLENGTH));
     if (length == 0) return {};
-    const auto* text = reinterpret_cast<const char*>(
-        SynEditor->SendScintilla(QsciScintilla::SCI_GETCHARACTERPOINTER));
+    const auto* text = reinterpret_cast<const char*>(SynEditor->SendScintilla(QsciScintilla::SCI_GETCHARACTERPOINTER));
     return std::string(text, length);
 }
 
 void TFrmMain::SetEditorBuffer(const std::string& bytes) {
     SynEditor->SendScintilla(QsciScintilla::SCI_SETUNDOCOLLECTION, false);
     SynEditor->SendScintilla(QsciScintilla::SCI_CLEARALL);
-    SynEditor->SendScintilla(QsciScintilla::SCI_APPENDTEXT, static_cast<unsigned long>(bytes.size()),
-                             bytes.data());
+    SynEditor->SendScintilla(QsciScintilla::SCI_APPENDTEXT, static_cast<unsigned long>(bytes.size()), bytes.data());
     SynEditor->SendScintilla(QsciScintilla::SCI_SETUNDOCOLLECTION, true);
     SynEditor->SendScintilla(QsciScintilla::SCI_EMPTYUNDOBUFFER);
     SynEditor->SendScintilla(QsciScintilla::SCI_SETSAVEPOINT);

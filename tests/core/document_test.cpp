@@ -11,7 +11,8 @@ using namespace velinto;
 namespace {
 
 CaretPos Caret(const std::vector<size_t>& lengths, size_t index) {
-    return CaretAtIndex(lengths.size(), [&](size_t i) { return lengths[i]; }, index);
+    return CaretAtIndex(
+        lengths.size(), [&](size_t i) { return lengths[i]; }, index);
 }
 
 TEST(CaretAtIndex, EachLineCoversItsCharactersAndATwoCharacterBreak) {
@@ -21,13 +22,11 @@ TEST(CaretAtIndex, EachLineCoversItsCharactersAndATwoCharacterBreak) {
         CaretPos expected;
     };
     const Case cases[] = {
-        {{5, 0, 2}, 7, {1, 0}},   // "<?php": the start of line 2
-        {{6, 0, 2}, 7, {0, 7}},   // a longer first line: beyond its end, on line 1
-        {{8}, 7, {0, 7}},
-        {{5, 0, 2}, 0, {0, 0}},
-        {{5, 0, 2}, 6, {0, 6}},   // inside the break: beyond the end of line 1
-        {{5, 0, 2}, 9, {2, 0}},
-        {{5, 0, 2}, 12, {2, 3}},
+        {{5, 0, 2}, 7, {1, 0}},  // "<?php": the start of line 2
+        {{6, 0, 2}, 7, {0, 7}},  // a longer first line: beyond its end, on line 1
+        {{8}, 7, {0, 7}},        {{5, 0, 2}, 0, {0, 0}},
+        {{5, 0, 2}, 6, {0, 6}},  // inside the break: beyond the end of line 1
+        {{5, 0, 2}, 9, {2, 0}},  {{5, 0, 2}, 12, {2, 3}},
         {{5, 0, 2}, 13, {2, 0}},  // past the last line: the start of the last line
         {{}, 7, {0, 0}},          // no lines
         {{3}, 1000, {0, 0}},
@@ -65,7 +64,7 @@ TEST(WithFullStop, AddsAFullStopUnlessTheLastCharacterIsAtMostOne) {
               "Cannot open file \"a\". No such file or directory.");
     EXPECT_EQ(WithFullStop("Done."), "Done.");
     EXPECT_EQ(WithFullStop("Really?"), "Really?.");  // '?' comes after '.'
-    EXPECT_EQ(WithFullStop("list-"), "list-");      // '-' comes before '.'
+    EXPECT_EQ(WithFullStop("list-"), "list-");       // '-' comes before '.'
     EXPECT_EQ(WithFullStop("line\r\n"), "line\r\n");
     EXPECT_EQ(WithFullStop(""), "");
 }

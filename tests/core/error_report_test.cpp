@@ -21,7 +21,9 @@ namespace {
 const std::string kDriveTemp = "D:\\w\\__temp__.php";
 const std::string kPosixTemp = "/w/__temp__.php";
 
-std::string Temp(PathStyle style) { return style == PathStyle::Drive ? kDriveTemp : kPosixTemp; }
+std::string Temp(PathStyle style) {
+    return style == PathStyle::Drive ? kDriveTemp : kPosixTemp;
+}
 
 // Both matchers, the linear one and PCRE2 with the plain pattern, must give the expected report.
 void ExpectReport(const std::string& log, PathStyle style, const std::string& expected) {
@@ -32,8 +34,8 @@ void ExpectReport(const std::string& log, PathStyle style, const std::string& ex
 }
 
 // One report entry; file empty means no File line.
-std::string Entry(const std::string& time, const std::string& level, const std::string& line,
-                  const std::string& file, const std::string& text) {
+std::string Entry(const std::string& time, const std::string& level, const std::string& line, const std::string& file,
+                  const std::string& text) {
     std::string e = "Time\t: " + time + "\r\nLevel\t: " + level + "\r\nLine\t: " + line + "\r\n";
     if (!file.empty()) e += "File\t: " + file + "\r\n";
     return e + "Text\t: " + text + "\r\n";
@@ -53,8 +55,9 @@ std::string Line(const std::string& time, const std::string& text, const std::st
 }  // namespace
 
 TEST(ErrorReport, WorkedExampleInBothPathStyles) {
-    const std::string expected = "Time\t: T1\r\nLevel\t: L1\r\nLine\t: 4\r\nText\t: M1\r\n\r\n"
-                                 "Time\t: T2\r\nLevel\t: L2\r\nLine\t: 9\r\nFile\t: D:\\w\\lib.php\r\nText\t: M2\r\n";
+    const std::string expected =
+        "Time\t: T1\r\nLevel\t: L1\r\nLine\t: 4\r\nText\t: M1\r\n\r\n"
+        "Time\t: T2\r\nLevel\t: L2\r\nLine\t: 9\r\nFile\t: D:\\w\\lib.php\r\nText\t: M2\r\n";
     ExpectReport("[T1] L1:  M1 in D:\\w\\__temp__.php on line 4\r\n[T2] L2:  M2 in D:\\w\\lib.php on line 9\r\n",
                  PathStyle::Drive, expected);
     std::string posix = expected;
@@ -63,12 +66,14 @@ TEST(ErrorReport, WorkedExampleInBothPathStyles) {
                  PathStyle::Posix, posix);
     // The two-argument form uses the host's style.
     EXPECT_EQ(BuildErrorReport("[T1] L1:  M1 in /w/__temp__.php on line 4\r\n"
-                               "[T2] L2:  M2 in /w/lib.php on line 9\r\n", kPosixTemp),
+                               "[T2] L2:  M2 in /w/lib.php on line 9\r\n",
+                               kPosixTemp),
               velinto::kHostPathStyle == PathStyle::Posix ? posix : "");
 }
 
 TEST(ErrorReport, PatternIsTheDesignedOne) {
-    EXPECT_EQ(velinto::ErrorLogPattern(PathStyle::Drive), R"(^\[([^\]]+)\] ([^:]+):  (.*) in ([A-Z]:\\.+) on line (\d+)$)");
+    EXPECT_EQ(velinto::ErrorLogPattern(PathStyle::Drive),
+              R"(^\[([^\]]+)\] ([^:]+):  (.*) in ([A-Z]:\\.+) on line (\d+)$)");
     EXPECT_EQ(velinto::ErrorLogPattern(PathStyle::Posix), R"(^\[([^\]]+)\] ([^:]+):  (.*) in (/.+) on line (\d+)$)");
 }
 
@@ -82,7 +87,9 @@ struct Case {
 
 class Rules : public testing::TestWithParam<Case> {};
 
-TEST_P(Rules, GiveTheReport) { ExpectReport(GetParam().log, GetParam().style, GetParam().expected); }
+TEST_P(Rules, GiveTheReport) {
+    ExpectReport(GetParam().log, GetParam().style, GetParam().expected);
+}
 
 const PathStyle P = PathStyle::Posix;
 const PathStyle D = PathStyle::Drive;
@@ -114,10 +121,12 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"TimeEndsAtFirstBracket", P, "[T] ]] L:  M in /a on line 1\r\n", Entry("T", "]] L", "1", "/a", "M")},
         Case{"LevelEndsAtFirstColon", P, "[T] L: x:  M in /a on line 1\r\n", ""},
         Case{"EmptyTextIsLazyToo", P, "[T] L:   in /a on line 1\r\n", Entry("T", "L", "1", "/a", "")},
-        Case{"PathNeedsTwoCharacters", P, "[T] L:  M in / on line 1 on line 2\r\n", Entry("T", "L", "2", "/ on line 1", "M")},
+        Case{"PathNeedsTwoCharacters", P, "[T] L:  M in / on line 1 on line 2\r\n",
+             Entry("T", "L", "2", "/ on line 1", "M")},
         // Leftmost wins, and the next search begins right after the previous match:
         // the first line takes the second's path and line, the second gives no entry of its own.
-        Case{"LeftmostAndNextSearch", P, "[T1] L:  A in foo\r\n[T2] L:  B in /b on line 2\r\n[T3] L:  C in /c on line 3\r\n",
+        Case{"LeftmostAndNextSearch", P,
+             "[T1] L:  A in foo\r\n[T2] L:  B in /b on line 2\r\n[T3] L:  C in /c on line 3\r\n",
              Join({Entry("T1", "L", "2", "/b", "A in foo\r\n[T2] L:  B"), Entry("T3", "L", "3", "/c", "C")})},
         // Case-sensitive, literal blanks, ASCII capitals only.
         Case{"LowerCaseDriveIsNoPath", D, "[T] L:  M in c:\\a on line 1\r\n", ""},
@@ -135,8 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     ErrorReportEdges, Rules,
     testing::Values(
-        Case{"Empty", P, "", ""},
-        Case{"NothingFits", P, "PHP Warning:  nothing\r\nat all\r\n", ""},
+        Case{"Empty", P, "", ""}, Case{"NothingFits", P, "PHP Warning:  nothing\r\nat all\r\n", ""},
         Case{"FiveEntriesGiveFour", P,
              Line("1", "a", "/w/__temp__.php", "1") + Line("2", "b", "/w/__temp__.php", "2") +
                  Line("3", "c", "/w/__temp__.php", "3") + Line("4", "d", "/w/__temp__.php", "4") +
@@ -158,14 +166,15 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"PathFollowedByTrace", P,
              "[1] PHP Fatal error:  Uncaught E in /w/__temp__.php:3\r\nStack trace:\r\n#0 {main}\r\n"
              "  thrown in /w/__temp__.php on line 3\r\n",
-             Entry("1", "PHP Fatal error", "3", "/w/__temp__.php:3\r\nStack trace:\r\n#0 {main}\r\n  thrown in /w/__temp__.php",
-                   "Uncaught E")},
+             Entry("1", "PHP Fatal error", "3",
+                   "/w/__temp__.php:3\r\nStack trace:\r\n#0 {main}\r\n  thrown in /w/__temp__.php", "Uncaught E")},
         Case{"IncompleteLineYieldsNoEntry", P,
              "[1] PHP Warning: a in /w/x.php on line 1\r\n[2]PHP Warning:  b in /w/x.php on line 2\r\n" +
                  Line("3", "c", "/w/__temp__.php", "3"),
              Entry("3", "PHP Warning", "3", "", "c")},
         Case{"NeverCompletedGivesNothing", P, "[1] PHP Warning:  a in /w/x.php\r\n[2] PHP Warning:  b\r\n", ""},
-        Case{"MissingBracketAndColonRunOn", P, "[1 PHP Warning:  a\r\n[2] PHP Warning  a\r\n" + Line("3", "b", "/w/__temp__.php", "3"),
+        Case{"MissingBracketAndColonRunOn", P,
+             "[1 PHP Warning:  a\r\n[2] PHP Warning  a\r\n" + Line("3", "b", "/w/__temp__.php", "3"),
              Entry("1 PHP Warning:  a\r\n[2", "PHP Warning  a\r\n[3] PHP Warning", "3", "", "b")}),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
@@ -202,8 +211,7 @@ TEST(ErrorReport, MatcherAgreesWithPcre2OnRandomLogs) {
         const std::string log = RandomLog(random);
         for (PathStyle style : {PathStyle::Posix, PathStyle::Drive}) {
             const std::string temp = Temp(style);
-            const std::string expected =
-                velinto::BuildErrorReportWithPcre2(log, temp, velinto::ErrorLogPattern(style));
+            const std::string expected = velinto::BuildErrorReportWithPcre2(log, temp, velinto::ErrorLogPattern(style));
             ASSERT_EQ(BuildErrorReport(log, temp, style), expected) << "log: " << testing::PrintToString(log);
         }
     }
@@ -233,8 +241,8 @@ TEST(ErrorReport, ReportFromBytesAgreesWithLogText) {
 }
 
 TEST(ErrorReport, PcreReferenceWithJitAgrees) {
-    const std::string log = Line("1", "a", "/w/x.php", "1") + "[2] PHP Warning:  b in c\r\n" +
-                            Line("3", "c", "/w/__temp__.php", "3");
+    const std::string log =
+        Line("1", "a", "/w/x.php", "1") + "[2] PHP Warning:  b in c\r\n" + Line("3", "c", "/w/__temp__.php", "3");
     EXPECT_EQ(velinto::BuildErrorReportWithPcre2(log, kPosixTemp, velinto::ErrorLogPattern(P), true),
               BuildErrorReport(log, kPosixTemp, P));
 }
@@ -281,21 +289,21 @@ TEST(LogText, AgreesWithSplitLinesOnRandomBytes) {
         const int length = static_cast<int>(random() % 20);
         for (int i = 0; i < length; ++i) bytes += alphabet[random() % sizeof alphabet];
         std::string expected;
-        for (const std::string& line : velinto::SplitLines(std::string_view(bytes.c_str())))
-            expected += line + "\r\n";
+        for (const std::string& line : velinto::SplitLines(std::string_view(bytes.c_str()))) expected += line + "\r\n";
         ASSERT_EQ(velinto::LogTextFromBytes(bytes), expected) << testing::PrintToString(bytes);
     }
 }
 
 TEST(LogText, LfCrAndCrLfLogsGiveTheSameReport) {
-    const std::string lf = "[1] PHP Warning:  a in /w/lib.php on line 1\n[2] PHP Notice:  b\nc in /w/__temp__.php on line 2\n";
+    const std::string lf =
+        "[1] PHP Warning:  a in /w/lib.php on line 1\n[2] PHP Notice:  b\nc in /w/__temp__.php on line 2\n";
     std::string cr = lf, crlf;
     for (char& ch : cr)
         if (ch == '\n') ch = '\r';
     for (char ch : lf) crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
     const std::string report = BuildErrorReport(velinto::LogTextFromBytes(crlf), kPosixTemp, P);
-    EXPECT_EQ(report, Join({Entry("1", "PHP Warning", "1", "/w/lib.php", "a"),
-                            Entry("2", "PHP Notice", "2", "", "b\r\nc")}));
+    EXPECT_EQ(report,
+              Join({Entry("1", "PHP Warning", "1", "/w/lib.php", "a"), Entry("2", "PHP Notice", "2", "", "b\r\nc")}));
     EXPECT_EQ(BuildErrorReport(velinto::LogTextFromBytes(lf), kPosixTemp, P), report);
     EXPECT_EQ(BuildErrorReport(velinto::LogTextFromBytes(cr), kPosixTemp, P), report);
 }
@@ -305,9 +313,8 @@ TEST(LogText, LfCrAndCrLfLogsGiveTheSameReport) {
 class ErrorLogFile : public testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("velinto-errlog-" + std::to_string(::getpid()) + "-" +
-                testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = std::filesystem::temp_directory_path() / ("velinto-errlog-" + std::to_string(::getpid()) + "-" +
+                                                         testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
         runDir_ = dir_.string() + "/";
@@ -400,7 +407,8 @@ INSTANTIATE_TEST_SUITE_P(
         Fixture{"deprecation",
                 {Entry(kAt56, "PHP Deprecated", "3", "",
                        "strlen(): Passing null to parameter #1 ($string) of type string is deprecated")}},
-        Fixture{"parse_error", {Entry(kAt58, "PHP Parse error", "4", "", "syntax error, unexpected identifier \"rect\"")}},
+        Fixture{"parse_error",
+                {Entry(kAt58, "PHP Parse error", "4", "", "syntax error, unexpected identifier \"rect\"")}},
         Fixture{"parse_error_include",
                 {Entry(kAt58, "PHP Parse error", "3", kRun + "shapes_lib.php",
                        "syntax error, unexpected token \"{\", expecting \")\"")}},
@@ -413,7 +421,8 @@ INSTANTIATE_TEST_SUITE_P(
                 {Entry(kAt59, "PHP Fatal error", "6",
                        kRun + "__temp__.php:6\r\nStack trace:\r\n#0 " + kRun +
                            "__temp__.php(10): check()\r\n#1 Command line code(1): include('/tmp/velinto-fi...')\r\n"
-                           "#2 {main}\r\n  thrown in " + kRun + "__temp__.php",
+                           "#2 {main}\r\n  thrown in " +
+                           kRun + "__temp__.php",
                        "Uncaught Exception: the list is empty")}},
         Fixture{"uncaught_error",
                 {Entry(kAt59, "PHP Fatal error", "5", "", "Uncaught Error: Call to a member function draw() on null")}},

@@ -39,7 +39,8 @@ std::string TinyPng(uint32_t width = 2, uint32_t height = 1) {
     const std::string ihdr = Be32(width) + Be32(height) + "\x08\x06\x00\x00\x00"s;
     // zlib stream, stored block: the filter byte and two pixels.
     const std::string raw = "\x00\xff\x00\x00\xff\x00\x00\xff\x80"s;
-    std::string zlib = "\x78\x01\x01"s + static_cast<char>(raw.size()) + '\0' + static_cast<char>(~raw.size()) + '\xff' + raw;
+    std::string zlib =
+        "\x78\x01\x01"s + static_cast<char>(raw.size()) + '\0' + static_cast<char>(~raw.size()) + '\xff' + raw;
     uint32_t a = 1, b = 0;
     for (unsigned char c : raw) {
         a = (a + c) % 65521;

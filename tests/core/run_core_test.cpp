@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -71,9 +71,7 @@ TEST(Supervisor, StandardStreamsAreTheNullDeviceAndNothingElseIsInherited) {
     const std::string marker = dir / "leak-marker";
     const int leaked = ::open(marker.c_str(), O_CREAT | O_WRONLY, 0600);  // inheritable on purpose
     SupervisorHooks hooks{[] {}, [] { return true; }};
-    EXPECT_EQ(SuperviseChild({"/bin/sh", "-c", "ls -l /proc/$$/fd > '" + out + "'"},
-                             hooks),
-              0);
+    EXPECT_EQ(SuperviseChild({"/bin/sh", "-c", "ls -l /proc/$$/fd > '" + out + "'"}, hooks), 0);
     ::close(leaked);
     std::ifstream in(out);
     const std::string listing((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -92,10 +90,11 @@ TEST(Supervisor, TheChildStartsWithDefaultSignalsAndTheCallerKeepsItsOwn) {
     std::string pattern = (fs::temp_directory_path() / "velinto-sup-XXXXXX").string();
     const fs::path dir = ::mkdtemp(pattern.data());
     const std::string out = dir / "status";
-    struct sigaction handler{}, oldUsr1{}, oldPipe{};
+    struct sigaction handler {
+    }, oldUsr1{}, oldPipe{};
     handler.sa_handler = CountSignal;
     ::sigaction(SIGUSR1, &handler, &oldUsr1);
-    struct sigaction ignore{};
+    struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     ::sigaction(SIGPIPE, &ignore, &oldPipe);
     sigset_t usr2, oldMask;
@@ -120,7 +119,7 @@ TEST(Supervisor, TheChildStartsWithDefaultSignalsAndTheCallerKeepsItsOwn) {
     ::pthread_sigmask(SIG_SETMASK, nullptr, &mask);
     EXPECT_TRUE(sigismember(&mask, SIGUSR2));
     EXPECT_FALSE(sigismember(&mask, SIGUSR1));
-    struct sigaction now{};
+    struct sigaction now {};
     ::sigaction(SIGUSR1, nullptr, &now);
     EXPECT_EQ(now.sa_handler, &CountSignal);
     ::sigaction(SIGPIPE, nullptr, &now);

@@ -141,31 +141,44 @@ struct PixelCase {
 TEST_F(RuntimeTest, ApiFunctionsDrawWhereAndHowTheySay) {
     const std::vector<PixelCase> cases = {
         {"blank canvas", "", {{0, 0, kWhite}, {399, 399, kWhite}}},
-        {"circle", "no_stroke(); fill('red'); circle(100, 100, 30);",
+        {"circle",
+         "no_stroke(); fill('red'); circle(100, 100, 30);",
          {{100, 100, kRed}, {125, 100, kRed}, {100, 134, kWhite}, {70, 70, kWhite}}},
-        {"outline ring of a thick stroke", "no_fill(); stroke('blue'); stroke_weight(10); circle(100, 100, 50);",
+        {"outline ring of a thick stroke",
+         "no_fill(); stroke('blue'); stroke_weight(10); circle(100, 100, 50);",
          {{100, 100, kWhite}, {150, 100, kBlue}, {100, 53, kBlue}, {100, 160, kWhite}}},
-        {"rect from its corner", "no_stroke(); fill('#00f'); rect(10, 20, 100, 50);",
+        {"rect from its corner",
+         "no_stroke(); fill('#00f'); rect(10, 20, 100, 50);",
          {{15, 25, kBlue}, {105, 65, kBlue}, {5, 25, kWhite}, {50, 75, kWhite}}},
-        {"rounded corners", "no_stroke(); fill('blue'); rect(10, 10, 100, 100, 30);",
+        {"rounded corners",
+         "no_stroke(); fill('blue'); rect(10, 10, 100, 100, 30);",
          {{60, 60, kBlue}, {12, 12, kWhite}, {108, 108, kWhite}, {12, 60, kBlue}}},
-        {"ellipse radii", "no_stroke(); fill('lime'); ellipse(200, 200, 80, 20);",
+        {"ellipse radii",
+         "no_stroke(); fill('lime'); ellipse(200, 200, 80, 20);",
          {{270, 200, kGreen}, {200, 215, kGreen}, {200, 225, kWhite}, {285, 200, kWhite}}},
-        {"thick line", "stroke('red'); stroke_weight(8); line(20, 200, 380, 200);",
+        {"thick line",
+         "stroke('red'); stroke_weight(8); line(20, 200, 380, 200);",
          {{200, 200, kRed}, {200, 203, kRed}, {200, 210, kWhite}, {10, 200, kWhite}}},
-        {"arc is a slice clockwise from 3 o'clock", "no_stroke(); fill('red'); arc(200, 200, 50, 0, 90);",
+        {"arc is a slice clockwise from 3 o'clock",
+         "no_stroke(); fill('red'); arc(200, 200, 50, 0, 90);",
          {{215, 215, kRed}, {185, 215, kWhite}, {215, 185, kWhite}}},
-        {"triangle", "no_stroke(); fill('blue'); triangle(100, 100, 300, 100, 200, 300);",
+        {"triangle",
+         "no_stroke(); fill('blue'); triangle(100, 100, 300, 100, 200, 300);",
          {{200, 150, kBlue}, {110, 250, kWhite}}},
-        {"quad", "no_stroke(); fill('blue'); quad(100, 100, 300, 100, 300, 300, 100, 300);",
+        {"quad",
+         "no_stroke(); fill('blue'); quad(100, 100, 300, 100, 300, 300, 100, 300);",
          {{110, 110, kBlue}, {290, 290, kBlue}, {90, 200, kWhite}}},
-        {"polygon of pairs", "no_stroke(); fill('red'); polygon([[100, 100], [300, 100], [200, 300]]);",
+        {"polygon of pairs",
+         "no_stroke(); fill('red'); polygon([[100, 100], [300, 100], [200, 300]]);",
          {{200, 150, kRed}, {110, 250, kWhite}}},
-        {"polygon of plain numbers", "no_stroke(); fill('red'); polygon([100, 100, 300, 100, 200, 300]);",
+        {"polygon of plain numbers",
+         "no_stroke(); fill('red'); polygon([100, 100, 300, 100, 200, 300]);",
          {{200, 150, kRed}}},
-        {"bezier passes its ends", "stroke('blue'); stroke_weight(6); bezier(50, 350, 50, 50, 350, 50, 350, 350);",
+        {"bezier passes its ends",
+         "stroke('blue'); stroke_weight(6); bezier(50, 350, 50, 50, 350, 50, 350, 350);",
          {{50, 345, kBlue}, {350, 345, kBlue}, {200, 200, kWhite}}},
-        {"point as big as the weight", "stroke('red'); stroke_weight(10); point(200, 200); stroke_weight(1); point(10, 10);",
+        {"point as big as the weight",
+         "stroke('red'); stroke_weight(10); point(200, 200); stroke_weight(1); point(10, 10);",
          {{200, 200, kRed}, {203, 203, kRed}, {210, 200, kWhite}, {10, 10, kRed}, {11, 10, kWhite}}},
         {"background", "background('navy');", {{0, 0, {0, 0, 128}}, {399, 399, {0, 0, 128}}}},
         {"colour forms",
@@ -173,17 +186,22 @@ TEST_F(RuntimeTest, ApiFunctionsDrawWhereAndHowTheySay) {
          "fill(rgb(0, 255, 0)); rect(40, 0, 20, 20); fill(hsl(120, 100, 50)); rect(60, 0, 20, 20);"
          "fill(0, 255, 0); rect(80, 0, 20, 20); fill(' Lime '); rect(100, 0, 20, 20);",
          {{10, 10, kGreen}, {30, 10, kGreen}, {50, 10, kGreen}, {70, 10, kGreen}, {90, 10, kGreen}, {110, 10, kGreen}}},
-        {"see-through fill blends", "no_stroke(); fill(rgba(255, 0, 0, 0.5)); rect(0, 0, 100, 100); fill('#0000ff80'); rect(200, 0, 100, 100);",
+        {"see-through fill blends",
+         "no_stroke(); fill(rgba(255, 0, 0, 0.5)); rect(0, 0, 100, 100); fill('#0000ff80'); rect(200, 0, 100, 100);",
          {{50, 50, {255, 127, 127}}, {250, 50, {127, 127, 255}}}},
-        {"stroke over fill", "fill('blue'); stroke('red'); stroke_weight(10); rect(100, 100, 200, 200);",
+        {"stroke over fill",
+         "fill('blue'); stroke('red'); stroke_weight(10); rect(100, 100, 200, 200);",
          {{200, 200, kBlue}, {100, 200, kRed}, {103, 200, kRed}, {110, 200, kBlue}}},
         {"turtle walks from the middle, facing up",
-         "pen_width(4); forward(100); right(90); pen_colour('red'); forward(50); pen_up(); forward(50); pen_down(); home(); back(100);",
+         "pen_width(4); forward(100); right(90); pen_colour('red'); forward(50); pen_up(); forward(50); pen_down(); "
+         "home(); back(100);",
          {{200, 150, kBlack}, {200, 110, kBlack}, {225, 100, kRed}, {280, 100, kWhite}, {200, 250, kRed}}},
         {"big, small, then middling shapes",
          "no_stroke(); fill('red'); rect(0, 0, 200, 200); circle(390, 390, 3); fill('blue'); circle(300, 300, 50);",
          {{100, 100, kRed}, {300, 300, kBlue}, {340, 300, kBlue}, {253, 253, kWhite}, {347, 347, kWhite}}},
-        {"raw GD through canvas()", "imagefilledrectangle(canvas(), 0, 0, 9, 9, 0x0000FF);", {{5, 5, kBlue}, {12, 5, kWhite}}},
+        {"raw GD through canvas()",
+         "imagefilledrectangle(canvas(), 0, 0, 9, 9, 0x0000FF);",
+         {{5, 5, kBlue}, {12, 5, kWhite}}},
         {"a picture beside the script, scaled",
          "$p = imagecreatetruecolor(2, 2); imagefill($p, 0, 0, 0x0000FF); imagepng($p, 'blue.png');"
          "image('blue.png', 10, 10, 40); image('blue.png', 100, 10, 20, 60);",
@@ -259,21 +277,25 @@ TEST_F(RuntimeTest, ErrorsAreOneLogLineAtTheLearnersLine) {
         {"polygon([[1, 2], [3, 4]]);", "Fatal error", 2, "polygon(): a shape needs at least 3 points, got 2", true},
         {"circle(1, 1, 1);\nsize(100, 100);", "Fatal error", 3,
          "size(): the canvas size must be set before anything is drawn: move size() to the top of your script", true},
-        {"image('missing.png', 0, 0);", "Fatal error", 2, R"(image(): there is no file "missing.png" beside your script)", true},
+        {"image('missing.png', 0, 0);", "Fatal error", 2,
+         R"(image(): there is no file "missing.png" beside your script)", true},
         {"function ring($r)\n{\n    circle(10, 10, $r);\n}\nring([1]);", "Fatal error", 4,
          "circle(): the radius must be a number, got a list of 1 value", true},
         {"function check()\n{\n    throw new Exception(\"the list\\nis empty\");\n}\ncheck();", "Fatal error", 4,
          "Uncaught Exception: the list is empty", true},
-        {"$shape = null;\n$shape->draw();", "Fatal error", 3, "Uncaught Error: Call to a member function draw() on null", true},
+        {"$shape = null;\n$shape->draw();", "Fatal error", 3,
+         "Uncaught Error: Call to a member function draw() on null", true},
         {"chdir('/');\n$size = $radius + 1;", "Warning", 3, "Undefined variable $radius", false},
         {"file_put_contents('notes.ttf', 'not a font');\ntext_font('notes.ttf');\ntext('Hi', 10, 10);", "Warning", 4,
          "text(): imagettftext(): Could not read font", false},
-        {"circle(1, 1, 1)\ncircle(2, 2, 2);", "Parse error", 3, R"(syntax error, unexpected identifier "circle")", true},
+        {"circle(1, 1, 1)\ncircle(2, 2, 2);", "Parse error", 3, R"(syntax error, unexpected identifier "circle")",
+         true},
     };
     const std::regex entry(R"(^\[[^\]]+\] PHP ([^:]+):  (.*) in (/.*) on line (\d+)\n$)");
     for (const ErrorCase& c : cases) {
         SCOPED_TRACE(c.script);
-        const RunResult run = Run(std::string("<?php\n") + c.script + "\nfile_put_contents(get_include_path() . 'reached', '');\n");
+        const RunResult run =
+            Run(std::string("<?php\n") + c.script + "\nfile_put_contents(get_include_path() . 'reached', '');\n");
         ASSERT_TRUE(run.log);
         std::smatch m;
         ASSERT_TRUE(std::regex_match(*run.log, m, entry)) << "not one entry: " << *run.log;
@@ -313,7 +335,10 @@ TEST_F(RuntimeTest, ExitMidwayKeepsWhatWasDrawnSoFar) {
 // ---------------------------------------------------------------- awkward run directories
 
 TEST_F(RuntimeTest, RunDirectoryWithQuoteBackslashBlanksAndAccents) {
-    UseRunDir(base_ / "it's a \\ d\xC3\xAF" "r \xC3\xBC" "ber");
+    UseRunDir(base_ /
+              "it's a \\ d\xC3\xAF"
+              "r \xC3\xBC"
+              "ber");
     tmpDir_ = runDir_;
     const RunResult run = Run("<?php\nfill('red'); circle(20, 20, 10);\n$x = $y;\n");
     ASSERT_TRUE(run.log);

@@ -37,8 +37,7 @@ using namespace std::string_literals;
 INSTANTIATE_TEST_SUITE_P(
     Breaks, ParseScriptTest,
     ::testing::Values(
-        ParseCase{"Empty", "", {}, LineBreak::CrLf},
-        ParseCase{"NoBreak", "abc", {"abc"}, LineBreak::CrLf},
+        ParseCase{"Empty", "", {}, LineBreak::CrLf}, ParseCase{"NoBreak", "abc", {"abc"}, LineBreak::CrLf},
         ParseCase{"CrLf", "a\r\nb", {"a", "b"}, LineBreak::CrLf},
         ParseCase{"LfOnly", "a\nb\n", {"a", "b"}, LineBreak::Lf},
         ParseCase{"CrOnly", "a\rb\r", {"a", "b"}, LineBreak::Cr},
@@ -48,7 +47,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"InnerBlankLinesKept", "a\n\n\nb", {"a", "", "", "b"}, LineBreak::Lf},
         ParseCase{"OnlyBlankLines", "\n \n\t\n", {}, LineBreak::Lf},
         ParseCase{"TrailingBlanksOfLastLineKept", "a  \nb \n", {"a  ", "b "}, LineBreak::Lf},
-        ParseCase{"BytesKept", "\xEF\xBB\xBF<?php\n\xff\xfe\0x"s, {"\xEF\xBB\xBF<?php", "\xff\xfe\0x"s}, LineBreak::Lf}),
+        ParseCase{
+            "BytesKept", "\xEF\xBB\xBF<?php\n\xff\xfe\0x"s, {"\xEF\xBB\xBF<?php", "\xff\xfe\0x"s}, LineBreak::Lf}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SerializeScript, EveryLineButTheLastGetsTheStyleBreak) {

@@ -7,29 +7,29 @@ namespace velinto {
 namespace {
 
 TEST(Zoom, StepForEachKeyAndModifierCombination) {
-  constexpr auto none = std::nullopt;
-  struct Case {
-    int size;
-    ZoomKey key;
-    bool ctrl, shift;
-    std::optional<int> expected;
-  } cases[] = {
-      {10, ZoomKey::Plus, true, true, 11},
-      {40, ZoomKey::Plus, true, true, 41},   // no upper limit
-      {10, ZoomKey::Plus, true, false, none},  // growing needs Shift
-      {10, ZoomKey::Plus, false, true, none},  // Ctrl released first
-      {12, ZoomKey::Minus, true, false, 11},
-      {12, ZoomKey::Minus, true, true, 11},  // Shift does not matter
-      {11, ZoomKey::Minus, true, false, 10},
-      {10, ZoomKey::Minus, true, false, 10},  // at the floor: still a step (the gutter follows)
-      {12, ZoomKey::Minus, false, false, none},
-      {12, ZoomKey::Other, true, true, none},
-      {12, ZoomKey::Other, true, false, none},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(ZoomedPointSize(c.size, c.key, c.ctrl, c.shift), c.expected)
-        << c.size << " key " << static_cast<int>(c.key) << " ctrl " << c.ctrl << " shift " << c.shift;
-  }
+    constexpr auto none = std::nullopt;
+    struct Case {
+        int size;
+        ZoomKey key;
+        bool ctrl, shift;
+        std::optional<int> expected;
+    } cases[] = {
+        {10, ZoomKey::Plus, true, true, 11},
+        {40, ZoomKey::Plus, true, true, 41},     // no upper limit
+        {10, ZoomKey::Plus, true, false, none},  // growing needs Shift
+        {10, ZoomKey::Plus, false, true, none},  // Ctrl released first
+        {12, ZoomKey::Minus, true, false, 11},
+        {12, ZoomKey::Minus, true, true, 11},  // Shift does not matter
+        {11, ZoomKey::Minus, true, false, 10},
+        {10, ZoomKey::Minus, true, false, 10},  // at the floor: still a step (the gutter follows)
+        {12, ZoomKey::Minus, false, false, none},
+        {12, ZoomKey::Other, true, true, none},
+        {12, ZoomKey::Other, true, false, none},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ZoomedPointSize(c.size, c.key, c.ctrl, c.shift), c.expected)
+            << c.size << " key " << static_cast<int>(c.key) << " ctrl " << c.ctrl << " shift " << c.shift;
+    }
 }
 
 }  // namespace

@@ -33,318 +33,310 @@ namespace {
 // exec().
 class ModalResponder : public QObject {
 public:
-  explicit ModalResponder(std::function<void(TAboutBox&)> act) : act_(std::move(act)) {
-    poll_.setInterval(5);
-    connect(&poll_, &QTimer::timeout, this, [this] {
-      auto* box = qobject_cast<TAboutBox*>(QApplication::activeModalWidget());
-      if (!box) return;
-      poll_.stop();
-      acted_ = true;
-      act_(*box);
-    });
-    poll_.start();
-    QTimer::singleShot(5000, this, [this] {
-      if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-        forcedClose_ = true;
-        dialog->done(QDialog::Rejected);
-      }
-    });
-  }
-  bool acted() const { return acted_; }
-  bool forcedClose() const { return forcedClose_; }
+    explicit ModalResponder(std::function<void(TAboutBox&)> act) : act_(std::move(act)) {
+        poll_.setInterval(5);
+        connect(&poll_, &QTimer::timeout, this, [this] {
+            auto* box = qobject_cast<TAboutBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            poll_.stop();
+            acted_ = true;
+            act_(*box);
+        });
+        poll_.start();
+        QTimer::singleShot(5000, this, [this] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                forcedClose_ = true;
+                dialog->done(QDialog::Rejected);
+            }
+        });
+    }
+    bool acted() const { return acted_; }
+    bool forcedClose() const { return forcedClose_; }
 
 private:
-  std::function<void(TAboutBox&)> act_;
-  QTimer poll_;
-  bool acted_ = false;
-  bool forcedClose_ = false;
+    std::function<void(TAboutBox&)> act_;
+    QTimer poll_;
+    bool acted_ = false;
+    bool forcedClose_ = false;
 };
 
 template <typename T>
 T* Child(QWidget& box, const char* name) {
-  T* child = box.findChild<T*>(QString::fromLatin1(name));
-  EXPECT_NE(child, nullptr) << name;
-  return child;
+    T* child = box.findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(child, nullptr) << name;
+    return child;
 }
 
 // The widget that receives the keyboard while the box is active.
 QWidget* KeyTarget(TAboutBox& box) {
-  return box.focusWidget() ? box.focusWidget() : &box;
+    return box.focusWidget() ? box.focusWidget() : &box;
 }
 
 // Puts the box up through `show` (ShowAboutBox unless told otherwise) with
 // `act` as the user.
-void ShowAndRespond(const std::function<void(TAboutBox&)>& act,
-                    const std::function<void()>& show = ShowAboutBox) {
-  ModalResponder responder(act);
-  show();
-  EXPECT_TRUE(responder.acted()) << "the About box never became modal";
-  EXPECT_FALSE(responder.forcedClose()) << "the About box stayed open";
+void ShowAndRespond(const std::function<void(TAboutBox&)>& act, const std::function<void()>& show = ShowAboutBox) {
+    ModalResponder responder(act);
+    show();
+    EXPECT_TRUE(responder.acted()) << "the About box never became modal";
+    EXPECT_FALSE(responder.forcedClose()) << "the About box stayed open";
 }
 
-void PressOK(TAboutBox& box) { box.findChild<QPushButton*>("OKButton")->click(); }
+void PressOK(TAboutBox& box) {
+    box.findChild<QPushButton*>("OKButton")->click();
+}
 
 }  // namespace
 
 TEST(AboutBox, DialogIsFixedSizeWithCloseBoxOnly) {
-  TAboutBox box;
-  EXPECT_EQ(box.windowTitle(), "About");
-  EXPECT_EQ(box.size(), QSize(380, 170));
-  EXPECT_EQ(box.minimumSize(), QSize(380, 170));
-  EXPECT_EQ(box.maximumSize(), QSize(380, 170));
-  const Qt::WindowFlags flags = box.windowFlags();
-  EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
-  EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
-  EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
-  EXPECT_FALSE(flags & Qt::WindowContextHelpButtonHint);
+    TAboutBox box;
+    EXPECT_EQ(box.windowTitle(), "About");
+    EXPECT_EQ(box.size(), QSize(380, 170));
+    EXPECT_EQ(box.minimumSize(), QSize(380, 170));
+    EXPECT_EQ(box.maximumSize(), QSize(380, 170));
+    const Qt::WindowFlags flags = box.windowFlags();
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowContextHelpButtonHint);
 }
 
 TEST(AboutBox, ChildrenSitWhereDesignedWithTheirTexts) {
-  TAboutBox box;
-  auto* panel = Child<QFrame>(box, "Panel1");
-  ASSERT_NE(panel, nullptr);
-  EXPECT_EQ(panel->parentWidget(), &box);
-  EXPECT_EQ(panel->geometry(), QRect(8, 8, 363, 116));
-  EXPECT_EQ(panel->frameShape(), QFrame::Box);  // etched: lowered outside, raised inside
-  EXPECT_EQ(panel->frameShadow(), QFrame::Sunken);
+    TAboutBox box;
+    auto* panel = Child<QFrame>(box, "Panel1");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->parentWidget(), &box);
+    EXPECT_EQ(panel->geometry(), QRect(8, 8, 363, 116));
+    EXPECT_EQ(panel->frameShape(), QFrame::Box);  // etched: lowered outside, raised inside
+    EXPECT_EQ(panel->frameShadow(), QFrame::Sunken);
 
-  struct LabelCase {
-    const char* name;
-    QPoint pos;
-    const char* text;  // nullptr: a notice of our own words, only checked for presence
-    bool wraps;
-  };
-  const LabelCase labels[] = {
-      {"ProductName", {112, 8}, "Velinto", false},
-      {"Version", {112, 24}, "Version 1.10", false},
-      {"Copyright", {112, 48}, nullptr, false},
-      {"Copyright2", {120, 64}, nullptr, true},
-      {"Comments", {112, 88}, nullptr, true},
-  };
-  const QRect inside = panel->contentsRect();
-  for (const LabelCase& c : labels) {
-    SCOPED_TRACE(c.name);
-    auto* label = Child<QLabel>(box, c.name);
-    ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->parentWidget(), panel);
-    EXPECT_EQ(label->pos(), c.pos);
-    if (c.text)
-      EXPECT_EQ(label->text(), c.text);
-    else
-      EXPECT_FALSE(label->text().trimmed().isEmpty());
-    EXPECT_EQ(label->wordWrap(), c.wraps);
-    // Sized to the text: a wrapped label keeps its width and takes the
-    // height of its lines.
-    if (c.wraps)
-      EXPECT_EQ(label->height(), label->heightForWidth(label->width()));
-    else
-      EXPECT_EQ(label->size(), label->sizeHint());
-    // Every notice fits inside the panel's bevels.
-    EXPECT_TRUE(inside.contains(label->geometry())) << label->geometry().right() << ","
-                                                    << label->geometry().bottom();
-  }
-  EXPECT_TRUE(Child<QLabel>(box, "Copyright")->text().contains("Copyright"));
-  // The wrapped notice must not run into the line below it.
-  EXPECT_LE(Child<QLabel>(box, "Copyright2")->geometry().bottom(),
-            Child<QLabel>(box, "Comments")->geometry().top());
+    struct LabelCase {
+        const char* name;
+        QPoint pos;
+        const char* text;  // nullptr: a notice of our own words, only checked for presence
+        bool wraps;
+    };
+    const LabelCase labels[] = {
+        {"ProductName", {112, 8}, "Velinto", false}, {"Version", {112, 24}, "Version 1.10", false},
+        {"Copyright", {112, 48}, nullptr, false},    {"Copyright2", {120, 64}, nullptr, true},
+        {"Comments", {112, 88}, nullptr, true},
+    };
+    const QRect inside = panel->contentsRect();
+    for (const LabelCase& c : labels) {
+        SCOPED_TRACE(c.name);
+        auto* label = Child<QLabel>(box, c.name);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->parentWidget(), panel);
+        EXPECT_EQ(label->pos(), c.pos);
+        if (c.text)
+            EXPECT_EQ(label->text(), c.text);
+        else
+            EXPECT_FALSE(label->text().trimmed().isEmpty());
+        EXPECT_EQ(label->wordWrap(), c.wraps);
+        // Sized to the text: a wrapped label keeps its width and takes the
+        // height of its lines.
+        if (c.wraps)
+            EXPECT_EQ(label->height(), label->heightForWidth(label->width()));
+        else
+            EXPECT_EQ(label->size(), label->sizeHint());
+        // Every notice fits inside the panel's bevels.
+        EXPECT_TRUE(inside.contains(label->geometry()))
+            << label->geometry().right() << "," << label->geometry().bottom();
+    }
+    EXPECT_TRUE(Child<QLabel>(box, "Copyright")->text().contains("Copyright"));
+    // The wrapped notice must not run into the line below it.
+    EXPECT_LE(Child<QLabel>(box, "Copyright2")->geometry().bottom(), Child<QLabel>(box, "Comments")->geometry().top());
 
-  auto* ok = Child<QPushButton>(box, "OKButton");
-  ASSERT_NE(ok, nullptr);
-  EXPECT_EQ(ok->parentWidget(), &box);
-  EXPECT_EQ(ok->geometry(), QRect(152, 136, 75, 25));
-  EXPECT_EQ(ok->text(), "OK");
-  EXPECT_TRUE(ok->isDefault());
-  EXPECT_EQ(box.focusWidget(), ok);
+    auto* ok = Child<QPushButton>(box, "OKButton");
+    ASSERT_NE(ok, nullptr);
+    EXPECT_EQ(ok->parentWidget(), &box);
+    EXPECT_EQ(ok->geometry(), QRect(152, 136, 75, 25));
+    EXPECT_EQ(ok->text(), "OK");
+    EXPECT_TRUE(ok->isDefault());
+    EXPECT_EQ(box.focusWidget(), ok);
 }
 
 TEST(AboutBox, PicturesAreDrawnBehindAndBesideTheText) {
-  TAboutBox box;
-  auto* panel = Child<QFrame>(box, "Panel1");
-  auto* background = Child<QLabel>(box, "Image1");
-  auto* icon = Child<QLabel>(box, "ProgramIcon");
-  ASSERT_TRUE(panel && background && icon);
+    TAboutBox box;
+    auto* panel = Child<QFrame>(box, "Panel1");
+    auto* background = Child<QLabel>(box, "Image1");
+    auto* icon = Child<QLabel>(box, "ProgramIcon");
+    ASSERT_TRUE(panel && background && icon);
 
-  // The background fills the panel inside its bevels and shows its picture
-  // at its own size from the top left.
-  EXPECT_EQ(background->parentWidget(), panel);
-  EXPECT_EQ(background->geometry(), panel->contentsRect());
-  EXPECT_EQ(background->pixmap().deviceIndependentSize(), QSizeF(363, 116));
-  EXPECT_EQ(background->alignment(), Qt::AlignLeft | Qt::AlignTop);
-  EXPECT_FALSE(background->hasScaledContents());
-  // It lies behind the text: the label, not the picture, is found there.
-  for (const char* name : {"ProductName", "Comments"}) {
-    auto* label = Child<QLabel>(box, name);
-    EXPECT_EQ(panel->childAt(label->geometry().center()), label) << name;
-  }
+    // The background fills the panel inside its bevels and shows its picture
+    // at its own size from the top left.
+    EXPECT_EQ(background->parentWidget(), panel);
+    EXPECT_EQ(background->geometry(), panel->contentsRect());
+    EXPECT_EQ(background->pixmap().deviceIndependentSize(), QSizeF(363, 116));
+    EXPECT_EQ(background->alignment(), Qt::AlignLeft | Qt::AlignTop);
+    EXPECT_FALSE(background->hasScaledContents());
+    // It lies behind the text: the label, not the picture, is found there.
+    for (const char* name : {"ProductName", "Comments"}) {
+        auto* label = Child<QLabel>(box, name);
+        EXPECT_EQ(panel->childAt(label->geometry().center()), label) << name;
+    }
 
-  EXPECT_EQ(icon->parentWidget(), panel);
-  EXPECT_EQ(icon->geometry(), QRect(8, 8, 96, 96));
-  EXPECT_TRUE(icon->hasScaledContents());
-  const QImage shown = icon->pixmap().toImage();
-  ASSERT_FALSE(shown.isNull());
-  EXPECT_EQ(qAlpha(shown.pixel(shown.width() / 2, shown.height() / 2)), 255);
+    EXPECT_EQ(icon->parentWidget(), panel);
+    EXPECT_EQ(icon->geometry(), QRect(8, 8, 96, 96));
+    EXPECT_TRUE(icon->hasScaledContents());
+    const QImage shown = icon->pixmap().toImage();
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(qAlpha(shown.pixel(shown.width() / 2, shown.height() / 2)), 255);
 }
 
 // Every picture of the resources loads through the SVG plugin at its design
 // size and at twice that (a high-DPI screen), and draws something.
 TEST(Pictures, EveryPictureOfTheResourcesRenders) {
-  struct PictureCase {
-    const char* name;
-    QSize size;
-  };
-  const PictureCase pictures[] = {
-      {"new", {16, 16}},     {"open", {16, 16}},   {"save", {16, 16}},
-      {"saveas", {16, 16}},  {"run", {16, 16}},    {"stop", {16, 16}},
-      {"spare6", {16, 16}},  {"spare7", {16, 16}}, {"exit", {16, 16}},
-      {"spare9", {16, 16}},  {"velinto", {128, 128}},
-      {"about_background", {363, 116}},
-  };
-  for (const PictureCase& c : pictures) {
-    const QString path = QStringLiteral(":/icons/%1.svg").arg(QLatin1String(c.name));
-    SCOPED_TRACE(path.toStdString());
-    QImageReader natural(path);
-    EXPECT_EQ(natural.size(), c.size);
-    for (int scale : {1, 2}) {
-      QImageReader reader(path);
-      reader.setScaledSize(c.size * scale);
-      const QImage image = reader.read();
-      ASSERT_FALSE(image.isNull()) << reader.errorString().toStdString();
-      EXPECT_EQ(image.size(), c.size * scale);
-      int opaque = 0;
-      for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) opaque += qAlpha(image.pixel(x, y)) > 128;
-      EXPECT_GT(opaque, 0) << "an empty picture at scale " << scale;
+    struct PictureCase {
+        const char* name;
+        QSize size;
+    };
+    const PictureCase pictures[] = {
+        {"new", {16, 16}},  {"open", {16, 16}},   {"save", {16, 16}},      {"saveas", {16, 16}},
+        {"run", {16, 16}},  {"stop", {16, 16}},   {"spare6", {16, 16}},    {"spare7", {16, 16}},
+        {"exit", {16, 16}}, {"spare9", {16, 16}}, {"velinto", {128, 128}}, {"about_background", {363, 116}},
+    };
+    for (const PictureCase& c : pictures) {
+        const QString path = QStringLiteral(":/icons/%1.svg").arg(QLatin1String(c.name));
+        SCOPED_TRACE(path.toStdString());
+        QImageReader natural(path);
+        EXPECT_EQ(natural.size(), c.size);
+        for (int scale : {1, 2}) {
+            QImageReader reader(path);
+            reader.setScaledSize(c.size * scale);
+            const QImage image = reader.read();
+            ASSERT_FALSE(image.isNull()) << reader.errorString().toStdString();
+            EXPECT_EQ(image.size(), c.size * scale);
+            int opaque = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) opaque += qAlpha(image.pixel(x, y)) > 128;
+            EXPECT_GT(opaque, 0) << "an empty picture at scale " << scale;
+        }
     }
-  }
 }
 
 // Enter, Space on the button, a click on OK and the close box all close
 // the box; Esc leaves it open.
 TEST(AboutBox, ClosesOnOKAndCloseBoxButNotOnEsc) {
-  struct CloseCase {
-    const char* how;
-    std::function<void(TAboutBox&)> act;
-    bool closes;
-  };
-  const CloseCase cases[] = {
-      {"Enter", [](TAboutBox& b) { QTest::keyClick(KeyTarget(b), Qt::Key_Enter); }, true},
-      {"Return", [](TAboutBox& b) { QTest::keyClick(KeyTarget(b), Qt::Key_Return); }, true},
-      {"Space", [](TAboutBox& b) { QTest::keyClick(KeyTarget(b), Qt::Key_Space); }, true},
-      {"click OK",
-       [](TAboutBox& b) {
-         QTest::mouseClick(b.findChild<QPushButton*>("OKButton"), Qt::LeftButton);
-       },
-       true},
-      {"close box", [](TAboutBox& b) { b.windowHandle()->close(); }, true},
-      {"Esc", [](TAboutBox& b) { QTest::keyClick(KeyTarget(b), Qt::Key_Escape); }, false},
-      {"Esc sent to the box",
-       [](TAboutBox& b) { QTest::keyClick(&b, Qt::Key_Escape); }, false},
-  };
-  for (const CloseCase& c : cases) {
-    SCOPED_TRACE(c.how);
-    bool stillOpen = false;
-    ShowAndRespond([&](TAboutBox& box) {
-      EXPECT_EQ(KeyTarget(box), box.findChild<QPushButton*>("OKButton"));
-      c.act(box);
-      QCoreApplication::processEvents();
-      stillOpen = box.isVisible();
-      if (stillOpen) PressOK(box);
-    });
-    EXPECT_EQ(stillOpen, !c.closes);
-  }
+    struct CloseCase {
+        const char* how;
+        std::function<void(TAboutBox&)> act;
+        bool closes;
+    };
+    const CloseCase cases[] = {
+        {"Enter", [](TAboutBox& b) { QTest::keyClick(KeyTarget(b), Qt::Key_Enter); }, true},
+        {"Return", [](TAboutBox& b) { QTest::keyClick(KeyTarget(b), Qt::Key_Return); }, true},
+        {"Space", [](TAboutBox& b) { QTest::keyClick(KeyTarget(b), Qt::Key_Space); }, true},
+        {"click OK", [](TAboutBox& b) { QTest::mouseClick(b.findChild<QPushButton*>("OKButton"), Qt::LeftButton); },
+         true},
+        {"close box", [](TAboutBox& b) { b.windowHandle()->close(); }, true},
+        {"Esc", [](TAboutBox& b) { QTest::keyClick(KeyTarget(b), Qt::Key_Escape); }, false},
+        {"Esc sent to the box", [](TAboutBox& b) { QTest::keyClick(&b, Qt::Key_Escape); }, false},
+    };
+    for (const CloseCase& c : cases) {
+        SCOPED_TRACE(c.how);
+        bool stillOpen = false;
+        ShowAndRespond([&](TAboutBox& box) {
+            EXPECT_EQ(KeyTarget(box), box.findChild<QPushButton*>("OKButton"));
+            c.act(box);
+            QCoreApplication::processEvents();
+            stillOpen = box.isVisible();
+            if (stillOpen) PressOK(box);
+        });
+        EXPECT_EQ(stillOpen, !c.closes);
+    }
 }
 
 // The box is modal over the window that asked for it, centred on the
 // screen, and gone once it has closed; the next request builds a new one.
 TEST(AboutBox, EachRequestShowsAFreshModalBoxThatIsThenDestroyed) {
-  QMainWindow owner;
-  owner.setGeometry(40, 40, 500, 300);
-  owner.show();
-  owner.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
+    QMainWindow owner;
+    owner.setGeometry(40, 40, 500, 300);
+    owner.show();
+    owner.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
 
-  QPointer<TAboutBox> first;
-  ShowAndRespond([&](TAboutBox& box) {
-    first = &box;
-    EXPECT_EQ(box.parentWidget(), &owner);
-    EXPECT_TRUE(box.isModal());
-    EXPECT_TRUE(box.isVisible());
-    const QRect screen = owner.screen()->availableGeometry();
-    const QPoint offset = box.geometry().center() - screen.center();
-    EXPECT_LE(offset.manhattanLength(), 2) << offset.x() << "," << offset.y();
-    box.setProperty("answered", true);
-    PressOK(box);
-  });
-  EXPECT_TRUE(first.isNull()) << "the box outlived its closing";
-  EXPECT_TRUE(owner.findChildren<TAboutBox*>().isEmpty());
+    QPointer<TAboutBox> first;
+    ShowAndRespond([&](TAboutBox& box) {
+        first = &box;
+        EXPECT_EQ(box.parentWidget(), &owner);
+        EXPECT_TRUE(box.isModal());
+        EXPECT_TRUE(box.isVisible());
+        const QRect screen = owner.screen()->availableGeometry();
+        const QPoint offset = box.geometry().center() - screen.center();
+        EXPECT_LE(offset.manhattanLength(), 2) << offset.x() << "," << offset.y();
+        box.setProperty("answered", true);
+        PressOK(box);
+    });
+    EXPECT_TRUE(first.isNull()) << "the box outlived its closing";
+    EXPECT_TRUE(owner.findChildren<TAboutBox*>().isEmpty());
 
-  ShowAndRespond([&](TAboutBox& box) {
-    EXPECT_FALSE(box.property("answered").isValid()) << "the closed box came back";
-    EXPECT_EQ(box.findChild<QLabel*>("Version")->text(), "Version 1.10");
-    PressOK(box);
-  });
+    ShowAndRespond([&](TAboutBox& box) {
+        EXPECT_FALSE(box.property("answered").isValid()) << "the closed box came back";
+        EXPECT_EQ(box.findChild<QLabel*>("Version")->text(), "Version 1.10");
+        PressOK(box);
+    });
 }
 
 // Through the real window: Help > About, in the editing mode and while a
 // script runs.
 class AboutFromTheWindow : public velinto::test::WindowTest {
 protected:
-  void ShowFromWindow(const std::function<void(TAboutBox&)>& act) {
-    ShowAndRespond(act, [this] { window->HelpAbout1->trigger(); });
-  }
+    void ShowFromWindow(const std::function<void(TAboutBox&)>& act) {
+        ShowAndRespond(act, [this] { window->HelpAbout1->trigger(); });
+    }
 };
 
 TEST_F(AboutFromTheWindow, HelpAboutShowsAFreshModalBoxOverTheWindow) {
-  QPointer<TAboutBox> first;
-  ShowFromWindow([&](TAboutBox& box) {
-    first = &box;
-    EXPECT_EQ(box.parentWidget(), window.get());
-    EXPECT_EQ(box.windowModality(), Qt::ApplicationModal);
-    box.setProperty("answered", true);
-    PressOK(box);
-  });
-  EXPECT_TRUE(first.isNull()) << "the box outlived its closing";
-  EXPECT_TRUE(window->findChildren<TAboutBox*>().isEmpty());
-  EXPECT_FALSE(window->running());
+    QPointer<TAboutBox> first;
+    ShowFromWindow([&](TAboutBox& box) {
+        first = &box;
+        EXPECT_EQ(box.parentWidget(), window.get());
+        EXPECT_EQ(box.windowModality(), Qt::ApplicationModal);
+        box.setProperty("answered", true);
+        PressOK(box);
+    });
+    EXPECT_TRUE(first.isNull()) << "the box outlived its closing";
+    EXPECT_TRUE(window->findChildren<TAboutBox*>().isEmpty());
+    EXPECT_FALSE(window->running());
 
-  ShowFromWindow([&](TAboutBox& box) {
-    EXPECT_FALSE(box.property("answered").isValid()) << "the closed box came back";
-    PressOK(box);
-  });
+    ShowFromWindow([&](TAboutBox& box) {
+        EXPECT_FALSE(box.property("answered").isValid()) << "the closed box came back";
+        PressOK(box);
+    });
 }
 
 TEST_F(AboutFromTheWindow, OpensWhileAScriptRuns) {
-  // An interpreter that runs until it is stopped keeps the window in the
-  // running mode for as long as the test needs.
-  namespace fs = std::filesystem;
-  const fs::path php = install->root / "php";
-  fs::remove(php);
-  fs::create_directory(php);
-  std::ofstream(php / "php") << "#!/bin/sh\nexec sleep 60\n";
-  fs::permissions(php / "php", fs::perms::owner_all);
+    // An interpreter that runs until it is stopped keeps the window in the
+    // running mode for as long as the test needs.
+    namespace fs = std::filesystem;
+    const fs::path php = install->root / "php";
+    fs::remove(php);
+    fs::create_directory(php);
+    std::ofstream(php / "php") << "#!/bin/sh\nexec sleep 60\n";
+    fs::permissions(php / "php", fs::perms::owner_all);
 
-  bool sawRunning = false;
-  bool stillRunningAfterAbout = false;
-  QTimer::singleShot(50, window.get(), [&] {
-    sawRunning = window->running();
-    ShowFromWindow([&](TAboutBox& box) {
-      EXPECT_TRUE(window->running());
-      EXPECT_EQ(box.parentWidget(), window.get());
-      // Esc is also Stop's key in the main window; in the box it does nothing.
-      QTest::keyClick(KeyTarget(box), Qt::Key_Escape);
-      QCoreApplication::processEvents();
-      EXPECT_TRUE(box.isVisible());
-      EXPECT_TRUE(window->running()) << "Esc in the About box stopped the run";
-      PressOK(box);
+    bool sawRunning = false;
+    bool stillRunningAfterAbout = false;
+    QTimer::singleShot(50, window.get(), [&] {
+        sawRunning = window->running();
+        ShowFromWindow([&](TAboutBox& box) {
+            EXPECT_TRUE(window->running());
+            EXPECT_EQ(box.parentWidget(), window.get());
+            // Esc is also Stop's key in the main window; in the box it does nothing.
+            QTest::keyClick(KeyTarget(box), Qt::Key_Escape);
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(box.isVisible());
+            EXPECT_TRUE(window->running()) << "Esc in the About box stopped the run";
+            PressOK(box);
+        });
+        stillRunningAfterAbout = window->running();
+        window->RunStop1->trigger();
     });
-    stillRunningAfterAbout = window->running();
-    window->RunStop1->trigger();
-  });
-  // Should the About box never come, the run still ends.
-  QTimer::singleShot(10000, window.get(), [&] { window->RunStop1->trigger(); });
-  window->RunRun1->trigger();  // returns when the run has been stopped
+    // Should the About box never come, the run still ends.
+    QTimer::singleShot(10000, window.get(), [&] { window->RunStop1->trigger(); });
+    window->RunRun1->trigger();  // returns when the run has been stopped
 
-  EXPECT_TRUE(sawRunning);
-  EXPECT_TRUE(stillRunningAfterAbout) << "closing the About box ended the run";
-  EXPECT_FALSE(window->running());
+    EXPECT_TRUE(sawRunning);
+    EXPECT_TRUE(stillRunningAfterAbout) << "closing the About box ended the run";
+    EXPECT_FALSE(window->running());
 }

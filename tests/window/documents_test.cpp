@@ -199,8 +199,7 @@ TEST_F(DocumentsTest, AFailedSaveKeepsTheOldFileAndTheDocumentModified) {
     responder.press(QMessageBox::Ok);
     window->FileSave1->trigger();
     ASSERT_EQ(responder.seen.size(), 2u);
-    EXPECT_EQ(responder.seen[1].text.toStdString(),
-              "Cannot create file \"" + path + "\". No such file or directory.");
+    EXPECT_EQ(responder.seen[1].text.toStdString(), "Cannot create file \"" + path + "\". No such file or directory.");
     EXPECT_NE(window->editorText(), window->savedText());
     fs::rename(moved, install->work);
     EXPECT_EQ(readFile(path), "precious");

@@ -17,7 +17,9 @@ namespace {
 
 using Sci = QsciScintillaBase;
 
-long Send(QsciScintilla& e, unsigned int m, unsigned long w = 0, long l = 0) { return e.SendScintilla(m, w, l); }
+long Send(QsciScintilla& e, unsigned int m, unsigned long w = 0, long l = 0) {
+    return e.SendScintilla(m, w, l);
+}
 
 const char* const kScript[] = {
     "<!DOCTYPE html>",
@@ -37,135 +39,147 @@ const char* const kScript[] = {
 };
 
 QByteArray ScriptText(int copies) {
-  QByteArray text;
-  for (int c = 0; c < copies; ++c)
-    for (const char* line : kScript) text += QByteArray(line) + "\n";
-  return text;
+    QByteArray text;
+    for (int c = 0; c < copies; ++c)
+        for (const char* line : kScript) text += QByteArray(line) + "\n";
+    return text;
 }
 
-SchemeLexer* Lexer(QsciScintilla& e) { return qobject_cast<SchemeLexer*>(e.lexer()); }
+SchemeLexer* Lexer(QsciScintilla& e) {
+    return qobject_cast<SchemeLexer*>(e.lexer());
+}
 
 // The style of every byte, the current line's styles counted as the others.
 std::string Styles(QsciScintilla& e) {
-  std::string styles(static_cast<std::size_t>(Send(e, Sci::SCI_GETLENGTH)), '\0');
-  for (std::size_t p = 0; p < styles.size(); ++p)
-    styles[p] = static_cast<char>(Send(e, Sci::SCI_GETSTYLEAT, p) % SchemeLexer::kCurrentLineOffset);
-  return styles;
+    std::string styles(static_cast<std::size_t>(Send(e, Sci::SCI_GETLENGTH)), '\0');
+    for (std::size_t p = 0; p < styles.size(); ++p)
+        styles[p] = static_cast<char>(Send(e, Sci::SCI_GETSTYLEAT, p) % SchemeLexer::kCurrentLineOffset);
+    return styles;
 }
 
 // The styles the scheme gives the editor's text, highlighted whole.
 std::string Expected(QsciScintilla& e) {
-  const QByteArray text(reinterpret_cast<const char*>(Send(e, Sci::SCI_GETCHARACTERPOINTER)), static_cast<int>(Send(e, Sci::SCI_GETLENGTH)));
-  std::string styles(static_cast<std::size_t>(text.size()), static_cast<char>(velinto::Style::Default));
-  velinto::LineState state;
-  for (qsizetype start = 0; start < text.size();) {
-    qsizetype end = text.indexOf('\n', start);
-    end = end < 0 ? text.size() : end + 1;
-    std::vector<velinto::Span> spans;
-    state = velinto::HighlightLine(std::string_view(text.constData() + start, static_cast<std::size_t>(end - start)), state, spans);
-    for (const velinto::Span& s : spans)
-      styles.replace(static_cast<std::size_t>(start) + s.begin, s.length, s.length, static_cast<char>(s.style));
-    start = end;
-  }
-  return styles;
+    const QByteArray text(reinterpret_cast<const char*>(Send(e, Sci::SCI_GETCHARACTERPOINTER)),
+                          static_cast<int>(Send(e, Sci::SCI_GETLENGTH)));
+    std::string styles(static_cast<std::size_t>(text.size()), static_cast<char>(velinto::Style::Default));
+    velinto::LineState state;
+    for (qsizetype start = 0; start < text.size();) {
+        qsizetype end = text.indexOf('\n', start);
+        end = end < 0 ? text.size() : end + 1;
+        std::vector<velinto::Span> spans;
+        state = velinto::HighlightLine(
+            std::string_view(text.constData() + start, static_cast<std::size_t>(end - start)), state, spans);
+        for (const velinto::Span& s : spans)
+            styles.replace(static_cast<std::size_t>(start) + s.begin, s.length, s.length, static_cast<char>(s.style));
+        start = end;
+    }
+    return styles;
 }
 
 void Load(QsciScintilla& e, const QByteArray& text) {
-  Send(e, Sci::SCI_CLEARALL);
-  e.SendScintilla(Sci::SCI_APPENDTEXT, static_cast<unsigned long>(text.size()), text.constData());
+    Send(e, Sci::SCI_CLEARALL);
+    e.SendScintilla(Sci::SCI_APPENDTEXT, static_cast<unsigned long>(text.size()), text.constData());
 }
 
-void StyleAll(QsciScintilla& e) { Send(e, Sci::SCI_COLOURISE, 0, -1); }
+void StyleAll(QsciScintilla& e) {
+    Send(e, Sci::SCI_COLOURISE, 0, -1);
+}
 
 TEST(EditorHighlight, PaintsTheSchemeAndRepaintsOnlyWhatAnEditChanged) {
-  QsciScintilla e;
-  ConfigureEditor(&e);
-  Load(e, ScriptText(100));
-  StyleAll(e);
-  ASSERT_EQ(Styles(e), Expected(e));
+    QsciScintilla e;
+    ConfigureEditor(&e);
+    Load(e, ScriptText(100));
+    StyleAll(e);
+    ASSERT_EQ(Styles(e), Expected(e));
 
-  // An edit that leaves its line's end state alone repaints that line only.
-  const std::size_t before = Lexer(e)->LinesPainted();
-  const long line700 = Send(e, Sci::SCI_POSITIONFROMLINE, 700);
-  e.SendScintilla(Sci::SCI_INSERTTEXT, static_cast<unsigned long>(line700), "x");
-  StyleAll(e);
-  EXPECT_EQ(Lexer(e)->LinesPainted() - before, 1u);
+    // An edit that leaves its line's end state alone repaints that line only.
+    const std::size_t before = Lexer(e)->LinesPainted();
+    const long line700 = Send(e, Sci::SCI_POSITIONFROMLINE, 700);
+    e.SendScintilla(Sci::SCI_INSERTTEXT, static_cast<unsigned long>(line700), "x");
+    StyleAll(e);
+    EXPECT_EQ(Lexer(e)->LinesPainted() - before, 1u);
 
-  // One that opens a comment repaints on until the text is back in step.
-  e.SendScintilla(Sci::SCI_INSERTTEXT, static_cast<unsigned long>(Send(e, Sci::SCI_POSITIONFROMLINE, 14 * 20 + 13)), "<!--");  // before "<p>tail
-  StyleAll(e);
-  EXPECT_EQ(Styles(e), Expected(e));
-  EXPECT_GT(Lexer(e)->LinesPainted() - before, 1u + 1u);
-  EXPECT_LT(Lexer(e)->LinesPainted() - before, 1u + 20u);
+    // One that opens a comment repaints on until the text is back in step.
+    e.SendScintilla(Sci::SCI_INSERTTEXT, static_cast<unsigned long>(Send(e, Sci::SCI_POSITIONFROMLINE, 14 * 20 + 13)),
+                    "<!--");  // before "<p>tail
+    StyleAll(e);
+    EXPECT_EQ(Styles(e), Expected(e));
+    EXPECT_GT(Lexer(e)->LinesPainted() - before, 1u + 1u);
+    EXPECT_LT(Lexer(e)->LinesPainted() - before, 1u + 20u);
 
-  // Styles wiped by someone else come back.
-  Send(e, Sci::SCI_CLEARDOCUMENTSTYLE);
-  StyleAll(e);
-  EXPECT_EQ(Styles(e), Expected(e));
+    // Styles wiped by someone else come back.
+    Send(e, Sci::SCI_CLEARDOCUMENTSTYLE);
+    StyleAll(e);
+    EXPECT_EQ(Styles(e), Expected(e));
 }
 
 TEST(EditorHighlight, EditsAndPartialPaintsEndAsHighlightingWhole) {
-  QsciScintilla e;
-  ConfigureEditor(&e);
-  Load(e, ScriptText(20));
-  const char* snippets[] = {"<?php", "?>", "/*", "*/", "\"", "'", "<<<EOT\n", "\nEOT;\n", "\n", "<b ", "<!--", "-->", "\n\n  $a = 1;\n"};
-  std::mt19937 rng(7);
-  for (int step = 0; step < 300; ++step) {
-    const long length = Send(e, Sci::SCI_GETLENGTH);
-    const auto at = static_cast<unsigned long>(rng() % static_cast<unsigned long>(length + 1));
-    if (rng() % 3 == 0) {
-      Send(e, Sci::SCI_DELETERANGE, at, std::min<long>(static_cast<long>(rng() % 40), length - static_cast<long>(at)));
-    } else {
-      e.SendScintilla(Sci::SCI_INSERTTEXT, at, snippets[rng() % std::size(snippets)]);
+    QsciScintilla e;
+    ConfigureEditor(&e);
+    Load(e, ScriptText(20));
+    const char* snippets[] = {
+        "<?php", "?>", "/*", "*/", "\"", "'", "<<<EOT\n", "\nEOT;\n", "\n", "<b ", "<!--", "-->", "\n\n  $a = 1;\n"};
+    std::mt19937 rng(7);
+    for (int step = 0; step < 300; ++step) {
+        const long length = Send(e, Sci::SCI_GETLENGTH);
+        const auto at = static_cast<unsigned long>(rng() % static_cast<unsigned long>(length + 1));
+        if (rng() % 3 == 0) {
+            Send(e, Sci::SCI_DELETERANGE, at,
+                 std::min<long>(static_cast<long>(rng() % 40), length - static_cast<long>(at)));
+        } else {
+            e.SendScintilla(Sci::SCI_INSERTTEXT, at, snippets[rng() % std::size(snippets)]);
+        }
+        if (rng() % 2 == 0) {  // paint a screenful somewhere, as scrolling does
+            const long first =
+                Send(e, Sci::SCI_POSITIONFROMLINE, rng() % static_cast<unsigned long>(Send(e, Sci::SCI_GETLINECOUNT)));
+            Send(e, Sci::SCI_COLOURISE, static_cast<unsigned long>(first),
+                 std::min(first + 1500, Send(e, Sci::SCI_GETLENGTH)));
+        }
     }
-    if (rng() % 2 == 0) {  // paint a screenful somewhere, as scrolling does
-      const long first = Send(e, Sci::SCI_POSITIONFROMLINE, rng() % static_cast<unsigned long>(Send(e, Sci::SCI_GETLINECOUNT)));
-      Send(e, Sci::SCI_COLOURISE, static_cast<unsigned long>(first), std::min(first + 1500, Send(e, Sci::SCI_GETLENGTH)));
-    }
-  }
-  StyleAll(e);
-  EXPECT_EQ(Styles(e), Expected(e));
+    StyleAll(e);
+    EXPECT_EQ(Styles(e), Expected(e));
 }
 
 TEST(EditorHighlight, TheCaretLineHasItsOwnStyles) {
-  QsciScintilla e;
-  ConfigureEditor(&e);
-  e.resize(400, 200);
-  e.show();
-  Load(e, "<p>a</p>\n<?php $b ?>\n<p>c</p>");
-  e.setCursorPosition(0, 1);
-  e.grab();
-  const auto styleAt = [&](int line, int index) {
-    return static_cast<int>(Send(e, Sci::SCI_GETSTYLEAT, static_cast<unsigned long>(e.positionFromLineIndex(line, index))));
-  };
-  const int text = static_cast<int>(velinto::Style::HtmlText);
-  EXPECT_EQ(styleAt(0, 3), SchemeLexer::StyleNumber(velinto::Style::HtmlText, true));
-  EXPECT_EQ(styleAt(2, 3), text);
-  e.setCursorPosition(2, 0);
-  e.grab();
-  EXPECT_EQ(styleAt(0, 3), text);
-  EXPECT_EQ(styleAt(2, 3), SchemeLexer::StyleNumber(velinto::Style::HtmlText, true));
-  EXPECT_EQ(styleAt(1, 0), SchemeLexer::StyleNumber(velinto::Style::Marker, false));
+    QsciScintilla e;
+    ConfigureEditor(&e);
+    e.resize(400, 200);
+    e.show();
+    Load(e, "<p>a</p>\n<?php $b ?>\n<p>c</p>");
+    e.setCursorPosition(0, 1);
+    e.grab();
+    const auto styleAt = [&](int line, int index) {
+        return static_cast<int>(
+            Send(e, Sci::SCI_GETSTYLEAT, static_cast<unsigned long>(e.positionFromLineIndex(line, index))));
+    };
+    const int text = static_cast<int>(velinto::Style::HtmlText);
+    EXPECT_EQ(styleAt(0, 3), SchemeLexer::StyleNumber(velinto::Style::HtmlText, true));
+    EXPECT_EQ(styleAt(2, 3), text);
+    e.setCursorPosition(2, 0);
+    e.grab();
+    EXPECT_EQ(styleAt(0, 3), text);
+    EXPECT_EQ(styleAt(2, 3), SchemeLexer::StyleNumber(velinto::Style::HtmlText, true));
+    EXPECT_EQ(styleAt(1, 0), SchemeLexer::StyleNumber(velinto::Style::Marker, false));
 }
 
 // Renders a highlighted script to the PNG file named by
 // VELINTO_EDITOR_SCREENSHOT, for a person to look at.
 TEST(EditorHighlight, Screenshot) {
-  const QByteArray file = qgetenv("VELINTO_EDITOR_SCREENSHOT");
-  if (file.isEmpty()) GTEST_SKIP() << "set VELINTO_EDITOR_SCREENSHOT to a PNG file name";
-  QsciScintilla e;
-  ConfigureEditor(&e);
-  e.resize(700, 330);
-  e.show();
-  QByteArray text = ScriptText(1);
-  text += "<a href=\"x.php?a=1&amp;b=2\" title='<?= $t ?>'>link</a><blink>old</blink><foo>?</foo>\n";
-  text += "<?php echo \"$x and {$y}\" . 0b101 + 1_000.5e-3; #[Attr] $o->list(); ?>\n";
-  text += "A line long enough to cross the margin line at column eighty, and a bit more.....\n";
-  Load(e, text);
-  e.setCursorPosition(8, 4);
-  QApplication::processEvents();
-  e.grab();
-  ASSERT_TRUE(e.grab().save(QString::fromLocal8Bit(file)));
+    const QByteArray file = qgetenv("VELINTO_EDITOR_SCREENSHOT");
+    if (file.isEmpty()) GTEST_SKIP() << "set VELINTO_EDITOR_SCREENSHOT to a PNG file name";
+    QsciScintilla e;
+    ConfigureEditor(&e);
+    e.resize(700, 330);
+    e.show();
+    QByteArray text = ScriptText(1);
+    text += "<a href=\"x.php?a=1&amp;b=2\" title='<?= $t ?>'>link</a><blink>old</blink><foo>?</foo>\n";
+    text += "<?php echo \"$x and {$y}\" . 0b101 + 1_000.5e-3; #[Attr] $o->list(); ?>\n";
+    text += "A line long enough to cross the margin line at column eighty, and a bit more.....\n";
+    Load(e, text);
+    e.setCursorPosition(8, 4);
+    QApplication::processEvents();
+    e.grab();
+    ASSERT_TRUE(e.grab().save(QString::fromLocal8Bit(file)));
 }
 
 }  // namespace

@@ -30,7 +30,9 @@ protected:
         EXPECT_EQ(responder.seen[0].icon, QMessageBox::Critical);
         return responder.seen[0].text;
     }
-    bool editing() const { return !window->running() && window->PgcMain->currentIndex() == 0 && window->SynEditor->isEnabled(); }
+    bool editing() const {
+        return !window->running() && window->PgcMain->currentIndex() == 0 && window->SynEditor->isEnabled();
+    }
 };
 
 TEST_F(ErrorReportWindowTest, AWarningIsReportedAtTheLearnersLineAndThePictureIsNotShown) {
@@ -56,8 +58,9 @@ TEST_F(ErrorReportWindowTest, AUsersOwnErrLogBesideASavedScriptIsReportedAndDele
     open.chooseFile(path);
     window->FileOpen1->trigger();
     const QString text = runAndReadBox("<?php size(5, 5);");
-    EXPECT_EQ(text, "Time\t: 15-Dec-2026 03:28:08 UTC\r\nLevel\t: PHP Notice\r\nLine\t: 9\r\n"
-                    "File\t: /elsewhere/lib.php\r\nText\t: from before\r\n");
+    EXPECT_EQ(text,
+              "Time\t: 15-Dec-2026 03:28:08 UTC\r\nLevel\t: PHP Notice\r\nLine\t: 9\r\n"
+              "File\t: /elsewhere/lib.php\r\nText\t: from before\r\n");
     EXPECT_FALSE(fs::exists(install->work / "err.log"));
 }
 

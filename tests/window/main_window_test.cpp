@@ -8,8 +8,8 @@
 #include <QStackedWidget>
 #include <QToolBar>
 #include <QToolButton>
-#include <QtTest/QTest>
 #include <QToolTip>
+#include <QtTest/QTest>
 #include <filesystem>
 #include <fstream>
 
@@ -92,8 +92,13 @@ struct ModeView {
 };
 
 ModeView ModeOf(const TFrmMain& w) {
-    return {w.running(),          w.RunRun1->isEnabled(),   w.RunRun1->isVisible(),  w.RunStop1->isEnabled(),
-            w.RunStop1->isVisible(), w.SynEditor->isEnabled(), w.PgcMain->currentIndex()};
+    return {w.running(),
+            w.RunRun1->isEnabled(),
+            w.RunRun1->isVisible(),
+            w.RunStop1->isEnabled(),
+            w.RunStop1->isVisible(),
+            w.SynEditor->isEnabled(),
+            w.PgcMain->currentIndex()};
 }
 constexpr ModeView kEditing{false, true, true, false, false, true, 0};
 
@@ -106,8 +111,8 @@ TEST_F(WindowTest, StartsUntitledCleanAndInTheEditingMode) {
     EXPECT_EQ(window->paths().FTmpDir, install->root.string() + "/tmp/");
     EXPECT_EQ(window->paths().FPhpDirFwd, install->root.string() + "/php/");
     EXPECT_TRUE(window->SynEditor->hasFocus());
-    for (QAction* a : {window->FileNew1, window->FileOpen1, window->FileSave1, window->FileSaveAs1,
-                       window->FileExit1, window->HelpAbout1})
+    for (QAction* a : {window->FileNew1, window->FileOpen1, window->FileSave1, window->FileSaveAs1, window->FileExit1,
+                       window->HelpAbout1})
         EXPECT_TRUE(a->isEnabled() && a->isVisible()) << a->objectName().toStdString();
 }
 

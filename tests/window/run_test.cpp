@@ -102,7 +102,8 @@ TEST_F(RunTest, TheTemporaryScriptHasTheDocumentsBreakStyle) {
     responder.chooseFile(writeFile("cr.php", "<?php\r$a = 1;\r"));
     window->FileOpen1->trigger();
     // The script reads its own copy back: its length is the width, its CRs the height.
-    const std::string script = "<?php\n$s = file_get_contents('__temp__.php');\nsize(strlen($s), substr_count($s, \"\\r\"));";
+    const std::string script =
+        "<?php\n$s = file_get_contents('__temp__.php');\nsize(strlen($s), substr_count($s, \"\\r\"));";
     run(script);
     EXPECT_EQ(picture().size(), QSize(static_cast<int>(script.size()), 2));
 }
@@ -113,7 +114,8 @@ TEST_F(RunTest, StopEndsAnEndlessScriptAndEveryProgramItStarted) {
         EXPECT_NE(QGuiApplication::overrideCursor(), nullptr);  // the hourglass while it runs
         key(Qt::Key_F2, Qt::ControlModifier);
     });
-    run("<?php\nexec('sleep 1000 > /dev/null 2>&1 &');\n$p = proc_open(['sleep', '1000'], [], $pipes);\nwhile (true) {}\n");
+    run("<?php\nexec('sleep 1000 > /dev/null 2>&1 &');\n$p = proc_open(['sleep', '1000'], [], $pipes);\nwhile (true) "
+        "{}\n");
     EXPECT_TRUE(editing());
     expectCleanAfterRun(install->tmpDir());
     // Nothing of the run is left anywhere: no sleep started by it.
@@ -196,8 +198,8 @@ TEST_F(RunTest, ATemporaryScriptThatCannotBeWrittenLeavesNoHourglass) {
     run("<?php size(5, 5);");
     ASSERT_EQ(responder.seen.size(), 2u);
     EXPECT_EQ(responder.seen[1].title, "Velinto v1.10");
-    EXPECT_EQ(responder.seen[1].text.toStdString(), "Cannot create file \"" + install->work.string() +
-                                                        "/__temp__.php\". No such file or directory.");
+    EXPECT_EQ(responder.seen[1].text.toStdString(),
+              "Cannot create file \"" + install->work.string() + "/__temp__.php\". No such file or directory.");
     EXPECT_TRUE(editing());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     fs::rename(moved, install->work);

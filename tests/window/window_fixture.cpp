@@ -82,7 +82,9 @@ DialogResponder& DialogResponder::chooseFile(const std::string& path) {
     return then([path](QWidget* w) {
         auto* dialog = qobject_cast<QFileDialog*>(w);
         ASSERT_NE(dialog, nullptr) << "expected a file dialog, got " << w->metaObject()->className() << ": "
-                                   << (qobject_cast<QMessageBox*>(w) ? qobject_cast<QMessageBox*>(w)->text().toStdString() : "");
+                                   << (qobject_cast<QMessageBox*>(w)
+                                           ? qobject_cast<QMessageBox*>(w)->text().toStdString()
+                                           : "");
         auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
         ASSERT_NE(edit, nullptr);
         edit->setText(QFile::decodeName(path.c_str()));

@@ -24,17 +24,17 @@ class TempInstall {
 public:
     explicit TempInstall(const std::string& name = "velinto-win");
     ~TempInstall();
-    std::filesystem::path root;                              // ends without '/'
+    std::filesystem::path root;  // ends without '/'
     std::string exePath() const { return (root / "velinto").string(); }
     std::filesystem::path tmpDir() const { return root / "tmp"; }
-    std::filesystem::path work;                              // a scratch folder for documents
+    std::filesystem::path work;  // a scratch folder for documents
 };
 
 // What one modal dialog showed before the responder answered it.
 struct SeenDialog {
-    QString kind;   // "message" or "file"
+    QString kind;  // "message" or "file"
     QString title;
-    QString text;   // message text, or the file dialog's pre-filled name
+    QString text;  // message text, or the file dialog's pre-filled name
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
 };
