@@ -181,6 +181,28 @@ TEST_F(RunTest, OddDirectoryNamesAndFloodsOfOutputRunLikeAnyOther) {
     expectCleanAfterRun(install->work / "sub'dir \\ \xc3\xa9");
 }
 
+TEST_F(RunTest, AMissingRuntimeFileEndsInTheErrorBox) {
+    // An installation whose php/ has the interpreter and its settings but not the runtime.
+    window.reset();
+    const fs::path php = install->root / "php";
+    fs::remove(php);
+    fs::create_directories(php / "inc");
+    fs::create_symlink(fs::read_symlink(fs::path(VELINTO_DIST_DIR) / "php" / "php"), php / "php");
+    fs::copy_file(fs::path(VELINTO_DIST_DIR) / "php" / "php.ini", php / "php.ini");
+    window = std::make_unique<TFrmMain>(install->exePath());
+    window->show();
+    DialogResponder responder;
+    responder.press(QMessageBox::Ok);
+    run("<?php size(5, 5);");
+    ASSERT_EQ(responder.seen.size(), 1u);
+    EXPECT_EQ(responder.seen[0].title, "Error");
+    // The interpreter logs the failed require at "Command line code", which names no
+    // file path: no entry of the log fits, so the box has no text.
+    EXPECT_EQ(responder.seen[0].text, "");
+    EXPECT_TRUE(editing());
+    expectCleanAfterRun(install->tmpDir());
+}
+
 TEST_F(RunTest, TmpRemovedWhileRunningIsMadeAgain) {
     fs::remove_all(install->tmpDir());
     run("<?php size(5, 5);");
