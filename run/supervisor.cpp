@@ -12,6 +12,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
 
 namespace velinto {
 
@@ -23,39 +27,58 @@ constexpr size_t kChildStackSize = 64 * 1024;
 
 struct ChildStart {
     char* const* args;
+    char* const* environment;
     int devNull;
     int errorPipe;
     pid_t parent;
 };
 
+// The kernel's own sigaction record (the C library's differs from it).
+struct KernelSigaction {
+    void (*handler)(int);
+    unsigned long flags;
+    void (*restorer)();
+    uint64_t mask;
+};
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VELINTO_CHILD_CODE __attribute__((no_sanitize("address", "undefined")))
+#else
+#define VELINTO_CHILD_CODE __attribute__((no_sanitize("undefined")))
+#endif
+
 // Runs in the child until exec. The child shares this process's memory (the
 // parent waits, suspended, until the exec or the child's end), so it touches
-// nothing of ours: only system calls, with every signal blocked by the parent
-// until the handlers it inherited are back to the defaults.
-int StartChild(void* data) {
+// nothing of ours and calls the kernel directly, past the C library's and the
+// sanitizers' wrappers. Every signal stays blocked, as the parent left them,
+// until the inherited handlers are back to the defaults.
+VELINTO_CHILD_CODE int StartChild(void* data) {
     const ChildStart& start = *static_cast<const ChildStart*>(data);
-    ::setpgid(0, 0);
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (::getppid() != start.parent) ::_exit(127);  // the program died before we got here
-    struct sigaction action {};
-    for (int sig = 1; sig < NSIG; ++sig) {
-        if (::sigaction(sig, nullptr, &action) == 0 && action.sa_handler != SIG_DFL && action.sa_handler != SIG_IGN) {
-            action.sa_handler = SIG_DFL;
-            ::sigaction(sig, &action, nullptr);
+    ::syscall(SYS_setpgid, 0, 0);
+    ::syscall(SYS_prctl, PR_SET_PDEATHSIG, SIGKILL, 0, 0, 0);
+    if (::syscall(SYS_getppid) != start.parent) ::syscall(SYS_exit_group, 127);  // the program died first
+    for (int sig = 1; sig < 65; ++sig) {
+        KernelSigaction action{};
+        if (sig == SIGKILL || sig == SIGSTOP ||
+            ::syscall(SYS_rt_sigaction, sig, nullptr, &action, sizeof action.mask) != 0)
+            continue;
+        const bool caught = action.handler != SIG_DFL && action.handler != SIG_IGN;
+        if (caught || sig == SIGPIPE) {
+            KernelSigaction reset{};
+            reset.handler = SIG_DFL;
+            ::syscall(SYS_rt_sigaction, sig, &reset, nullptr, sizeof reset.mask);
         }
     }
-    ::signal(SIGPIPE, SIG_DFL);
-    sigset_t none;
-    sigemptyset(&none);
-    ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    ::dup2(start.devNull, 0);
-    ::dup2(start.devNull, 1);
-    ::dup2(start.devNull, 2);
-    ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);  // nothing of ours leaks into the interpreter
-    ::execv(start.args[0], start.args);
-    const int error = errno;
-    (void)!::write(start.errorPipe, &error, sizeof error);
-    ::_exit(127);
+    const uint64_t none = 0;
+    ::syscall(SYS_rt_sigprocmask, SIG_SETMASK, &none, nullptr, sizeof none);
+    for (int fd = 0; fd < 3; ++fd) ::syscall(SYS_dup3, start.devNull, fd, 0);
+    // Nothing of ours leaks into the interpreter: every other descriptor closes on exec.
+    ::syscall(SYS_close_range, 3, ~0U, CLOSE_RANGE_CLOEXEC);
+    ::syscall(SYS_execve, start.args[0], start.args, start.environment);
+    const int code = errno;  // only reached when exec failed
+    ::syscall(SYS_write, start.errorPipe, &code, sizeof code);
+    ::syscall(SYS_exit_group, 127);
+    return 127;
 }
 
 // Starts the child the way posix_spawn does: without copying this process's
@@ -64,7 +87,7 @@ pid_t Spawn(char* const* args, int devNull, int errorPipe) {
     void* stack =
         ::mmap(nullptr, kChildStackSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
     if (stack == MAP_FAILED) return -1;
-    ChildStart start{args, devNull, errorPipe, ::getpid()};
+    ChildStart start{args, environ, devNull, errorPipe, ::getpid()};
     sigset_t all, old;
     sigfillset(&all);
     ::pthread_sigmask(SIG_SETMASK, &all, &old);
@@ -73,6 +96,10 @@ pid_t Spawn(char* const* args, int devNull, int errorPipe) {
         ::clone(StartChild, static_cast<char*>(stack) + kChildStackSize, CLONE_VM | CLONE_VFORK | SIGCHLD, &start);
     const int cloneErrno = errno;
     ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
+#if defined(__SANITIZE_ADDRESS__)
+    // The child's frames never returned: clear what the sanitizer noted about them.
+    __asan_unpoison_memory_region(stack, kChildStackSize);
+#endif
     ::munmap(stack, kChildStackSize);
     errno = pid < 0 ? cloneErrno : savedErrno;  // the child may have written errno
     return pid;
@@ -80,8 +107,10 @@ pid_t Spawn(char* const* args, int devNull, int errorPipe) {
 
 int ReapExitCode(pid_t pid) {
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    pid_t got;
+    while ((got = ::waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
     }
+    if (got != pid) return -1;
     if (WIFEXITED(status)) return WEXITSTATUS(status);
     if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
     return -1;
@@ -150,8 +179,11 @@ int SuperviseChild(const std::vector<std::string>& argv, const SupervisorHooks& 
         ::kill(-pid, SIGKILL);
         ReapExitCode(pid);
     } else {
+        // Programs the script left running in the background go too; the
+        // group is killed while its leader is still unreaped, so its number
+        // cannot have been given to anyone else.
+        ::kill(-pid, SIGKILL);
         result = ReapExitCode(pid);
-        ::kill(-pid, SIGKILL);  // programs the script left running in the background
     }
     if (pidFd >= 0) ::close(pidFd);
     return result;

@@ -1,9 +1,11 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -152,6 +154,21 @@ TEST(Supervisor, StopKillsTheWholeProcessGroupAndReapsTheChild) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_FALSE(ProcessAlive(background));
     fs::remove_all(dir);
+}
+
+TEST(Supervisor, MemoryTheChildStartedOnIsCleanAfterwards) {
+    // The child starts on a stack of its own that is unmapped once it has
+    // exec'd; memory mapped afterwards, likely at the same place, must be usable.
+    SupervisorHooks hooks{[] {}, [] { return true; }};
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_EQ(SuperviseChild({"/bin/true"}, hooks), 0);
+        for (size_t size : {size_t{4096}, size_t{64 * 1024}}) {
+            void* memory = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            ASSERT_NE(memory, MAP_FAILED);
+            std::memset(memory, 0x5a, size);
+            ::munmap(memory, size);
+        }
+    }
 }
 
 }  // namespace
