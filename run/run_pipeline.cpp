@@ -1,6 +1,7 @@
 // Run: the editor's text goes to a temporary script in the run directory,
 // which the interpreter runs between the drawing runtime's prefix and suffix.
 #include <Qsci/qsciscintilla.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,6 +45,9 @@ private:
 void TFrmMain::RunRun1Execute() {
     FRunning = true;
     const unsigned run = ++FRunNumber;
+    // A run stopped a moment ago may still wait for its interpreter to be
+    // killed (its wait resumes only after this run): kill it now.
+    if (FActiveChild > 0) ::kill(-FActiveChild, SIGKILL);
     ApplyMode(Mode::Running);
     WaitCursor cursor;
 
@@ -52,6 +56,9 @@ void TFrmMain::RunRun1Execute() {
     const std::string runDir = untitled ? FPaths.FTmpDir : FDocument.FFileDir;
     const std::string runDirFwd = untitled ? FPaths.FTmpDirFwd : FDocument.FFileDirFwd;
     const std::string tempScript = runDir + kTempScript;
+    // A picture left by an earlier run (one stopped while its interpreter was
+    // still writing) must never pass for this run's.
+    ::unlink((FPaths.FTmpDir + "temp.png").c_str());
 
     try {
         // Writing and then deleting the temporary script would destroy a
@@ -66,14 +73,19 @@ void TFrmMain::RunRun1Execute() {
         throw;
     }
 
+    // The document may have been saved under the temporary script's name
+    // while the interpreter ran: then the file is the user's and stays.
+    auto deleteTempScript = [&] {
+        if (FDocument.FFileName != tempScript) ::unlink(tempScript.c_str());
+    };
     try {
         const std::string bootstrap = BuildBootstrap(runDirFwd, FPaths.FPhpDirFwd, FPaths.FTmpDirFwd);
         RunAndWait(InterpreterArguments(FPaths.FPhpDir, bootstrap));
     } catch (...) {
-        ::unlink(tempScript.c_str());
+        deleteTempScript();
         throw;
     }
-    ::unlink(tempScript.c_str());
+    deleteTempScript();
     cursor.Restore();
 
     if (FRunning && run == FRunNumber) ResultStage(runDir);
@@ -85,5 +97,9 @@ int TFrmMain::RunAndWait(const std::vector<std::string>& arguments) {
     hooks.pumpMessages = [] { QCoreApplication::processEvents(QEventLoop::AllEvents); };
     // A run counts as stopped once Stop has run, also when another run began since.
     hooks.running = [this, run] { return FRunning && run == FRunNumber; };
-    return SuperviseChild(arguments, hooks);
+    const pid_t outer = FActiveChild;
+    hooks.started = [this](pid_t child) { FActiveChild = child; };
+    const int result = SuperviseChild(arguments, hooks);
+    FActiveChild = outer;
+    return result;
 }

@@ -159,6 +159,7 @@ int SuperviseChild(const std::vector<std::string>& argv, const SupervisorHooks& 
         return -1;
     }
 
+    if (hooks.started) hooks.started(pid);
     const int pidFd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
     bool stopped = false;
     for (;;) {

@@ -9,6 +9,7 @@ namespace velinto {
 struct SupervisorHooks {
     std::function<void()> pumpMessages;  // dispatches the window's waiting events
     std::function<bool()> running;       // false once the run was stopped
+    std::function<void(int)> started = {};  // the child's process id, once it runs
 };
 
 // Starts argv[0] with the arguments (no shell) in its own process group, with

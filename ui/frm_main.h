@@ -116,6 +116,7 @@ private:
 
     bool FRunning = false;
     unsigned FRunNumber = 0;  // tells a run's own wait from a later run started during it
+    int FActiveChild = 0;     // the interpreter whose wait is under way, if any
     velinto::AppPaths FPaths;
     velinto::DocumentFile FDocument;
     std::string FSavedText;

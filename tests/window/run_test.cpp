@@ -137,10 +137,12 @@ TEST_F(RunTest, FailuresOfTheResultShowTheErrorBoxThenTheEditor) {
          "<?php register_shutdown_function(function () { file_put_contents($GLOBALS['_MAIN']['tmpdir'] . "
          "'temp.png', \"\\x89PNG\\r\\n\\x1a\\nnot really\"); });",
          [] {}, "The picture \"" + png + "\" cannot be read: "},
-        {"interpreter missing", "<?php size(10, 10);",
+        {"interpreter missing, an old picture lying in tmp/", "<?php size(10, 10);",
          [&] {
              fs::remove(install->root / "php");
              fs::create_directory(install->root / "php");
+             fs::copy_file(fs::path(VELINTO_SOURCE_DIR) / "docs" / "screenshots" / "result.png",
+                           install->tmpDir() / "temp.png");
          },
          "Cannot open file \"" + png + "\". No such file or directory"},
     };
@@ -200,6 +202,44 @@ TEST_F(RunTest, AMissingRuntimeFileEndsInTheErrorBox) {
     // file path: no entry of the log fits, so the box has no text.
     EXPECT_EQ(responder.seen[0].text, "");
     EXPECT_TRUE(editing());
+    expectCleanAfterRun(install->tmpDir());
+}
+
+TEST_F(RunTest, SavingUnderTheTemporaryScriptsNameDuringARunKeepsTheFile) {
+    const std::string target = (install->tmpDir() / "__temp__.php").string();
+    DialogResponder responder;
+    responder.chooseFile(target);
+    QTimer::singleShot(300, window.get(), [&] {
+        window->FileSaveAs1->trigger();
+        window->RunStop1->trigger();
+    });
+    run("<?php\nwhile (true) { usleep(1000); }\n");
+    EXPECT_TRUE(editing());
+    EXPECT_EQ(window->document().FFileName, target);
+    EXPECT_EQ(readFile(target), "<?php\r\nwhile (true) { usleep(1000); }\r\n");
+}
+
+TEST_F(RunTest, RunPressedRightAfterStopEndsTheStoppedInterpreterFirst) {
+    const std::string pidFile = (install->work / "first.pid").string();
+    bool firstAliveDuringSecond = true;
+    QTimer::singleShot(400, window.get(), [&] {
+        // Stop and Run handled in one pass of the wait, before it could kill the first child.
+        window->RunStop1->trigger();
+        setEditorText("<?php usleep(300000); size(3, 3);");
+        QTimer::singleShot(150, window.get(), [&] {
+            std::ifstream in(pidFile);
+            pid_t first = 0;
+            in >> first;
+            std::ifstream stat("/proc/" + std::to_string(first) + "/stat");
+            std::string pid, name, state;
+            firstAliveDuringSecond = first > 0 && stat >> pid >> name >> state && state != "Z";
+        });
+        window->RunRun1->trigger();
+    });
+    run("<?php\nfile_put_contents('" + pidFile + "', getmypid());\nwhile (true) { usleep(1000); }\n");
+    EXPECT_FALSE(firstAliveDuringSecond);
+    EXPECT_EQ(picture().size(), QSize(3, 3));
+    window->RunStop1->trigger();
     expectCleanAfterRun(install->tmpDir());
 }
 
