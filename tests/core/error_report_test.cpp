@@ -140,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"EmptyLevel", P, "[T] :  M in /a on line 1\r\n", ""}),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
-// The design's edge cases, in the interpreter's own line form.
+// Edge cases of a log, in the interpreter's own line form.
 INSTANTIATE_TEST_SUITE_P(
     ErrorReportEdges, Rules,
     testing::Values(
