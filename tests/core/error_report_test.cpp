@@ -71,7 +71,7 @@ TEST(ErrorReport, WorkedExampleInBothPathStyles) {
               velinto::kHostPathStyle == PathStyle::Posix ? posix : "");
 }
 
-TEST(ErrorReport, PatternIsTheDesignedOne) {
+TEST(ErrorReport, PatternHasTheEntryFormInBothPathStyles) {
     EXPECT_EQ(velinto::ErrorLogPattern(PathStyle::Drive),
               R"(^\[([^\]]+)\] ([^:]+):  (.*) in ([A-Z]:\\.+) on line (\d+)$)");
     EXPECT_EQ(velinto::ErrorLogPattern(PathStyle::Posix), R"(^\[([^\]]+)\] ([^:]+):  (.*) in (/.+) on line (\d+)$)");
