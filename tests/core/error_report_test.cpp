@@ -1,4 +1,5 @@
 #include "run/error_report.h"
+#include "unprivileged.h"
 
 #include "editor/script_file.h"
 
@@ -366,12 +367,12 @@ TEST_F(ErrorLogFile, UnreadableLogFailsAndStays) {
 }
 
 TEST_F(ErrorLogFile, UndeletableLogIsReportedAgain) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root deletes from a read-only directory";
     WriteLog("[1] L:  a in /x on line 1\n");
     ::chmod(dir_.c_str(), 0555);
     const std::string report = Entry("1", "L", "1", "/x", "a");
-    EXPECT_EQ(velinto::ReportErrorLogText(runDir_), report);
-    EXPECT_EQ(velinto::ReportErrorLogText(runDir_), report);
+    EXPECT_TRUE(velinto::test::Unprivileged(dir_, [&] {
+        return velinto::ReportErrorLogText(runDir_) == report && velinto::ReportErrorLogText(runDir_) == report;
+    }));
 }
 
 // ---------------------------------------------------------------- real logs of PHP 8.2 with the runtime

@@ -1,4 +1,5 @@
 #include "editor/script_file.h"
+#include "unprivileged.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -150,23 +151,7 @@ TEST_F(FileTest, FailedWritesLeaveTheOldFileAndSayWhy) {
     }
 }
 
-// Runs `check` in a child process without privileges when this test runs as
-// the superuser, whom file permissions do not bind. Returns the child's verdict.
-bool Unprivileged(const fs::path& dir, const std::function<bool()>& check) {
-    if (::geteuid() != 0) return check();
-    const uid_t nobody = 65534;
-    if (::chown(dir.c_str(), nobody, nobody) != 0) return false;
-    for (const auto& entry : fs::directory_iterator(dir))
-        if (::lchown(entry.path().c_str(), nobody, nobody) != 0) return false;
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const bool ok = ::setgid(nobody) == 0 && ::setuid(nobody) == 0 && check();
-        ::_exit(ok ? 0 : 1);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
+using velinto::test::Unprivileged;
 
 TEST_F(FileTest, ReadOnlyFilesAndFoldersRefuseTheSaveAndKeepTheFile) {
     const std::string file = dir / "kept.php";
