@@ -2,6 +2,7 @@
 // screen highlighted, and the restyle after one typed character.
 #include <Qsci/qsciscintilla.h>
 #include <benchmark/benchmark.h>
+#include "qt_bench_main.h"
 
 #include <QApplication>
 #include <QPixmap>
@@ -142,11 +143,5 @@ BENCHMARK(BM_PlainInsertion)->Arg(1)->Arg(50000)->Iterations(200)->Unit(benchmar
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return velinto::bench::RunQtBenchmarks(argc, argv, true);
 }

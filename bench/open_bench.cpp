@@ -2,6 +2,7 @@
 // answered at once), a one-line file next to a 100,000-line one, and the core
 // steps of reading and splitting the same file on their own.
 #include <benchmark/benchmark.h>
+#include "qt_bench_main.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -54,9 +55,5 @@ static void BM_ReadAndParse(benchmark::State& state) {
 BENCHMARK(BM_ReadAndParse)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return velinto::bench::RunQtBenchmarks(argc, argv);
 }

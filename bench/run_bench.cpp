@@ -11,6 +11,7 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include "qt_bench_main.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -182,9 +183,5 @@ static void BM_Stop(benchmark::State& state) {
 BENCHMARK(BM_Stop)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return velinto::bench::RunQtBenchmarks(argc, argv);
 }

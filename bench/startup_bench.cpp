@@ -3,6 +3,7 @@
 // from process start, which adds loading the libraries, is measured with
 // hyperfine and start_until_shown.sh; see RESULTS.md.)
 #include <benchmark/benchmark.h>
+#include "qt_bench_main.h"
 
 #include <QMainWindow>
 
@@ -33,9 +34,5 @@ static void BM_VelintoWindowShown(benchmark::State& state) {
 BENCHMARK(BM_VelintoWindowShown)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return velinto::bench::RunQtBenchmarks(argc, argv);
 }
