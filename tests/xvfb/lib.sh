@@ -21,18 +21,23 @@ fail() {
   exit 1
 }
 
+# Waits for the server to be gone: a dying server removes its socket file on
+# the way out, which would break the next test's server on the same display.
 cleanup_xvfb() {
-  [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null || true
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+  [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null && wait "$APP_PID" 2>/dev/null
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
+  return 0
 }
 trap cleanup_xvfb EXIT
 
 xvfb_start() {
   # The server picks a free display number itself: no race with other tests
-  # starting an X server at the same moment.
+  # starting an X server at the same moment. -noreset: the server would
+  # otherwise reset when its last client leaves (the readiness check below),
+  # refusing the program's connection for that moment.
   local numberFile
   numberFile=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$numberFile" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$numberFile" >/dev/null 2>&1 &
   XVFB_PID=$!
   for _ in $(seq 1 100); do
     [ -s "$numberFile" ] && break
