@@ -14,6 +14,7 @@ src=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 build=$(dirname "$dist")          # dist/ is a directory of the build tree
 title='Velinto v1.10 - untitled'
 title_re='^Velinto v1\.10 - untitled$'
+source "$(dirname "${BASH_SOURCE[0]}")/screen.sh"
 
 mkdir -p "$out"
 work=$(mktemp -d "$out/install.XXXXXX")
@@ -106,7 +107,7 @@ check "scalable icon" cmp -s "$src/ui/icons/velinto.svg" "$home/.local/share/ico
 
 # ------------------------------------------------------------------ running
 # An X server of our own, on a display number it picks itself.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
 pids+=($!)
 for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { fail "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
@@ -155,29 +156,16 @@ check "A: tmp/ made beside the installed program" test -d "$prefix_a/tmp"
 # an unusual size) shows after F9 and is gone after Esc, and the run leaves
 # nothing in tmp/. Ctrl+N then discards the script (No to the save question),
 # so that File > Exit below meets no question.
-magenta_box() { # WxH+X+Y of the magenta on the screen, 0x0+... when there is none
-  import -window root "$work/screen.png" 2>/dev/null
-  convert "$work/screen.png" -fill black +opaque '#FF00FF' -format '%@' info: 2>/dev/null
-}
-wait_box() { # waits until magenta_box matches the pattern; prints the last box
-  local pattern=$1 box _
-  for _ in $(seq 1 100); do
-    box=$(magenta_box)
-    [[ $box == $pattern ]] && break
-    sleep 0.1
-  done
-  echo "$box"
-}
 if [ "$win_a" != none ]; then
   xdotool windowfocus --sync "$win_a" 2>/dev/null
   sleep 0.3
   xdotool type --delay 10 'size(307, 211); background(255, 0, 255);'
   xdotool key --clearmodifiers F9
-  box=$(wait_box '307x211+*')
+  box=$(wait_colour_box "$work/screen.png" '307x211+*')
   cp "$work/screen.png" "$out/install_test_run.png" 2>/dev/null
   check "A: F9 shows the script's 307x211 picture (screen: $box)" test "${box%%+*}" = 307x211
   xdotool key --clearmodifiers Escape
-  box=$(wait_box '0x0+*')
+  box=$(wait_colour_box "$work/screen.png" '0x0+*')
   check "A: Esc takes the picture away (screen: $box)" test "${box%%+*}" = 0x0
   check "A: the run leaves tmp/ empty" test -z "$(ls -A "$prefix_a/tmp" 2>/dev/null)"
   xdotool key --clearmodifiers ctrl+n

@@ -4,6 +4,7 @@
 # and Esc brings the editor back with nothing of the run left in tmp/.
 # usage: run_test.sh <dist dir> <output dir>
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/screen.sh"
 dist=$1
 out=$2/run
 rm -rf "$out" && mkdir -p "$out"
@@ -20,15 +21,7 @@ app_type "$script"
 screenshot "$out/editor.png"
 app_keys F9
 
-# Waits until the screen shows (or no longer shows) the magenta; prints its
-# bounding box as WxH+X+Y (0x0+... when there is none).
-magenta_box() { convert "$1" -fill black +opaque '#FF00FF' -format '%@' info: 2>/dev/null; }
-for _ in $(seq 1 100); do
-  screenshot "$out/result.png"
-  box=$(magenta_box "$out/result.png")
-  [[ $box =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] && [ "${BASH_REMATCH[1]}" -gt 1 ] && break
-  sleep 0.1
-done
+box=$(wait_colour_box "$out/result.png" "${width}x${height}+*")
 [[ $box =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] && [ "${BASH_REMATCH[1]}" -gt 1 ] ||
   fail "no picture appeared after F9 (see $out/result.png)"
 read -r bw bh bx by <<<"${BASH_REMATCH[*]:1}"
@@ -46,22 +39,13 @@ eval "$(xdotool getwindowgeometry --shell "$APP_WIN")"
   fail "the picture starts $((by - Y)) pixels below the window's top"
 
 app_keys Escape
-for _ in $(seq 1 100); do
-  screenshot "$out/stopped.png"
-  [[ $(magenta_box "$out/stopped.png") == 0x0+* ]] && break
-  sleep 0.1
-done
-[[ $(magenta_box "$out/stopped.png") == 0x0+* ]] || fail "the picture is still shown after Esc"
+[[ $(wait_colour_box "$out/stopped.png" '0x0+*') == 0x0+* ]] || fail "the picture is still shown after Esc"
 [ -z "$(ls -A "$out/install/tmp")" ] || fail "tmp/ keeps files after the run: $(ls -A "$out/install/tmp")"
 
 # The editor is back and takes keys again: a second F9 draws the picture again.
 app_keys F9
-for _ in $(seq 1 100); do
-  screenshot "$out/again.png"
-  [ "$(magenta_box "$out/again.png")" = "${width}x${height}+${bx}+${by}" ] && break
-  sleep 0.1
-done
-[ "$(magenta_box "$out/again.png")" = "${width}x${height}+${bx}+${by}" ] || fail "a second F9 did not show the picture"
+[ "$(wait_colour_box "$out/again.png" "${width}x${height}+${bx}+${by}")" = "${width}x${height}+${bx}+${by}" ] ||
+  fail "a second F9 did not show the picture"
 app_keys Escape
 sleep 0.3
 
