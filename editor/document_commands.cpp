@@ -71,16 +71,11 @@ std::string TFrmMain::FileOpen1BeforeExecute() {
 
 void TFrmMain::FileOpen1Accept(const std::string& fileName) {
     SetFileName(fileName);
-    ScriptText script = ParseScript(ReadFileBytes(fileName));
-    std::string buffer;
-    for (size_t i = 0; i < script.lines.size(); ++i) {
-        if (i) buffer += '\n';
-        buffer += script.lines[i];
-    }
-    SetEditorBuffer(buffer);
+    const ScriptText script = ParseScript(ReadFileBytes(fileName));
+    SetEditorBuffer(SerializeScript(script.lines, LineBreak::Lf));  // the editor's own breaks
     FLineBreak = script.style;
     PlaceCaret(kCaretIndex);
-    FSavedText = editorText();
+    FSavedText = EditorText(script.lines);
 }
 
 void TFrmMain::FileSave1Execute() {
