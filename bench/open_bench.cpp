@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "bench/bench_window.h"
+#include "app/file_io.h"
 #include "editor/script_file.h"
 #include "ui/frm_main.h"
 

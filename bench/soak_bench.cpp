@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
             const auto runStart = std::chrono::steady_clock::now();
             window.Execute(window.RunRun1);
             lastRunMs[script] = MsSince(runStart);
-            if (window.PgcMain->currentIndex() == 1 && window.ImgResult->pixmap().width() == 300)
+            if (window.PgcMain->currentIndex() == 1 && window.findChild<QLabel*>("ImgResult")->pixmap().width() == 300)
                 ++pictures;
             else
                 ++failures;

@@ -11,13 +11,16 @@
 #include "editor/script_file.h"
 
 class QAction;
-class QLabel;
 class QMenu;
-class QScrollArea;
 class QStackedWidget;
 class QStatusBar;
 class QToolBar;
 class QsciScintilla;
+class TResultPage;
+
+namespace velinto {
+class ScriptRun;
+}
 
 // The program's only main window: a menu, a tool bar and two pages without
 // tabs (the script editor, the picture of a run). Every command is an action.
@@ -35,9 +38,7 @@ public:
     QWidget* TabEditor = nullptr;
     QsciScintilla* SynEditor = nullptr;
     QStatusBar* StatusBar1 = nullptr;
-    QWidget* TabResult = nullptr;
-    QScrollArea* ScbMain = nullptr;
-    QLabel* ImgResult = nullptr;
+    TResultPage* TabResult = nullptr;
     QMenu* File1 = nullptr;
     QMenu* Run1 = nullptr;
     QMenu* Help1 = nullptr;
@@ -96,10 +97,8 @@ private:
     // Shared steps.
     void ConfirmSave();
     void SetFileName(const std::string& name);
-    int RunAndWait(const std::vector<std::string>& arguments);
-    void ResultStage(const std::string& runDir);
-    void ReportErrorLog(const std::string& runDir);
-    void ShowResultPicture(const std::string& path);
+    int RunAndWait(const velinto::ScriptRun& run);
+    void ResultStage(const velinto::ScriptRun& run);
 
     // The two modes of the window, applied from one table.
     enum class Mode { Editing, Running };
@@ -108,11 +107,6 @@ private:
     // The file dialogs of Open and Save As, pre-filled with a name; an empty
     // result means Cancel.
     std::string AskFileName(bool save, const std::string& prefill);
-
-    // The editor's content, byte for byte.
-    std::string EditorBuffer() const;
-    void SetEditorBuffer(const std::string& bytes);
-    void PlaceCaret(size_t index);
 
     bool FRunning = false;
     unsigned FRunNumber = 0;  // tells a run's own wait from a later run started during it

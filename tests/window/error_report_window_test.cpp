@@ -110,7 +110,7 @@ TEST_F(ErrorReportWindowTest, ExitMidwayStillShowsThePictureDrawnSoFar) {
     setEditorText("<?php\nsize(10, 10);\nbackground('red');\nexit;\nbackground('blue');\n");
     window->RunRun1->trigger();
     EXPECT_EQ(window->PgcMain->currentIndex(), 1);
-    EXPECT_EQ(window->ImgResult->pixmap().toImage().pixelColor(5, 5), QColor(Qt::red));
+    EXPECT_EQ(window->findChild<QLabel*>("ImgResult")->pixmap().toImage().pixelColor(5, 5), QColor(Qt::red));
 }
 
 }  // namespace

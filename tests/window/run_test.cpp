@@ -48,7 +48,7 @@ protected:
                !window->RunStop1->isVisible() && !window->RunStop1->isEnabled() && window->SynEditor->isEnabled() &&
                window->PgcMain->currentIndex() == 0;
     }
-    QImage picture() const { return window->ImgResult->pixmap().toImage(); }
+    QImage picture() const { return window->findChild<QLabel*>("ImgResult")->pixmap().toImage(); }
 };
 
 TEST_F(RunTest, APictureIsShownAtItsOwnSizeUntilEscGoesBackToTheEditor) {
@@ -61,7 +61,7 @@ TEST_F(RunTest, APictureIsShownAtItsOwnSizeUntilEscGoesBackToTheEditor) {
     expectCleanAfterRun(install->tmpDir());
     const QImage image = picture();
     ASSERT_EQ(image.size(), QSize(120, 80));
-    EXPECT_EQ(window->ImgResult->pos(), QPoint(0, 0));
+    EXPECT_EQ(window->findChild<QLabel*>("ImgResult")->pos(), QPoint(0, 0));
     EXPECT_EQ(image.pixelColor(20, 20), QColor(Qt::red));
     EXPECT_EQ(image.pixelColor(100, 70), QColor(Qt::white));
     EXPECT_TRUE(fs::exists(install->tmpDir() / "temp.png"));
@@ -78,8 +78,8 @@ TEST_F(RunTest, APictureIsShownAtItsOwnSizeUntilEscGoesBackToTheEditor) {
 TEST_F(RunTest, ALargePictureScrollsBothWays) {
     run("<?php size(3000, 2000);");
     ASSERT_EQ(picture().size(), QSize(3000, 2000));
-    EXPECT_GT(window->ScbMain->horizontalScrollBar()->maximum(), 0);
-    EXPECT_GT(window->ScbMain->verticalScrollBar()->maximum(), 0);
+    EXPECT_GT(window->findChild<QScrollArea*>("ScbMain")->horizontalScrollBar()->maximum(), 0);
+    EXPECT_GT(window->findChild<QScrollArea*>("ScbMain")->verticalScrollBar()->maximum(), 0);
 }
 
 TEST_F(RunTest, ANamedDocumentRunsInItsOwnDirectoryWithItsUnsavedText) {
