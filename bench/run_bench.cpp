@@ -76,7 +76,7 @@ static void BM_RunSideBySide(benchmark::State& state) {
     window.show();
     WaitExposed(window);
     ModalAnswerer answerer;
-    window.SynEditor->setText(QString::fromUtf8(kScript));
+    Editor(window)->setText(QString::fromUtf8(kScript));
     const ScriptRun run = DirectRun(direct);
     const std::vector<std::string> arguments = run.Arguments();
     std::vector<char*> argv;
@@ -104,17 +104,18 @@ static void BM_RunSideBySide(benchmark::State& state) {
 
         start = Clock::now();
         const double cpuBefore = CpuMs();
-        window.Execute(window.RunRun1);
+        window.Execute(Action(window, "RunRun1"));
         window.findChild<QLabel*>("ImgResult")->repaint();  // the picture on screen
         windowed.push_back(MsSince(start));
         windowCpu.push_back(CpuMs() - cpuBefore);
         state.SetIterationTime(windowed.back() / 1000);
         extra.push_back(windowed.back() - alone.back());
-        if (window.PgcMain->currentIndex() != 1 || window.findChild<QLabel*>("ImgResult")->pixmap().width() != 400) {
+        if (Part<QStackedWidget>(window, "PgcMain")->currentIndex() != 1 ||
+            window.findChild<QLabel*>("ImgResult")->pixmap().width() != 400) {
             state.SkipWithError("no picture shown");
             break;
         }
-        window.Execute(window.RunStop1);
+        window.Execute(Action(window, "RunStop1"));
     }
     if (answerer.messageBoxes) state.SkipWithError(answerer.lastMessage.toStdString().c_str());
     state.counters["alone_ms"] = Median(alone);
@@ -153,7 +154,7 @@ static void BM_Stop(benchmark::State& state) {
     window.show();
     WaitExposed(window);
     ModalAnswerer answerer;
-    window.SynEditor->setText(QStringLiteral("<?php\nwhile (true) {}\n?>"));
+    Editor(window)->setText(QStringLiteral("<?php\nwhile (true) {}\n?>"));
     std::vector<double> times;
     for (auto _ : state) {
         constexpr int kDelayMs = 200;  // the interpreter is well into the loop by then
@@ -162,10 +163,10 @@ static void BM_Stop(benchmark::State& state) {
         bool editorEnabled = false;
         QTimer::singleShot(kDelayMs, Qt::PreciseTimer, &window, [&] {
             stopStarted = Clock::now();
-            window.Execute(window.RunStop1);
-            editorEnabled = window.SynEditor->isEnabled();
+            window.Execute(Action(window, "RunStop1"));
+            editorEnabled = Editor(window)->isEnabled();
         });
-        window.Execute(window.RunRun1);  // returns once the stopped child is reaped
+        window.Execute(Action(window, "RunRun1"));  // returns once the stopped child is reaped
         const auto gone = Clock::now();
         const double ms =
             std::chrono::duration<double, std::milli>(gone - (fromStopItself ? stopStarted : asked)).count();

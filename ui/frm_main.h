@@ -32,28 +32,9 @@ public:
     explicit TFrmMain(const std::string& executablePath = {});
     ~TFrmMain() override;
 
-    // Components, by their design names.
-    QToolBar* TlbMain = nullptr;
-    QStackedWidget* PgcMain = nullptr;
-    QWidget* TabEditor = nullptr;
-    QsciScintilla* SynEditor = nullptr;
-    QStatusBar* StatusBar1 = nullptr;
-    TResultPage* TabResult = nullptr;
-    QMenu* File1 = nullptr;
-    QMenu* Run1 = nullptr;
-    QMenu* Help1 = nullptr;
-    QList<QIcon> ImageList1;
-
-    // The actions, in list order.
-    QAction* RunRun1 = nullptr;
-    QAction* RunStop1 = nullptr;
-    QAction* FileExit1 = nullptr;
-    QAction* FileOpen1 = nullptr;
-    QAction* FileSaveAs1 = nullptr;
-    QAction* FileNew1 = nullptr;
-    QAction* FileSave1 = nullptr;
-    QAction* HelpAbout1 = nullptr;
+    // The actions in list order, and the pictures they take by index.
     QList<QAction*> ActionList1() const;
+    QList<QIcon> ImageList1;
 
     // Executes an action: runs its handler only while the action is enabled.
     // Errors pass on to the caller (the action boundary shows them).
@@ -72,6 +53,27 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Components, by their design names.
+    QToolBar* TlbMain = nullptr;
+    QStackedWidget* PgcMain = nullptr;
+    QWidget* TabEditor = nullptr;
+    QsciScintilla* SynEditor = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
+    TResultPage* TabResult = nullptr;
+    QMenu* File1 = nullptr;
+    QMenu* Run1 = nullptr;
+    QMenu* Help1 = nullptr;
+
+    // The actions, in list order.
+    QAction* RunRun1 = nullptr;
+    QAction* RunStop1 = nullptr;
+    QAction* FileExit1 = nullptr;
+    QAction* FileOpen1 = nullptr;
+    QAction* FileSaveAs1 = nullptr;
+    QAction* FileNew1 = nullptr;
+    QAction* FileSave1 = nullptr;
+    QAction* HelpAbout1 = nullptr;
+
     // Construction.
     void CreateActions();
     void CreateMenuAndToolBar();
