@@ -295,16 +295,7 @@ void ZoomOnKeyUp(QsciScintilla* editor, int key, Qt::KeyboardModifiers modifiers
     if (size) SetFontSizes(editor, *size);
 }
 
-void ZoomOnKeyRelease(QsciScintilla* editor, const QKeyEvent& event) {
-    if (event.type() != QEvent::KeyRelease || event.isAutoRepeat()) return;
-    ZoomOnKeyUp(editor, event.key(), event.modifiers());
-}
-
 int EditorFontPointSize(QsciScintilla* editor) {
     if (auto* lexer = qobject_cast<SchemeLexer*>(editor->lexer())) return lexer->PointSize();
     return static_cast<int>(Send(editor, Sci::SCI_STYLEGETSIZE, Sci::STYLE_DEFAULT));
-}
-
-int GutterFontPointSize(QsciScintilla* editor) {
-    return static_cast<int>(Send(editor, Sci::SCI_STYLEGETSIZE, Sci::STYLE_LINENUMBER));
 }

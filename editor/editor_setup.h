@@ -3,7 +3,6 @@
 
 #include <Qt>
 
-class QKeyEvent;
 class QsciScintilla;
 
 // Applies every setting of the script editor to `editor`: font and colours,
@@ -21,10 +20,5 @@ void ConfigureEditor(QsciScintilla* editor);
 // less than 10 points; then the gutter numbers take the text's size.
 void ZoomOnKeyUp(QsciScintilla* editor, int key, Qt::KeyboardModifiers modifiers);
 
-// The same for a key-release event, as an event filter sees it: a release
-// that belongs to auto-repeat is ignored, so holding a key down zooms once.
-void ZoomOnKeyRelease(QsciScintilla* editor, const QKeyEvent& event);
-
-// The point sizes of the editor's text and of its gutter numbers.
+// The point size of the editor's text.
 int EditorFontPointSize(QsciScintilla* editor);
-int GutterFontPointSize(QsciScintilla* editor);

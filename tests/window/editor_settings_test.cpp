@@ -18,10 +18,12 @@
 #include "editor/editor_setup.h"
 #include "editor/highlight_scheme.h"
 #include "editor/scheme_lexer.h"
+#include "tests/support/window_parts.h"
 
 namespace {
 
 using Sci = QsciScintillaBase;
+using velinto::test::GutterFontPointSize;
 
 long Send(QsciScintilla& e, unsigned int m, unsigned long w = 0, long l = 0) {
     return e.SendScintilla(m, w, l);
@@ -284,13 +286,6 @@ TEST(EditorZoom, KeyReleasesChangeTheFontSizes) {
         EXPECT_EQ(GutterFontPointSize(&e), s.gutter) << s.key << " " << s.mods;
         EXPECT_EQ(Send(e, Sci::SCI_GETMARGINWIDTHN, 0), ExpectedGutterWidth(e));
     }
-    // From a key-release event: auto-repeat releases do not count.
-    const QKeyEvent repeat(QEvent::KeyRelease, Qt::Key_Plus, ctrl | shift, QString(), true);
-    ZoomOnKeyRelease(&e, repeat);
-    EXPECT_EQ(EditorFontPointSize(&e), 10);
-    const QKeyEvent release(QEvent::KeyRelease, Qt::Key_Plus, ctrl | shift);
-    ZoomOnKeyRelease(&e, release);
-    EXPECT_EQ(EditorFontPointSize(&e), 11);
 }
 
 }  // namespace
