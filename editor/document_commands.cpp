@@ -3,11 +3,11 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QFile>
-#include <QFileDialog>
 #include <QMessageBox>
 
 #include "editor/caret_index.h"
 #include "ui/action_guard.h"
+#include "ui/file_dialog.h"
 #include "ui/frm_main.h"
 
 using namespace velinto;
@@ -98,7 +98,7 @@ void TFrmMain::FileSaveAs1Accept(const std::string& fileName) {
 }
 
 std::string TFrmMain::AskFileName(bool save, const std::string& prefill) {
-    QFileDialog dialog(this, save ? QStringLiteral("Save") : QStringLiteral("Open"));
+    TFileDialog dialog(this, save ? QStringLiteral("Save") : QStringLiteral("Open"));
     dialog.setObjectName(save ? "SaveDialog" : "OpenDialog");
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::HideNameFilterDetails);
@@ -108,8 +108,8 @@ std::string TFrmMain::AskFileName(bool save, const std::string& prefill) {
     dialog.setNameFilters(NameFilters());
     dialog.setDefaultSuffix(QStringLiteral("php"));
     if (!prefill.empty()) dialog.selectFile(QFile::decodeName(prefill.c_str()));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    return QFile::encodeName(dialog.selectedFiles().constFirst()).toStdString();
+    if (dialog.exec() != QDialog::Accepted) return {};
+    return QFile::encodeName(dialog.chosenFile()).toStdString();
 }
 
 void TFrmMain::PlaceCaret(size_t index) {

@@ -42,16 +42,18 @@ std::string EditorTextOf(std::string_view editorBuffer);
 // The bytes of a script file written from the editor's buffer.
 std::string ScriptBytesOf(std::string_view editorBuffer, LineBreak style);
 
-// The whole file as bytes. Throws EFileError "Cannot open file "<path>". <reason>".
+// The most a script file may hold: the editor keeps it whole in memory.
+inline constexpr size_t kMaxScriptBytes = size_t{1} << 30;
+
+// The whole file as bytes, when it is a regular file of at most kMaxScriptBytes.
+// Throws EFileError "Cannot open file "<path>". <reason>" (see ReadRegularFile).
 std::string ReadFileBytes(const std::string& path);
 
 // Replaces the file atomically: a new file in the same directory, flushed and
-// renamed over the target with the target's permissions. On failure the old
+// renamed over the target with the target's permissions. A symbolic link is
+// written through, also when its file does not exist yet. On failure the old
 // file is untouched. Throws EFileError "Cannot create file "<path>". <reason>".
 void WriteFileAtomic(const std::string& path, std::string_view bytes);
-
-// Creates or empties the file and writes it in place (the temporary script).
-void WriteFilePlain(const std::string& path, std::string_view bytes);
 
 std::string CannotOpenMessage(const std::string& path, int error);
 std::string CannotCreateMessage(const std::string& path, int error);

@@ -11,8 +11,10 @@
 #include <QPixmap>
 #include <QStackedWidget>
 
+#include "app/safe_file.h"
 #include "run/error_report.h"
 #include "run/png_picture.h"
+#include "ui/action_guard.h"
 #include "ui/frm_main.h"
 
 using namespace velinto;
@@ -36,7 +38,7 @@ void TFrmMain::ResultStage(const std::string& runDir) {
         ShowResultPicture(FPaths.FTmpDir + "temp.png");
         PgcMain->setCurrentIndex(1);
     } catch (const std::exception& e) {
-        ShowErrorBox(this, e.what());
+        ShowErrorBox(this, ErrorMessage(e, "Run"));
         Execute(RunStop1);
     }
 }
@@ -54,7 +56,7 @@ void TFrmMain::ShowResultPicture(const std::string& path) {
 }
 
 void TFrmMain::RunStop1Execute() {
-    ::unlink((FPaths.FTmpDir + "temp.png").c_str());
+    RemoveFromOwnDirectory(FPaths.FTmpDir, "temp.png");
     ApplyMode(Mode::Editing);
     PgcMain->setCurrentIndex(0);
     SynEditor->setFocus();

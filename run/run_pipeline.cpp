@@ -2,13 +2,13 @@
 // which the interpreter runs between the drawing runtime's prefix and suffix.
 #include <Qsci/qsciscintilla.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QGuiApplication>
 
+#include "app/safe_file.h"
 #include "run/bootstrap.h"
 #include "run/supervisor.h"
 #include "ui/frm_main.h"
@@ -18,11 +18,6 @@ using namespace velinto;
 namespace {
 
 const char* const kTempScript = "__temp__.php";
-
-bool Exists(const std::string& path) {
-    struct stat st;
-    return ::lstat(path.c_str(), &st) == 0;
-}
 
 // Keeps the hourglass for as long as it lives, and always takes it back.
 class WaitCursor {
@@ -51,22 +46,26 @@ void TFrmMain::RunRun1Execute() {
     ApplyMode(Mode::Running);
     WaitCursor cursor;
 
-    if (!Exists(FPaths.FTmpDir)) ::mkdir(FPaths.FTmpDir.c_str(), 0777);
     const bool untitled = FDocument.FFileName.empty();
     const std::string runDir = untitled ? FPaths.FTmpDir : FDocument.FFileDir;
     const std::string runDirFwd = untitled ? FPaths.FTmpDirFwd : FDocument.FFileDirFwd;
     const std::string tempScript = runDir + kTempScript;
     // A picture left by an earlier run (one stopped while its interpreter was
     // still writing) must never pass for this run's.
-    ::unlink((FPaths.FTmpDir + "temp.png").c_str());
+    RemoveFromOwnDirectory(FPaths.FTmpDir, "temp.png");
 
     try {
+        // A temporary directory that is a link or not the user's own is not
+        // used: the run would write, read and delete through it.
+        const OwnDirectory tmp = PrepareOwnDirectory(FPaths.FTmpDir);
+        if (tmp.exists && !tmp.own) throw EFileError(CannotCreateMessage(FPaths.FTmpDir, tmp.reason));
+        if (tmp.own) FTmpDirOwn = true;
         // Writing and then deleting the temporary script would destroy a
         // document that is itself saved under that name.
         if (FDocument.FFileName == tempScript)
             throw EFileError("This script cannot run while it is saved as \"" + tempScript +
                              "\": that name is reserved for the copy that runs. Save it under another name first");
-        WriteFilePlain(tempScript, ScriptBytesOf(EditorBuffer(), FLineBreak));
+        WriteFreshFile(tempScript, ScriptBytesOf(EditorBuffer(), FLineBreak));
     } catch (...) {
         cursor.Restore();
         Execute(RunStop1);

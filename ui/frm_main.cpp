@@ -1,7 +1,6 @@
 #include "ui/frm_main.h"
 
 #include <Qsci/qsciscintilla.h>
-#include <sys/stat.h>
 
 #include <QAction>
 #include <QApplication>
@@ -19,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "app/delete_tree.h"
+#include "app/safe_file.h"
 #include "editor/editor_setup.h"
 #include "ui/about_box.h"
 #include "ui/action_guard.h"
@@ -52,7 +52,7 @@ TFrmMain::TFrmMain(const std::string& executablePath) {
     CreateActions();
     CreatePages();
     CreateMenuAndToolBar();
-    Guarded(this, [&] { FormCreate(executablePath); });
+    Guarded(this, [&] { FormCreate(executablePath); }, "Start");
 }
 
 TFrmMain::~TFrmMain() {
@@ -70,7 +70,9 @@ QAction* TFrmMain::AddAction(const char* name, const char* caption, int image, c
     action->setIconVisibleInMenu(true);
     addAction(action);  // shortcuts work whatever page or menu is shown
     FHandlers[action] = std::move(handler);
-    connect(action, &QAction::triggered, this, [this, action] { Guarded(this, [&] { FHandlers[action](); }); });
+    connect(action, &QAction::triggered, this, [this, action] {
+        Guarded(this, [&] { FHandlers[action](); }, action->iconText().toStdString());
+    });
     return action;
 }
 
@@ -189,9 +191,9 @@ void TFrmMain::FormCreate(const std::string& executablePath) {
                                 : executablePath;
     FPaths = DeriveAppPaths(exe);
     SetFileName({});
-    struct stat st;
-    if (::stat(FPaths.FTmpDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-        ::mkdir(FPaths.FTmpDir.c_str(), 0777);  // a failure shows later, when a run needs it
+    // A failure to make it shows later, when a run needs it. One that is a link
+    // or not the user's own is never used, nor removed at the end.
+    FTmpDirOwn = PrepareOwnDirectory(FPaths.FTmpDir).own;
     FSavedText.clear();
     Execute(FileNew1);
     SynEditor->setFocus();
@@ -199,7 +201,7 @@ void TFrmMain::FormCreate(const std::string& executablePath) {
 
 void TFrmMain::FormDestroy() {
     try {
-        DeleteTree(FPaths.FTmpDir);
+        if (FTmpDirOwn) DeleteTree(FPaths.FTmpDir);
     } catch (...) {
     }
 }
@@ -215,7 +217,7 @@ void TFrmMain::ApplyMode(Mode which) {
 
 void TFrmMain::closeEvent(QCloseEvent* event) {
     bool canClose = false;
-    Guarded(this, [&] { FormCloseQuery(canClose); });
+    Guarded(this, [&] { FormCloseQuery(canClose); }, "Close");
     event->setAccepted(canClose);
 }
 
