@@ -2,7 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sched.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
@@ -116,7 +116,7 @@ void EndRunProcesses(pid_t leader) {
     ::kill(-leader, SIGKILL);
     // Killing a process hands its children to its parent's subreaper, this
     // process: look again until nothing of the run is left alive.
-    constexpr int kRounds = 64;
+    constexpr int kRounds = 100;
     for (int round = 0; round < kRounds; ++round) {
         const std::vector<ProcessEntry> table = ListProcesses();
         std::multimap<pid_t, const ProcessEntry*> children;
@@ -138,7 +138,7 @@ void EndRunProcesses(pid_t leader) {
             if (killed.insert(p->pid).second) unsettled = Kill(*p, self) || unsettled;
         ReapDead();
         if (!unsettled) break;
-        ::sched_yield();  // let the killed ones die
+        ::poll(nullptr, 0, 1);  // a killed process dies within moments; the rounds bound the wait
     }
 }
 

@@ -13,9 +13,9 @@ void BecomeSubreaper();
 // came back to this process (its children that started since the leader, in
 // a process group other than this process's own), with everything below them.
 // The leader itself is left to its caller to reap. The killed processes that
-// are this process's children are reaped once they have died: those still
-// dying are reaped by a later call. It never blocks and never reaps any other
-// child of this process.
+// are this process's children are reaped once they have died; it waits about
+// a tenth of a second at most for them, and those still dying then are reaped
+// by a later call. It never reaps any other child of this process.
 void EndRunProcesses(pid_t leader);
 
 }  // namespace velinto
