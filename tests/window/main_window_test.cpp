@@ -218,10 +218,10 @@ namespace {
 TEST_F(WindowTest, ReleasingTheZoomKeysInTheEditorZoomsIt) {
     const int before = EditorFontPointSize(window->SynEditor);
     QTest::keyClick(window->SynEditor, Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(EditorFontPointSize(window->SynEditor), before + 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return EditorFontPointSize(window->SynEditor) == before + 1; }));
     EXPECT_EQ(GutterFontPointSize(window->SynEditor), before + 1);
     QTest::keyClick(window->SynEditor, Qt::Key_Minus, Qt::ControlModifier);
-    EXPECT_EQ(EditorFontPointSize(window->SynEditor), before);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return EditorFontPointSize(window->SynEditor) == before; }));
 }
 
 }  // namespace
