@@ -23,8 +23,7 @@ class EditorKeys : public WindowTest {
 protected:
     void SetUp() override {
         WindowTest::SetUp();
-        editor = window->findChild<QsciScintilla*>("SynEditor");
-        ASSERT_NE(editor, nullptr);
+        editor = Editor(*window);
     }
     long Send(unsigned int message, unsigned long w = 0, long l = 0) { return editor->SendScintilla(message, w, l); }
     long TextWidth(const char* text) { return editor->SendScintilla(Sci::SCI_TEXTWIDTH, 0UL, text); }
@@ -144,7 +143,7 @@ TEST_F(EditorKeys, CtrlWithTheWheelDoesNothingWhileTheWheelAloneScrolls) {
 }
 
 TEST_F(EditorKeys, TabLeavesTheEditorForThePageControlAndShiftTabOrAClickBringsItBack) {
-    auto* pages = window->findChild<QWidget*>("PgcMain");
+    auto* pages = Part<QWidget>(*window, "PgcMain");
     ASSERT_TRUE(editor->hasFocus());
     key(Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), pages);
@@ -170,7 +169,7 @@ TEST_F(EditorKeys, TheSaveQuestionIsCentredOnTheScreen) {
         box = w->frameGeometry();
         static_cast<QMessageBox*>(w)->button(QMessageBox::Cancel)->click();
     });
-    window->FileNew1->trigger();
+    Action(*window, "FileNew1")->trigger();
     ASSERT_TRUE(responder.done());
     const QPoint offset = box.center() - window->screen()->availableGeometry().center();
     EXPECT_LE(offset.manhattanLength(), 2) << offset.x() << "," << offset.y();
@@ -212,12 +211,12 @@ TEST_F(EditorKeys, LongLinesShowUpToColumn1024AndTheCaretStopsAt1025) {
     const std::string path = (install->work / "long.php").string();
     DialogResponder responder;
     responder.chooseFile(path);
-    window->FileSave1->trigger();
+    Action(*window, "FileSave1")->trigger();
     EXPECT_EQ(readFile(path), "<?php\r\nb" + longLine + "\r\n?>");
 }
 
 TEST_F(EditorKeys, ToolBarButtonsSitSideBySideWithAnEightPixelSeparator) {
-    auto* bar = window->findChild<QToolBar*>("TlbMain");
+    auto* bar = Part<QToolBar>(*window, "TlbMain");
     QList<QWidget*> items;
     for (QAction* action : bar->actions())
         if (action->isVisible()) items << bar->widgetForAction(action);
