@@ -9,7 +9,7 @@
 #include <new>
 
 #include "app/app_paths.h"
-#include "editor/script_file.h"
+#include "app/file_io.h"
 
 namespace velinto {
 

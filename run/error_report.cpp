@@ -1,7 +1,7 @@
 #include "run/error_report.h"
 
+#include "app/file_io.h"
 #include "app/safe_file.h"
-#include "editor/script_file.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
@@ -461,11 +461,10 @@ std::string BuildErrorReportFromBytes(std::string_view bytes, const std::string&
     return BuildReportOf(bytes.substr(0, BeforeNul(bytes.data(), bytes.size())), Breaks::Any, tempScriptPath, style);
 }
 
-std::string ReportErrorLogText(const std::string& runDir) {
-    const std::string logPath = runDir + "err.log";
+std::string ReportErrorLogText(const std::string& logPath, const std::string& tempScriptPath) {
     const MappedLog log(logPath);
     ::unlink(logPath.c_str());  // a log that stays is reported again after the next run
-    std::string report = BuildErrorReportFromBytes(log.bytes(), runDir + "__temp__.php", kHostPathStyle);
+    std::string report = BuildErrorReportFromBytes(log.bytes(), tempScriptPath, kHostPathStyle);
     if (log.truncated())
         report += (report.empty() ? "" : "\r\n") +
                   ("The error log \"" + logPath + "\" is larger than " + std::to_string(kMaxErrorLogBytes >> 20) +

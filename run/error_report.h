@@ -40,13 +40,13 @@ std::string BuildErrorReportFromBytes(std::string_view bytes, const std::string&
 // loop fills gigabytes, and the report holds four entries at most.
 inline constexpr size_t kMaxErrorLogBytes = size_t{256} << 20;
 
-// Reads runDir + "err.log" (mapped, not copied; beyond kMaxErrorLogBytes
-// nothing is searched and the report ends with a line that says so), deletes it (only after a successful read; a
-// failed delete is ignored) and returns the report of its text against the
-// temporary script runDir + "__temp__.php". runDir ends with a separator.
-// Throws EFileError "Cannot open file "<path>". <reason>" when the log cannot
-// be read (a FIFO or a device: "Not a regular file"); the log then stays.
-std::string ReportErrorLogText(const std::string& runDir);
+// Reads the error log at `logPath` (mapped, not copied; beyond
+// kMaxErrorLogBytes nothing is searched and the report ends with a line that
+// says so), deletes it (only after a successful read; a failed delete is
+// ignored) and returns the report of its text against the temporary script's
+// path. Throws EFileError "Cannot open file "<path>". <reason>" when the log
+// cannot be read (a FIFO or a device: "Not a regular file"); the log then stays.
+std::string ReportErrorLogText(const std::string& logPath, const std::string& tempScriptPath);
 
 // The entry pattern: "^\[([^\]]+)\] ([^:]+):  (.*) in <path> on line (\d+)$"
 // where <path> is ([A-Z]:\\.+) for drive paths and (/.+) for POSIX paths.

@@ -4,7 +4,7 @@
 #include <new>
 
 #include "app/full_stop.h"
-#include "editor/document_name.h"
+#include "app/version.h"
 
 namespace velinto {
 

@@ -17,8 +17,8 @@
 #include <string>
 
 #include "app/delete_tree.h"
+#include "app/file_io.h"
 #include "app/safe_file.h"
-#include "editor/script_file.h"
 #include "png_bytes.h"
 #include "run/bootstrap.h"
 #include "run/error_report.h"
@@ -172,13 +172,13 @@ TEST_F(HostileTest, NothingIsFollowedBlockedOnReadWithoutEndOrDestroyedOutside) 
         {"a FIFO as err.log",
          [&] {
              ::mkfifo(In("err.log").c_str(), 0600);
-             return Outcome([&] { return ReportErrorLogText(dir.string() + "/"); });
+             return Outcome([&] { return ReportErrorLogText(In("err.log"), In("__temp__.php")); });
          },
          "Cannot open file \"<dir>/err.log\". Not a regular file"},
         {"/dev/zero as err.log",
          [&] {
              fs::create_symlink("/dev/zero", dir / "err.log");
-             return Outcome([&] { return ReportErrorLogText(dir.string() + "/"); });
+             return Outcome([&] { return ReportErrorLogText(In("err.log"), In("__temp__.php")); });
          },
          "Cannot open file \"<dir>/err.log\". Not a regular file"},
         {"a FIFO as temp.png",
@@ -233,7 +233,7 @@ TEST_F(HostileTest, NothingIsFollowedBlockedOnReadWithoutEndOrDestroyedOutside) 
          [&] {
              const std::string entry = "[1] PHP Warning:  a in " + dir.string() + "/__temp__.php on line 1\n";
              MakeSparse(dir / "err.log", entry, 300ull << 20);
-             const std::string report = Outcome([&] { return ReportErrorLogText(dir.string() + "/"); });
+             const std::string report = Outcome([&] { return ReportErrorLogText(In("err.log"), In("__temp__.php")); });
              return report + (fs::exists(dir / "err.log") ? " (kept)" : " (deleted)");
          },
          "Time\t: 1\r\nLevel\t: PHP Warning\r\nLine\t: 1\r\nText\t: a\r\n\r\nThe error log \"<dir>/err.log\" is larger "

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "editor/script_file.h"
+#include "app/file_io.h"
 #include "png_bytes.h"
 
 using namespace velinto;

@@ -28,7 +28,7 @@ protected:
         ::umount2((install->work / "small").c_str(), MNT_DETACH);
         WindowTest::TearDown();
     }
-    bool editing() const { return !window->running() && window->SynEditor->isEnabled(); }
+    bool editing() const { return !window->running() && Editor(*window)->isEnabled(); }
     // A new window on the same installation, as a new start of the program.
     void restart() {
         window.reset();
@@ -43,21 +43,21 @@ TEST_F(HostileWindowTest, TypedNamesWithDoubleQuotesAreSavedAndOpenedAsTyped) {
     const std::string quoted = (install->work / "my \"best\" pic.php").string();
     DialogResponder responder;
     responder.chooseFile(quoted);
-    window->FileSaveAs1->trigger();
+    Action(*window, "FileSaveAs1")->trigger();
     EXPECT_EQ(readFile(best), "old");  // the quoted word named another file to Qt's own dialog
     EXPECT_EQ(readFile(quoted), "<?php\r\n\r\n?>");
     EXPECT_EQ(window->document().FFileName, quoted);
 
     // Typed relative to the folder shown, and without extension: the suffix is added.
     responder.chooseFile("say \"hi\"");
-    window->FileSaveAs1->trigger();
+    Action(*window, "FileSaveAs1")->trigger();
     const std::string sayHi = (install->work / "say \"hi\".php").string();
     EXPECT_EQ(window->document().FFileName, sayHi);
     EXPECT_TRUE(fs::exists(sayHi));
 
     writeFile("my \"best\" pic.php", "<?php // drawn");
     responder.chooseFile(quoted);
-    window->FileOpen1->trigger();
+    Action(*window, "FileOpen1")->trigger();
     EXPECT_EQ(window->editorText(), "<?php // drawn\r\n");
     EXPECT_EQ(window->document().FFileName, quoted);
     EXPECT_EQ(responder.seen.size(), 3u);
@@ -75,7 +75,7 @@ TEST_F(HostileWindowTest, ATemporaryFolderThatIsALinkIsNeitherUsedNorEmptied) {
     DialogResponder responder;
     responder.press(QMessageBox::Ok);
     setEditorText("<?php size(10, 10);");
-    window->RunRun1->trigger();
+    Action(*window, "RunRun1")->trigger();
     ASSERT_EQ(responder.seen.size(), 1u);
     EXPECT_EQ(responder.seen[0].text.toStdString(),
               "Cannot create file \"" + install->tmpDir().string() + "/\". Too many levels of symbolic links.");
@@ -92,8 +92,8 @@ TEST_F(HostileWindowTest, ATemporaryFolderTurnedIntoALinkByAScriptIsRemovedAsALi
     writeFile("victim/precious.php", "<?php // years of work");
     setEditorText("<?php $t = rtrim($_MAIN['tmpdir'], '/');\nrename($t, $t . '-old');\nsymlink('" + victim.string() +
                   "', $t);\nsize(10, 10);\n");
-    window->RunRun1->trigger();
-    window->RunStop1->trigger();
+    Action(*window, "RunRun1")->trigger();
+    Action(*window, "RunStop1")->trigger();
     EXPECT_TRUE(editing());
     window.reset();  // the end of the program
     EXPECT_FALSE(fs::exists(fs::symlink_status(install->tmpDir())));
@@ -143,12 +143,13 @@ TEST_F(HostileWindowTest, ProgramsThatLeftTheProcessGroupEndWithTheRun) {
         if (stopped)
             QTimer::singleShot(0, window.get(), [&] {
                 EXPECT_TRUE(QTest::qWaitFor([&] { return fs::exists(marks / "one") && fs::exists(marks / "two"); }));
-                window->RunStop1->trigger();
+                Action(*window, "RunStop1")->trigger();
             });
-        window->RunRun1->trigger();
+        Action(*window, "RunRun1")->trigger();
         if (!stopped) {
-            EXPECT_EQ(window->PgcMain->currentIndex(), 1);  // the picture, drawn before the run ended
-            window->RunStop1->trigger();
+            EXPECT_EQ(Part<QStackedWidget>(*window, "PgcMain")->currentIndex(),
+                      1);  // the picture, drawn before the run ended
+            Action(*window, "RunStop1")->trigger();
         }
         EXPECT_TRUE(editing());
         EXPECT_TRUE(Gone(marks / "one"));
@@ -166,10 +167,10 @@ TEST_F(HostileWindowTest, AFullDiskDuringRunLeavesNoPartialTemporaryScript) {
     const std::string document = (small / "draw.php").string();
     DialogResponder responder;
     responder.chooseFile(document).press(QMessageBox::Ok);
-    window->FileSaveAs1->trigger();
+    Action(*window, "FileSaveAs1")->trigger();
     ASSERT_TRUE(fs::exists(document));
     setEditorText("<?php\n// " + std::string(200 * 1024, 'x') + "\n");
-    window->RunRun1->trigger();
+    Action(*window, "RunRun1")->trigger();
     ASSERT_EQ(responder.seen.size(), 2u);
     const std::string tempScript = (small / "__temp__.php").string();
     EXPECT_EQ(responder.seen[1].text.toStdString(),
