@@ -220,12 +220,12 @@ TEST_F(RuntimeTest, ApiFunctionsDrawWhereAndHowTheySay) {
 }
 
 TEST_F(RuntimeTest, EdgesAreSmoothAlsoForThickStrokes) {
-    // Across the edge of a thick diagonal line there are blended pixels
+    // Across the edges of a thick diagonal line there are blended pixels
     // between the line's colour and the background, not a hard step.
     const RunResult run = Run("<?php\nstroke('black'); stroke_weight(12); line(50, 60, 350, 340);\n");
     ASSERT_TRUE(run.picture);
     int partial = 0;
-    for (uint32_t x = 100; x < 300; ++x) {
+    for (uint32_t x = 0; x < 400; ++x) {
         const Rgb c = run.At(x, 100);
         partial += c.r > 20 && c.r < 235;
     }
@@ -287,7 +287,7 @@ TEST_F(RuntimeTest, ErrorsAreOneLogLineAtTheLearnersLine) {
          "Uncaught Error: Call to a member function draw() on null", true},
         {"chdir('/');\n$size = $radius + 1;", "Warning", 3, "Undefined variable $radius", false},
         {"file_put_contents('notes.ttf', 'not a font');\ntext_font('notes.ttf');\ntext('Hi', 10, 10);", "Warning", 4,
-         "text(): imagettftext(): Could not read font", false},
+         R"(text(): could not read the font "notes.ttf")", false},
         {"circle(1, 1, 1)\ncircle(2, 2, 2);", "Parse error", 3, R"(syntax error, unexpected identifier "circle")",
          true},
     };
