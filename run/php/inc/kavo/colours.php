@@ -258,5 +258,5 @@ function no_fill(): void
 /** The thickness of lines and outlines, in pixels. */
 function stroke_weight($weight = null): void
 {
-    KavoColour::$weight = Kavo::size($weight, 'stroke_weight', 'the weight');
+    KavoColour::$weight = Kavo::weight($weight, 'stroke_weight', 'the weight');
 }

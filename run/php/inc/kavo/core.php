@@ -12,6 +12,7 @@ final class Kavo
     public const DEFAULT_WIDTH = 400;
     public const DEFAULT_HEIGHT = 400;
     public const MAX_SIDE = 4000;
+    public const MAX_WEIGHT = 100000;
     /** After this many logged errors the rest are dropped: the report shows only the first few. */
     private const MAX_LOGGED = 100;
 
@@ -78,6 +79,7 @@ final class Kavo
      */
     public static function writePng(string $path, bool $compress): bool
     {
+        KavoGd::settle();
         $file = @fopen($path, 'wb');
         if ($file === false) {
             return false;
@@ -258,7 +260,8 @@ final class Kavo
             return $value ? 'true' : 'false';
         }
         if (is_int($value) || is_float($value)) {
-            return is_finite((float) $value) ? (string) $value : 'an endless number';
+            return is_nan((float) $value) ? 'NAN (not a number)'
+                : (is_finite((float) $value) ? (string) $value : 'an endless number');
         }
         if (is_string($value)) {
             $text = preg_replace('/[\x00-\x1F\x7F]/', '?', $value) ?? '?';
@@ -284,6 +287,16 @@ final class Kavo
             return (float) $value;
         }
         self::fail($function, $what . ' must be a number, got ' . self::describe($value));
+    }
+
+    /** A line's thickness: not below zero, and not so wide that it could never be drawn. */
+    public static function weight(mixed $value, string $function, string $what): float
+    {
+        $number = self::size($value, $function, $what);
+        if ($number > self::MAX_WEIGHT) {
+            self::fail($function, $what . ' must be at most ' . self::MAX_WEIGHT . ' pixels, got ' . self::describe($value));
+        }
+        return $number;
     }
 
     /** A number argument that may not be below zero (a size, a radius, a weight). */

@@ -44,9 +44,8 @@ final class KavoPath
         if ($x1 < -$margin || $y1 < -$margin || $x0 > Kavo::$width + $margin || $y0 > Kavo::$height + $margin) {
             return;  // wholly off the canvas
         }
-        $huge = max(-$x0, -$y0, $x1, $y1, $weight) > self::FAR;
-        if ($huge) {
-            $weight = min($weight, self::FAR / 2);
+        if (max(-$x0, -$y0, $x1, $y1) > self::FAR) {
+            // Weights are at most Kavo::MAX_WEIGHT, so the box stays within Cairo's reach.
             $box = [-$margin, -$margin, Kavo::$width + $margin, Kavo::$height + $margin];
             $path = self::cut($path, $box);
             $outline = $outline === null ? null : self::cut($outline, $box);
@@ -346,8 +345,8 @@ final class KavoPath
     private static function clipSegment(float $ax, float $ay, float $bx, float $by, array $box): ?array
     {
         [$dx, $dy] = [$bx - $ax, $by - $ay];
-        [$t0, $t1] = [0.0, 1.0];
-        foreach ([[-$dx, $ax - $box[0]], [$dx, $box[2] - $ax], [-$dy, $ay - $box[1]], [$dy, $box[3] - $ay]] as [$p, $q]) {
+        [$t0, $t1, $in, $out] = [0.0, 1.0, -1, -1];
+        foreach ([[-$dx, $ax - $box[0]], [$dx, $box[2] - $ax], [-$dy, $ay - $box[1]], [$dy, $box[3] - $ay]] as $edge => [$p, $q]) {
             if ($p == 0) {
                 if ($q < 0) {
                     return null;
@@ -355,17 +354,23 @@ final class KavoPath
                 continue;
             }
             $t = $q / $p;
-            if ($p < 0) {
-                $t0 = max($t0, $t);
-            } else {
-                $t1 = min($t1, $t);
+            if ($p < 0 && $t > $t0) {
+                [$t0, $in] = [$t, $edge];
+            } elseif ($p > 0 && $t < $t1) {
+                [$t1, $out] = [$t, $edge];
             }
             if ($t0 > $t1) {
                 return null;
             }
         }
-        // The ends that were not cut are kept exactly, so that the pieces of a line stay joined.
-        return [$t0 > 0 ? $ax + $t0 * $dx : $ax, $t0 > 0 ? $ay + $t0 * $dy : $ay,
-            $t1 < 1 ? $ax + $t1 * $dx : $bx, $t1 < 1 ? $ay + $t1 * $dy : $by];
+        // The ends that were not cut are kept exactly, so that the pieces of a
+        // line stay joined; a cut end lies exactly on the box's edge, its other
+        // coordinate taken from the line's slope (from the parameter alone it
+        // would be lost when both ends are far beyond the box).
+        $at = static function (int $edge) use ($ax, $ay, $dx, $dy, $box): array {
+            $x = $box[$edge < 2 ? ($edge === 0 ? 0 : 2) : ($edge === 2 ? 1 : 3)];
+            return $edge < 2 ? [$x, $ay + ($x - $ax) * ($dy / $dx)] : [$ax + ($x - $ay) * ($dx / $dy), $x];
+        };
+        return [...($in < 0 ? [$ax, $ay] : $at($in)), ...($out < 0 ? [$bx, $by] : $at($out))];
     }
 }

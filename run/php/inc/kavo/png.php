@@ -21,7 +21,6 @@ final class KavoPng
             $out(self::blank($width, $height));
             return;
         }
-        KavoGd::settle();
         $out("\x89PNG\r\n\x1A\n" . self::chunk('IHDR', pack('NNCCCCC', $width, $height, 8, 6, 0, 0, 0)));
         $stream = deflate_init(ZLIB_ENCODING_DEFLATE, ['level' => $compress ? -1 : 0]);
         $stride = $width * 4;

@@ -76,7 +76,7 @@ function pen_color($colour = null, $green = null, $blue = null, $alpha = null): 
 /** How thick the turtle's line is, in pixels (1 at the start). */
 function pen_width($width = null): void
 {
-    KavoTurtle::$width = Kavo::size($width, 'pen_width', 'the width');
+    KavoTurtle::$width = Kavo::weight($width, 'pen_width', 'the width');
 }
 
 /** Jumps back to the middle of the canvas, facing up, without drawing. */
