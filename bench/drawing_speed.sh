@@ -5,8 +5,6 @@
 # start-up is left out) and as whole processes (hyperfine), next to the same
 # drawings made by a small C program calling Cairo directly (the library's
 # floor; built here when Cairo's development files are installed).
-# The child's environment is this script's: run it as the program starts the
-# interpreter (PHP_INI_SCAN_DIR= for today's program).
 # usage: bench/drawing_speed.sh <build>/dist/php [runs] [script names...]
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
@@ -19,6 +17,9 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/run" "$work/tmp"
 php=${src}php
+# A runtime whose php.ini names its extensions is started as the program
+# starts it, with the system's extra ini files turned off.
+if grep -q '^extension' "${src}php.ini"; then export PHP_INI_SCAN_DIR=; fi
 bootstrap() {
     printf "%s" "\$tmp = getcwd();set_include_path('$work/run/');chdir('$work/run/');require('${src}inc/kavo_prefix.php');\$_MAIN['tmpdir'] = '$work/tmp/';include('__temp__.php');require('${src}inc/kavo_suffix.php');chdir(\$tmp);"
 }
