@@ -8,7 +8,10 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
+
+#include "ui/screen_centre.h"
+
+#include "app/version.h"
 
 namespace {
 
@@ -91,7 +94,7 @@ TAboutBox::TAboutBox(QWidget* parent)
     ProgramIcon->setPixmap(RenderPicture(QStringLiteral(":/icons/velinto.svg"), kProgramIconRect.size(), dpr));
 
     ProductName = MakeLabel(Panel1, "ProductName", QStringLiteral("Velinto"), {112, 8});
-    Version = MakeLabel(Panel1, "Version", QStringLiteral("Version 1.10"), {112, 24});
+    Version = MakeLabel(Panel1, "Version", QStringLiteral("Version " VELINTO_VERSION), {112, 24});
     Copyright =
         MakeLabel(Panel1, "Copyright", QStringLiteral("Copyright \u00A9 2026 the Velinto developers"), {112, 48});
     Copyright2 =
@@ -136,11 +139,7 @@ void ShowAboutBox() {
     QWidget* owner = QApplication::activeWindow();
     QPointer<TAboutBox> box = new TAboutBox(owner);
 
-    QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
-    if (screen) {
-        const QRect area = screen->availableGeometry();
-        box->move(area.center() - QPoint(box->width() / 2, box->height() / 2));
-    }
+    CentreOnScreen(box, owner);
 
     box->exec();
     delete box.data();

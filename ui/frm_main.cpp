@@ -1,17 +1,13 @@
 #include "ui/frm_main.h"
 
 #include <Qsci/qsciscintilla.h>
-#include <sys/stat.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
-#include <QKeyEvent>
-#include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QToolBar>
@@ -19,9 +15,13 @@
 #include <QVBoxLayout>
 
 #include "app/delete_tree.h"
+#include "app/file_io.h"
+#include "editor/editor_buffer.h"
 #include "editor/editor_setup.h"
+#include "editor/key_up_filter.h"
 #include "ui/about_box.h"
 #include "ui/action_guard.h"
+#include "ui/result_page.h"
 
 using namespace velinto;
 
@@ -130,7 +130,9 @@ void TFrmMain::CreateMenuAndToolBar() {
     TlbMain->setContentsMargins(4, 0, 0, 0);
     TlbMain->setFixedHeight(28);
     TlbMain->addActions({FileNew1, FileOpen1, FileSave1});
-    TlbMain->addSeparator();
+    // The buttons sit side by side; the separator is the one gap, 8 pixels wide.
+    TlbMain->layout()->setSpacing(0);
+    TlbMain->widgetForAction(TlbMain->addSeparator())->setFixedWidth(8);
     TlbMain->addActions({RunRun1, RunStop1});
     for (QAction* action : TlbMain->actions()) {
         if (QWidget* button = TlbMain->widgetForAction(action); button && !action->isSeparator()) {
@@ -144,6 +146,7 @@ void TFrmMain::CreateMenuAndToolBar() {
 void TFrmMain::CreatePages() {
     PgcMain = new QStackedWidget(this);
     PgcMain->setObjectName("PgcMain");
+    PgcMain->setFocusPolicy(Qt::TabFocus);  // next after the editor in the focus order
 
     TabEditor = new QWidget;
     TabEditor->setObjectName("TabEditor");
@@ -151,6 +154,7 @@ void TFrmMain::CreatePages() {
     SynEditor->setObjectName("SynEditor");
     ConfigureEditor(SynEditor);
     SynEditor->installEventFilter(this);
+    new KeyUpFilter(SynEditor, [this](int key, Qt::KeyboardModifiers shift) { SynEditorKeyUp(key, shift); });
     StatusBar1 = new QStatusBar(TabEditor);
     StatusBar1->setObjectName("StatusBar1");
     StatusBar1->setFixedHeight(19);
@@ -161,20 +165,7 @@ void TFrmMain::CreatePages() {
     editorLayout->addWidget(SynEditor);
     editorLayout->addWidget(StatusBar1);
 
-    TabResult = new QWidget;
-    TabResult->setObjectName("TabResult");
-    ScbMain = new QScrollArea(TabResult);
-    ScbMain->setObjectName("ScbMain");
-    ScbMain->setFrameShape(QFrame::NoFrame);
-    ScbMain->setWidgetResizable(false);
-    ScbMain->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    ImgResult = new QLabel;
-    ImgResult->setObjectName("ImgResult");
-    ImgResult->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    ScbMain->setWidget(ImgResult);
-    auto* resultLayout = new QVBoxLayout(TabResult);
-    resultLayout->setContentsMargins(0, 0, 0, 0);
-    resultLayout->addWidget(ScbMain);
+    TabResult = new TResultPage;
 
     PgcMain->addWidget(TabEditor);
     PgcMain->addWidget(TabResult);
@@ -189,9 +180,7 @@ void TFrmMain::FormCreate(const std::string& executablePath) {
                                 : executablePath;
     FPaths = DeriveAppPaths(exe);
     SetFileName({});
-    struct stat st;
-    if (::stat(FPaths.FTmpDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-        ::mkdir(FPaths.FTmpDir.c_str(), 0777);  // a failure shows later, when a run needs it
+    CreateDirectoryIfMissing(FPaths.FTmpDir);
     FSavedText.clear();
     Execute(FileNew1);
     SynEditor->setFocus();
@@ -242,10 +231,6 @@ void TFrmMain::HelpAbout1Execute() {
 
 bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::ToolTip) return true;  // the window shows no tooltips
-    if (watched == SynEditor && event->type() == QEvent::KeyRelease) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (!key->isAutoRepeat()) SynEditorKeyUp(key->key(), key->modifiers());
-    }
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -253,22 +238,6 @@ void TFrmMain::SynEditorKeyUp(int key, Qt::KeyboardModifiers shift) {
     ZoomOnKeyUp(SynEditor, key, shift);
 }
 
-std::string TFrmMain::EditorBuffer() const {
-    const auto length = static_cast<size_t>(SynEditor->SendScintilla(QsciScintilla::SCI_GETLENGTH));
-    if (length == 0) return {};
-    const auto* text = reinterpret_cast<const char*>(SynEditor->SendScintilla(QsciScintilla::SCI_GETCHARACTERPOINTER));
-    return std::string(text, length);
-}
-
-void TFrmMain::SetEditorBuffer(const std::string& bytes) {
-    SynEditor->SendScintilla(QsciScintilla::SCI_SETUNDOCOLLECTION, false);
-    SynEditor->SendScintilla(QsciScintilla::SCI_CLEARALL);
-    SynEditor->SendScintilla(QsciScintilla::SCI_APPENDTEXT, static_cast<unsigned long>(bytes.size()), bytes.data());
-    SynEditor->SendScintilla(QsciScintilla::SCI_SETUNDOCOLLECTION, true);
-    SynEditor->SendScintilla(QsciScintilla::SCI_EMPTYUNDOBUFFER);
-    SynEditor->SendScintilla(QsciScintilla::SCI_SETSAVEPOINT);
-}
-
 std::string TFrmMain::editorText() const {
-    return EditorTextOf(EditorBuffer());
+    return EditorTextOf(EditorBuffer(SynEditor));
 }
