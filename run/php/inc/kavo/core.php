@@ -80,7 +80,7 @@ final class Kavo
     public static function writePng(string $path, bool $compress): bool
     {
         KavoGd::settle();
-        $file = @fopen($path, 'wb');
+        $file = fopen($path, 'wb');
         if ($file === false) {
             return false;
         }
