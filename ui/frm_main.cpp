@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
-#include <QKeyEvent>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QStackedWidget>
@@ -16,9 +15,10 @@
 #include <QVBoxLayout>
 
 #include "app/delete_tree.h"
-#include "app/file_io.h"
+#include "app/safe_file.h"
 #include "editor/editor_buffer.h"
 #include "editor/editor_setup.h"
+#include "editor/key_up_filter.h"
 #include "ui/about_box.h"
 #include "ui/action_guard.h"
 #include "ui/result_page.h"
@@ -52,7 +52,7 @@ TFrmMain::TFrmMain(const std::string& executablePath) {
     CreateActions();
     CreatePages();
     CreateMenuAndToolBar();
-    Guarded(this, [&] { FormCreate(executablePath); });
+    Guarded(this, [&] { FormCreate(executablePath); }, "Start");
 }
 
 TFrmMain::~TFrmMain() {
@@ -70,7 +70,9 @@ QAction* TFrmMain::AddAction(const char* name, const char* caption, int image, c
     action->setIconVisibleInMenu(true);
     addAction(action);  // shortcuts work whatever page or menu is shown
     FHandlers[action] = std::move(handler);
-    connect(action, &QAction::triggered, this, [this, action] { Guarded(this, [&] { FHandlers[action](); }); });
+    connect(action, &QAction::triggered, this, [this, action] {
+        Guarded(this, [&] { FHandlers[action](); }, action->iconText().toStdString());
+    });
     return action;
 }
 
@@ -126,7 +128,9 @@ void TFrmMain::CreateMenuAndToolBar() {
     TlbMain->setContentsMargins(4, 0, 0, 0);
     TlbMain->setFixedHeight(28);
     TlbMain->addActions({FileNew1, FileOpen1, FileSave1});
-    TlbMain->addSeparator();
+    // The buttons sit side by side; the separator is the one gap, 8 pixels wide.
+    TlbMain->layout()->setSpacing(0);
+    TlbMain->widgetForAction(TlbMain->addSeparator())->setFixedWidth(8);
     TlbMain->addActions({RunRun1, RunStop1});
     for (QAction* action : TlbMain->actions()) {
         if (QWidget* button = TlbMain->widgetForAction(action); button && !action->isSeparator()) {
@@ -140,6 +144,7 @@ void TFrmMain::CreateMenuAndToolBar() {
 void TFrmMain::CreatePages() {
     PgcMain = new QStackedWidget(this);
     PgcMain->setObjectName("PgcMain");
+    PgcMain->setFocusPolicy(Qt::TabFocus);  // next after the editor in the focus order
 
     TabEditor = new QWidget;
     TabEditor->setObjectName("TabEditor");
@@ -147,6 +152,7 @@ void TFrmMain::CreatePages() {
     SynEditor->setObjectName("SynEditor");
     ConfigureEditor(SynEditor);
     SynEditor->installEventFilter(this);
+    new KeyUpFilter(SynEditor, [this](int key, Qt::KeyboardModifiers shift) { SynEditorKeyUp(key, shift); });
     StatusBar1 = new QStatusBar(TabEditor);
     StatusBar1->setObjectName("StatusBar1");
     StatusBar1->setFixedHeight(19);
@@ -172,7 +178,9 @@ void TFrmMain::FormCreate(const std::string& executablePath) {
                                 : executablePath;
     FPaths = DeriveAppPaths(exe);
     SetFileName({});
-    CreateDirectoryIfMissing(FPaths.FTmpDir);
+    // A failure to make it shows later, when a run needs it. One that is a link
+    // or not the user's own is never used, nor removed at the end.
+    FTmpDirOwn = PrepareOwnDirectory(FPaths.FTmpDir).own;
     FSavedText.clear();
     Execute(FileNew1);
     SynEditor->setFocus();
@@ -180,7 +188,9 @@ void TFrmMain::FormCreate(const std::string& executablePath) {
 
 void TFrmMain::FormDestroy() {
     try {
-        DeleteTree(FPaths.FTmpDir);
+        // A link planted in its place since the start goes as a link; one
+        // that stood there at the start is the user's and stays.
+        if (FTmpDirOwn || InspectOwnDirectory(FPaths.FTmpDir).own) DeleteTree(FPaths.FTmpDir);
     } catch (...) {
     }
 }
@@ -196,7 +206,7 @@ void TFrmMain::ApplyMode(Mode which) {
 
 void TFrmMain::closeEvent(QCloseEvent* event) {
     bool canClose = false;
-    Guarded(this, [&] { FormCloseQuery(canClose); });
+    Guarded(this, [&] { FormCloseQuery(canClose); }, "Close");
     event->setAccepted(canClose);
 }
 
@@ -223,10 +233,6 @@ void TFrmMain::HelpAbout1Execute() {
 
 bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::ToolTip) return true;  // the window shows no tooltips
-    if (watched == SynEditor && event->type() == QEvent::KeyRelease) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (!key->isAutoRepeat()) SynEditorKeyUp(key->key(), key->modifiers());
-    }
     return QMainWindow::eventFilter(watched, event);
 }
 

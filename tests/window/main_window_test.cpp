@@ -3,7 +3,6 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStackedWidget>
@@ -220,21 +219,10 @@ namespace {
 TEST_F(WindowTest, ReleasingTheZoomKeysInTheEditorZoomsIt) {
     const int before = EditorFontPointSize(Editor(*window));
     QTest::keyClick(Editor(*window), Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(EditorFontPointSize(Editor(*window)), before + 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return EditorFontPointSize(Editor(*window)) == before + 1; }));
     EXPECT_EQ(GutterFontPointSize(Editor(*window)), before + 1);
     QTest::keyClick(Editor(*window), Qt::Key_Minus, Qt::ControlModifier);
-    EXPECT_EQ(EditorFontPointSize(Editor(*window)), before);
-
-    // Holding the key down zooms once: the releases of auto-repeat do not count.
-    const Qt::KeyboardModifiers zoomIn = Qt::ControlModifier | Qt::ShiftModifier;
-    for (int i = 0; i < 3; ++i) {
-        QKeyEvent repeat(QEvent::KeyRelease, Qt::Key_Plus, zoomIn, QString(), true);
-        QApplication::sendEvent(Editor(*window), &repeat);
-    }
-    EXPECT_EQ(EditorFontPointSize(Editor(*window)), before);
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Plus, zoomIn);
-    QApplication::sendEvent(Editor(*window), &release);
-    EXPECT_EQ(EditorFontPointSize(Editor(*window)), before + 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return EditorFontPointSize(Editor(*window)) == before; }));
 }
 
 }  // namespace

@@ -75,6 +75,9 @@ struct ModeView {
 ModeView ModeOf(const TFrmMain& window);
 inline constexpr ModeView kEditingMode{false, true, true, false, false, true, 0};
 
+// Processes whose parent is this test, zombies included: a run must leave none behind.
+int ChildProcesses();
+
 // The window of one test, made in a private installation.
 class WindowTest : public ::testing::Test {
 protected:
