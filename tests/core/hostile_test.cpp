@@ -236,9 +236,8 @@ TEST_F(HostileTest, NothingIsFollowedBlockedOnReadWithoutEndOrDestroyedOutside) 
              const std::string report = Outcome([&] { return ReportErrorLogText(In("err.log"), In("__temp__.php")); });
              return report + (fs::exists(dir / "err.log") ? " (kept)" : " (deleted)");
          },
-         "Time\t: 1\r\nLevel\t: PHP Warning\r\nLine\t: 1\r\nText\t: a\r\n\r\nThe error log \"<dir>/err.log\" is larger "
-         "than 256 MB: only its beginning was "
-         "searched. (deleted)"},
+         "Time\t: 1\r\nLevel\t: PHP Warning\r\nLine\t: 1\r\nText\t: a\r\n\r\n"
+         "The error log \"<dir>/err.log\" is larger than 64 MB: only its beginning was searched. (deleted)"},
         // Names.
         {"a name with double quotes beside the name they quote",
          [&] {
