@@ -24,7 +24,6 @@
 #include "run/error_report.h"
 #include "run/png_picture.h"
 #include "run/supervisor.h"
-#include "unprivileged.h"
 
 using namespace velinto;
 namespace fs = std::filesystem;
@@ -270,6 +269,7 @@ TEST_F(HostileTest, NothingIsFollowedBlockedOnReadWithoutEndOrDestroyedOutside) 
          },
          "co:lon"},
     };
+    ::alarm(120);  // a read that blocks ends the test instead of hanging it
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ::umount2((base / "case" / "small").c_str(), MNT_DETACH);
@@ -281,6 +281,7 @@ TEST_F(HostileTest, NothingIsFollowedBlockedOnReadWithoutEndOrDestroyedOutside) 
         EXPECT_EQ(c.act(), expected);
         EXPECT_TRUE(VictimWhole());
     }
+    ::alarm(0);
 }
 
 // Mounts a file system of 64 KB at dir/small, or says why not.
