@@ -181,12 +181,15 @@ final class KavoCairo
         $lib->cairo_surface_flush(self::$surface);
         $stride = Kavo::$width * 4;
         // Canvas rows top..top+rows-1 are the surface's rows counted from its end.
-        $end = (Kavo::$height - $top) * $stride;
-        $bytes = FFI::string($lib->cairo_image_surface_get_data(self::$surface) + ($end - $rows * $stride),
-            $rows * $stride);
-        // Reversed, each pixel reads alpha, red, green, blue: dropping the first
-        // alpha and adding one at the end gives red, green, blue, alpha.
-        return substr(strrev($bytes), 1) . "\xFF";
+        $start = (Kavo::$height - $top - $rows) * $stride;
+        $data = $lib->cairo_image_surface_get_data(self::$surface);
+        // Reversed, each pixel reads alpha, red, green, blue. Read from one
+        // byte earlier (the alpha of the pixel before, 255 like every alpha),
+        // the reversed bytes are red, green, blue, alpha.
+        if ($start > 0) {
+            return strrev(FFI::string($data + ($start - 1), $rows * $stride));
+        }
+        return substr(strrev(FFI::string($data, $rows * $stride)), 1) . "\xFF";
     }
 
     /**
