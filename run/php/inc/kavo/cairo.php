@@ -23,6 +23,8 @@ final class KavoCairo
         typedef struct { double x_bearing, y_bearing, width, height, x_advance, y_advance; } cairo_text_extents_t;
         cairo_surface_t *cairo_image_surface_create(int format, int width, int height);
         cairo_surface_t *cairo_image_surface_create_from_png(const char *filename);
+        typedef int (*cairo_read_func_t)(void *closure, unsigned char *data, unsigned int length);
+        cairo_surface_t *cairo_image_surface_create_from_png_stream(cairo_read_func_t read_func, void *closure);
         unsigned char *cairo_image_surface_get_data(cairo_surface_t *surface);
         int cairo_image_surface_get_width(cairo_surface_t *surface);
         int cairo_image_surface_get_height(cairo_surface_t *surface);
@@ -70,6 +72,7 @@ final class KavoCairo
     public const OPERATOR_SOURCE = 1;
     public const FILTER_NEAREST = 3;
     public const EXTEND_PAD = 3;
+    public const STATUS_READ_ERROR = 10;
     public const CAP_ROUND = 1;
     public const JOIN_MITER = 0;
     public const JOIN_ROUND = 1;
@@ -190,6 +193,27 @@ final class KavoCairo
             return strrev(FFI::string($data + ($start - 1), $rows * $stride));
         }
         return substr(strrev(FFI::string($data, $rows * $stride)), 1) . "\xFF";
+    }
+
+    /** A surface holding the picture of a PNG file's bytes, or null when Cairo cannot read them. */
+    public static function surfaceFromPng(string $png): ?FFI\CData
+    {
+        $lib = self::lib();
+        $at = 0;
+        $surface = $lib->cairo_image_surface_create_from_png_stream(
+            static function ($closure, $data, int $length) use ($png, &$at): int {
+                if ($at + $length > strlen($png)) {
+                    return self::STATUS_READ_ERROR;
+                }
+                FFI::memcpy($data, substr($png, $at, $length), $length);
+                $at += $length;
+                return 0;
+            }, null);
+        if ($lib->cairo_surface_status($surface) !== 0) {
+            $lib->cairo_surface_destroy($surface);
+            return null;
+        }
+        return $surface;
     }
 
     /**
