@@ -56,7 +56,6 @@ final class KavoCairo
         void cairo_fill_preserve(cairo_t *cr);
         void cairo_stroke(cairo_t *cr);
         void cairo_paint(cairo_t *cr);
-        void cairo_set_operator(cairo_t *cr, int op);
         cairo_pattern_t *cairo_get_source(cairo_t *cr);
         void cairo_pattern_set_filter(cairo_pattern_t *pattern, int filter);
         void cairo_pattern_set_extend(cairo_pattern_t *pattern, int extend);
@@ -69,7 +68,6 @@ final class KavoCairo
         C;
 
     public const FORMAT_ARGB32 = 0;
-    public const OPERATOR_SOURCE = 1;
     public const FILTER_NEAREST = 3;
     public const EXTEND_PAD = 3;
     public const STATUS_READ_ERROR = 10;
@@ -218,14 +216,16 @@ final class KavoCairo
 
     /**
      * Replaces the whole picture by an upright surface of the canvas's size,
-     * pixel for pixel; its see-through pixels come out solid.
+     * pixel for pixel; see-through pixels of it are laid over white, as the
+     * canvas stays solid.
      */
     public static function replace(FFI\CData $surface): void
     {
         $lib = self::lib();
         $cr = self::cr();
         $lib->cairo_save($cr);
-        $lib->cairo_set_operator($cr, self::OPERATOR_SOURCE);
+        $lib->cairo_set_source_rgba($cr, 1, 1, 1, 1);
+        $lib->cairo_paint($cr);
         $lib->cairo_set_source_surface($cr, $surface, -0.5, -0.5);
         $lib->cairo_pattern_set_filter($lib->cairo_get_source($cr), self::FILTER_NEAREST);
         $lib->cairo_paint($cr);
