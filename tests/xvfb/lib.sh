@@ -62,7 +62,7 @@ app_start() {
   "$program" >"${APP_LOG:-/dev/null}" 2>&1 &
   APP_PID=$!
   for _ in $(seq 1 200); do
-    APP_WIN=$(xdotool search --pid "$APP_PID" --name '^Velinto v1\.10' 2>/dev/null | head -n 1 || true)
+    APP_WIN=$(xdotool search --all --pid "$APP_PID" --name '^Velinto v1\.10' 2>/dev/null | head -n 1 || true)
     [ -n "$APP_WIN" ] && break
     kill -0 "$APP_PID" 2>/dev/null || fail "the program ended at start"
     sleep 0.05
