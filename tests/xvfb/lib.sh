@@ -23,9 +23,12 @@ fail() {
 
 # Waits for the server to be gone: a dying server removes its socket file on
 # the way out, which would break the next test's server on the same display.
+# Runs without -e: the killed program's exit status must not end the cleanup
+# before the server is stopped.
 cleanup_xvfb() {
-  [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null && wait "$APP_PID" 2>/dev/null
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
+  set +e
+  if [ -n "$APP_PID" ]; then kill "$APP_PID" 2>/dev/null; wait "$APP_PID" 2>/dev/null; fi
+  if [ -n "$XVFB_PID" ]; then kill "$XVFB_PID" 2>/dev/null; wait "$XVFB_PID" 2>/dev/null; fi
   return 0
 }
 trap cleanup_xvfb EXIT
