@@ -59,7 +59,7 @@ final class KavoGd
     /** The image handed out, while it may hold drawing the canvas has not got yet. */
     private static ?GdImage $image = null;
 
-    /** Loads PHP's GD extension, which a run only starts with when its script names GD's functions. */
+    /** Loads PHP's GD extension, which a run starts without unless its script names GD's functions. */
     public static function load(): void
     {
         if (!extension_loaded('gd') && !@dl('gd.so')) {
