@@ -78,6 +78,18 @@ void TFrmMain::FileOpen1Accept(const std::string& fileName) {
     FSavedText = EditorText(script.lines);
 }
 
+void TFrmMain::OpenAtStart(const std::string& fileName) {
+    Guarded(this, [&] {
+        FileOpen1BeforeExecute();
+        try {
+            FileOpen1Accept(fileName);
+        } catch (...) {
+            SetFileName({});
+            throw;
+        }
+    });
+}
+
 void TFrmMain::FileSave1Execute() {
     if (FDocument.FFileName.empty()) {
         Execute(FileSaveAs1);

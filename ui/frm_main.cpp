@@ -213,7 +213,17 @@ void TFrmMain::ApplyMode(Mode which) {
     SynEditor->setEnabled(mode.editorEnabled);
 }
 
+void TFrmMain::EndBySignal() {
+    FEnding = true;
+    Guarded(this, [&] { Execute(RunStop1); });
+    close();
+}
+
 void TFrmMain::closeEvent(QCloseEvent* event) {
+    if (FEnding) {
+        event->accept();
+        return;
+    }
     bool canClose = false;
     Guarded(this, [&] { FormCloseQuery(canClose); });
     event->setAccepted(canClose);

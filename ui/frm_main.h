@@ -54,6 +54,15 @@ public:
     QAction* HelpAbout1 = nullptr;
     QList<QAction*> ActionList1() const;
 
+    // Opens a file named when the program was started, as Open does. When it
+    // cannot be opened, the error is shown and the document stays untitled.
+    void OpenAtStart(const std::string& fileName);
+
+    // Ends the program in order when the session ends it (a shutdown signal):
+    // a run is stopped, so its interpreter is killed, and the window closes
+    // without asking anything.
+    void EndBySignal();
+
     // Executes an action: runs its handler only while the action is enabled.
     // Errors pass on to the caller (the action boundary shows them).
     void Execute(QAction* action);
@@ -115,6 +124,7 @@ private:
     void PlaceCaret(size_t index);
 
     bool FRunning = false;
+    bool FEnding = false;     // closing without questions, after a shutdown signal
     unsigned FRunNumber = 0;  // tells a run's own wait from a later run started during it
     int FActiveChild = 0;     // the interpreter whose wait is under way, if any
     velinto::AppPaths FPaths;

@@ -98,6 +98,11 @@ DialogResponder& DialogResponder::cancelFile() {
 
 void WindowTest::SetUp() {
     install = std::make_unique<TempInstall>();
+    // The user's state and home of this test alone: no test sees another's
+    // recovery copy, and none touches the real user's.
+    fs::create_directory(install->root / "home");
+    ::setenv("HOME", (install->root / "home").c_str(), 1);
+    ::setenv("XDG_STATE_HOME", (install->root / "state").c_str(), 1);
     window = std::make_unique<TFrmMain>(install->exePath());
     window->show();
     QApplication::setActiveWindow(window.get());
