@@ -7,7 +7,6 @@
 
 #include "app/command_line.h"
 #include "app/shutdown_signals.h"
-#include "editor/document_name.h"
 #include "ui/frm_main.h"
 
 int main(int argc, char* argv[]) {

@@ -1,6 +1,6 @@
 #include "run/error_report.h"
 
-#include "editor/script_file.h"
+#include "app/file_io.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
@@ -460,12 +460,11 @@ std::string BuildErrorReportFromBytes(std::string_view bytes, const std::string&
     return BuildReportOf(bytes.substr(0, BeforeNul(bytes.data(), bytes.size())), Breaks::Any, tempScriptPath, style);
 }
 
-std::string ReportErrorLogText(const std::string& runDir) {
-    const std::string logPath = runDir + "err.log";
+std::string ReportErrorLogText(const std::string& logPath, const std::string& tempScriptPath) {
     const MappedLog log(logPath);
     const std::string read = log.mapped() ? std::string() : ReadFileBytes(logPath);
     ::unlink(logPath.c_str());  // a log that stays is reported again after the next run
-    return BuildErrorReportFromBytes(log.mapped() ? log.bytes() : std::string_view(read), runDir + "__temp__.php",
+    return BuildErrorReportFromBytes(log.mapped() ? log.bytes() : std::string_view(read), tempScriptPath,
                                      kHostPathStyle);
 }
 

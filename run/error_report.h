@@ -36,12 +36,12 @@ std::string LogTextFromBytes(std::string_view bytes);
 // the bytes as they are, without making the log text first.
 std::string BuildErrorReportFromBytes(std::string_view bytes, const std::string& tempScriptPath, PathStyle style);
 
-// Reads runDir + "err.log" whole (mapped, not copied), deletes it (only after a successful read; a
-// failed delete is ignored) and returns the report of its text against the
-// temporary script runDir + "__temp__.php". runDir ends with a separator.
-// Throws EFileError "Cannot open file "<path>". <reason>" when the log cannot
-// be read; the log then stays.
-std::string ReportErrorLogText(const std::string& runDir);
+// Reads the error log at `logPath` whole (mapped, not copied), deletes it
+// (only after a successful read; a failed delete is ignored) and returns the
+// report of its text against the temporary script's path. Throws EFileError
+// "Cannot open file "<path>". <reason>" when the log cannot be read; the log
+// then stays.
+std::string ReportErrorLogText(const std::string& logPath, const std::string& tempScriptPath);
 
 // The entry pattern: "^\[([^\]]+)\] ([^:]+):  (.*) in <path> on line (\d+)$"
 // where <path> is ([A-Z]:\\.+) for drive paths and (/.+) for POSIX paths.

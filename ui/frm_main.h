@@ -11,13 +11,16 @@
 #include "editor/script_file.h"
 
 class QAction;
-class QLabel;
 class QMenu;
-class QScrollArea;
 class QStackedWidget;
 class QStatusBar;
 class QToolBar;
 class QsciScintilla;
+class TResultPage;
+
+namespace velinto {
+class ScriptRun;
+}
 
 // The program's only main window: a menu, a tool bar and two pages without
 // tabs (the script editor, the picture of a run). Every command is an action.
@@ -29,30 +32,9 @@ public:
     explicit TFrmMain(const std::string& executablePath = {});
     ~TFrmMain() override;
 
-    // Components, by their design names.
-    QToolBar* TlbMain = nullptr;
-    QStackedWidget* PgcMain = nullptr;
-    QWidget* TabEditor = nullptr;
-    QsciScintilla* SynEditor = nullptr;
-    QStatusBar* StatusBar1 = nullptr;
-    QWidget* TabResult = nullptr;
-    QScrollArea* ScbMain = nullptr;
-    QLabel* ImgResult = nullptr;
-    QMenu* File1 = nullptr;
-    QMenu* Run1 = nullptr;
-    QMenu* Help1 = nullptr;
-    QList<QIcon> ImageList1;
-
-    // The actions, in list order.
-    QAction* RunRun1 = nullptr;
-    QAction* RunStop1 = nullptr;
-    QAction* FileExit1 = nullptr;
-    QAction* FileOpen1 = nullptr;
-    QAction* FileSaveAs1 = nullptr;
-    QAction* FileNew1 = nullptr;
-    QAction* FileSave1 = nullptr;
-    QAction* HelpAbout1 = nullptr;
+    // The actions in list order, and the pictures they take by index.
     QList<QAction*> ActionList1() const;
+    QList<QIcon> ImageList1;
 
     // Opens a file named when the program was started, as Open does. When it
     // cannot be opened, the error is shown and the document stays untitled.
@@ -80,6 +62,27 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Components, by their design names.
+    QToolBar* TlbMain = nullptr;
+    QStackedWidget* PgcMain = nullptr;
+    QWidget* TabEditor = nullptr;
+    QsciScintilla* SynEditor = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
+    TResultPage* TabResult = nullptr;
+    QMenu* File1 = nullptr;
+    QMenu* Run1 = nullptr;
+    QMenu* Help1 = nullptr;
+
+    // The actions, in list order.
+    QAction* RunRun1 = nullptr;
+    QAction* RunStop1 = nullptr;
+    QAction* FileExit1 = nullptr;
+    QAction* FileOpen1 = nullptr;
+    QAction* FileSaveAs1 = nullptr;
+    QAction* FileNew1 = nullptr;
+    QAction* FileSave1 = nullptr;
+    QAction* HelpAbout1 = nullptr;
+
     // Construction.
     void CreateActions();
     void CreateMenuAndToolBar();
@@ -105,10 +108,8 @@ private:
     // Shared steps.
     void ConfirmSave();
     void SetFileName(const std::string& name);
-    int RunAndWait(const std::vector<std::string>& arguments);
-    void ResultStage(const std::string& runDir);
-    void ReportErrorLog(const std::string& runDir);
-    void ShowResultPicture(const std::string& path);
+    int RunAndWait(const velinto::ScriptRun& run);
+    void ResultStage(const velinto::ScriptRun& run);
 
     // The two modes of the window, applied from one table.
     enum class Mode { Editing, Running };
@@ -117,11 +118,6 @@ private:
     // The file dialogs of Open and Save As, pre-filled with a name; an empty
     // result means Cancel.
     std::string AskFileName(bool save, const std::string& prefill);
-
-    // The editor's content, byte for byte.
-    std::string EditorBuffer() const;
-    void SetEditorBuffer(const std::string& bytes);
-    void PlaceCaret(size_t index);
 
     bool FRunning = false;
     bool FEnding = false;     // closing without questions, after a shutdown signal

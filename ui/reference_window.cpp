@@ -8,7 +8,7 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
-#include "editor/script_file.h"
+#include "app/file_io.h"
 
 TReferenceWindow::TReferenceWindow(const std::string& path, QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("ReferenceWindow"));

@@ -6,7 +6,7 @@
 #include <QTextBrowser>
 #include <QtTest/QTest>
 
-#include "editor/script_file.h"
+#include "app/file_io.h"
 #include "ui/reference_window.h"
 #include "window_fixture.h"
 

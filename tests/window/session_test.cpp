@@ -42,7 +42,7 @@ TEST_F(SessionTest, AShutdownSignalStopsTheRunAndClosesWithoutAQuestion) {
         window->EndBySignal();
     });
     setEditorText("<?php\nwhile (true) { usleep(1000); }\n");
-    window->RunRun1->trigger();
+    Action(*window, "RunRun1")->trigger();
     EXPECT_TRUE(runningAtSignal);
     EXPECT_TRUE(responder.seen.empty());
     EXPECT_FALSE(window->isVisible());
