@@ -38,7 +38,10 @@ int main(int argc, char* argv[]) {
         }
         FrmMain.show();
         // Inside the event loop, where a shutdown signal can end a question at start.
-        if (!fileName.empty()) QTimer::singleShot(0, &FrmMain, [&] { FrmMain.OpenAtStart(fileName); });
+        QTimer::singleShot(0, &FrmMain, [&] {
+            FrmMain.OfferRecovery();
+            if (!fileName.empty() && endedBy == 0) FrmMain.OpenAtStart(fileName);
+        });
         result = QApplication::exec();
     }  // the window is destroyed here, and with it the temporary directory
     return endedBy != 0 ? 128 + endedBy : result;

@@ -10,6 +10,7 @@
 #include "editor/editor_buffer.h"
 #include "ui/action_guard.h"
 #include "ui/frm_main.h"
+#include "ui/recovery_keeper.h"
 
 using namespace velinto;
 
@@ -60,6 +61,7 @@ void TFrmMain::FileNew1Execute() {
     PlaceCaret(SynEditor, kStartCaretIndex);
     FSavedText = editorText();
     SetFileName({});
+    FRecovery->KeepNow();
 }
 
 std::string TFrmMain::FileOpen1BeforeExecute() {
@@ -74,6 +76,7 @@ void TFrmMain::FileOpen1Accept(const std::string& fileName) {
     FLineBreak = script.style;
     PlaceCaret(SynEditor, kStartCaretIndex);
     FSavedText = EditorText(script.lines);
+    FRecovery->KeepNow();
 }
 
 void TFrmMain::OpenAtStart(const std::string& fileName) {
@@ -96,6 +99,7 @@ void TFrmMain::FileSave1Execute() {
     const std::string buffer = EditorBuffer(SynEditor);
     WriteFileAtomic(FDocument.FFileName, ScriptBytesOf(buffer, FLineBreak));
     FSavedText = EditorTextOf(buffer);
+    FRecovery->KeepNow();
 }
 
 std::string TFrmMain::FileSaveAs1BeforeExecute() {

@@ -16,7 +16,8 @@ namespace velinto::test {
 TempInstall::TempInstall(const std::string& name) {
     std::string pattern = (fs::temp_directory_path() / (name + "-XXXXXX")).string();
     root = ::mkdtemp(pattern.data());
-    fs::create_directory_symlink(fs::path(VELINTO_DIST_DIR) / "php", root / "php");
+    for (const char* dir : {"php", "examples", "docs"})
+        fs::create_directory_symlink(fs::path(VELINTO_DIST_DIR) / dir, root / dir);
     work = root / "work";
     fs::create_directory(work);
 }
