@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The program as the desktop session sees it: started with a file to open
 # ("Open With", a double click), and ended by the session's signals (logout,
-# shutdown, Ctrl+C in a terminal) in order: the interpreter killed, tmp/ removed.
+# shutdown, Ctrl+C in a terminal) in order: the interpreter killed, tmp/
+# removed, unsaved text kept as a recovery copy that the next start restores.
 # usage: session_test.sh <dist dir> <output dir>
 source "$(dirname "$0")/lib.sh"
 dist=$1
@@ -67,7 +68,8 @@ main_window 'Velinto v1.10 - untitled'
 app_close
 
 # ------------------------------------------------------------------ signals
-# SIGTERM during an endless run: the interpreter is killed and tmp/ goes.
+# SIGTERM during an endless run of unsaved text: the interpreter is killed,
+# tmp/ goes, and the text stays as a recovery copy.
 APP_LOG=$out/term.log app_start "$out/install/velinto"
 app_type 'while (true) { usleep(1000); }'
 app_keys F9
@@ -82,6 +84,20 @@ APP_PID=""
 [ "$status" -eq 143 ] || fail "SIGTERM ended the program with status $status"
 wait_for "the interpreter outlived the program" bash -c "! kill -0 $child 2>/dev/null"
 [ ! -e "$out/install/tmp" ] || fail "tmp/ is still there after SIGTERM"
+copies() { find "$XDG_STATE_HOME/velinto" -name '*.copy' 2>/dev/null; }
+[ "$(copies | wc -l)" -eq 1 ] || fail "expected one recovery copy after SIGTERM, found: $(copies)"
+kept=$(copies)
+grep -q 'while (true) { usleep(1000); }' "$kept" || fail "the recovery copy does not hold the typed text"
+
+# The next start asks (Yes is the default) and brings the text back.
+APP_LOG=$out/restore.log app_start "$out/install/velinto"
+wait_for "no question about the recovery copy" window_titled 'Confirm'
+answer_box 'Confirm' Return
+main_window 'Velinto v1.10 - untitled'
+restored() { [ ! -e "$kept" ] && [ "$(copies | wc -l)" -eq 1 ] && grep -q 'usleep(1000)' "$(copies)"; }
+wait_for "the restored text is not this instance's copy now" restored
+app_close n  # the restored text is modified: the save question, answered No
+[ -z "$(copies)" ] || fail "a normal end left a recovery copy: $(copies)"
 
 # SIGHUP and SIGINT end it the same way.
 for sig in HUP INT; do
