@@ -1,12 +1,13 @@
 #include "app/examples.h"
 
 #include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+
+#include "app/file_io.h"
+#include "app/safe_file.h"
 
 namespace velinto {
 
@@ -62,20 +63,19 @@ std::string TitleFromFileName(const std::string& fileName) {
 
 // The first bytes of a regular file, never following a link or blocking.
 bool ReadStart(const std::string& path, std::string& bytes) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st;
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    if (ok) {
-        bytes.resize(kTitleSearchBytes);
-        ssize_t got;
-        while ((got = ::read(fd, bytes.data(), bytes.size())) < 0 && errno == EINTR) {
-        }
-        ok = got >= 0;
-        bytes.resize(ok ? static_cast<size_t>(got) : 0);
+    int fd = -1;
+    try {
+        fd = OpenRegularFile(path, false);
+    } catch (const EFileError&) {
+        return false;
+    }
+    bytes.resize(kTitleSearchBytes);
+    ssize_t got;
+    while ((got = ::read(fd, bytes.data(), bytes.size())) < 0 && errno == EINTR) {
     }
     ::close(fd);
-    return ok;
+    bytes.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    return got >= 0;
 }
 
 }  // namespace

@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/safe_file.h"
+
 namespace velinto {
 
 namespace {
@@ -55,18 +57,6 @@ std::optional<RecoveryCopy> Parse(std::string_view bytes) {
     RecoveryCopy copy{std::string(bytes.substr(0, length)), std::string(bytes.substr(length))};
     if (copy.fileName.find('\0') != std::string::npos) return std::nullopt;
     return copy;
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t put = ::write(fd, bytes.data(), bytes.size());
-        if (put < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<size_t>(put));
-    }
-    return true;
 }
 
 // Reads a copy without following a link or blocking on anything but a

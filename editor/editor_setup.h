@@ -3,7 +3,6 @@
 
 #include <Qt>
 
-class QKeyEvent;
 class QsciScintilla;
 
 // Applies every setting of the script editor to `editor`: font and colours,
@@ -20,10 +19,6 @@ void ConfigureEditor(QsciScintilla* editor);
 // =/+ key grows the font by a point, Ctrl with its -/_ key shrinks it to no
 // less than 10 points; then the gutter numbers take the text's size.
 void ZoomOnKeyUp(QsciScintilla* editor, int key, Qt::KeyboardModifiers modifiers);
-
-// The same for a key-release event, as an event filter sees it: a release
-// that belongs to auto-repeat is ignored, so holding a key down zooms once.
-void ZoomOnKeyRelease(QsciScintilla* editor, const QKeyEvent& event);
 
 // The point sizes of the editor's text and of its gutter numbers.
 int EditorFontPointSize(QsciScintilla* editor);

@@ -36,11 +36,16 @@ std::string LogTextFromBytes(std::string_view bytes);
 // the bytes as they are, without making the log text first.
 std::string BuildErrorReportFromBytes(std::string_view bytes, const std::string& tempScriptPath, PathStyle style);
 
-// Reads the error log at `logPath` whole (mapped, not copied), deletes it
-// (only after a successful read; a failed delete is ignored) and returns the
-// report of its text against the temporary script's path. Throws EFileError
-// "Cannot open file "<path>". <reason>" when the log cannot be read; the log
-// then stays.
+// The most of an error log that is searched: a script that logs in an endless
+// loop fills gigabytes, and the report holds four entries at most.
+inline constexpr size_t kMaxErrorLogBytes = size_t{256} << 20;
+
+// Reads the error log at `logPath` (mapped, not copied; beyond
+// kMaxErrorLogBytes nothing is searched and the report ends with a line that
+// says so), deletes it (only after a successful read; a failed delete is
+// ignored) and returns the report of its text against the temporary script's
+// path. Throws EFileError "Cannot open file "<path>". <reason>" when the log
+// cannot be read (a FIFO or a device: "Not a regular file"); the log then stays.
 std::string ReportErrorLogText(const std::string& logPath, const std::string& tempScriptPath);
 
 // The entry pattern: "^\[([^\]]+)\] ([^:]+):  (.*) in <path> on line (\d+)$"

@@ -31,8 +31,10 @@ public:
 
     // Makes the temporary directory when it is missing (a failure shows
     // later), deletes a picture that an earlier run left, and writes
-    // `scriptBytes` as the temporary script, replacing a file of that name.
-    // Throws EFileError when the script cannot be written, and when the
+    // `scriptBytes` as the temporary script, replacing whatever lies under
+    // that name without following a link. Throws EFileError when the
+    // temporary directory is a link or not the user's own, when the script
+    // cannot be written (a partial script is removed again), and when the
     // document's file `documentPath` is itself the temporary script: writing
     // and then deleting it would destroy the document.
     void WriteScript(std::string_view scriptBytes, const std::string& documentPath) const;
@@ -52,7 +54,8 @@ public:
     // the outcome's error, with the reader's message.
     RunOutcome Collect() const;
 
-    // Deletes the picture of the last run; a missing file is no failure.
+    // Deletes the picture of the last run; a missing file is no failure, and
+    // nothing is deleted through a temporary directory that is not the user's own.
     static void DeletePicture(const AppPaths& paths);
 
 private:

@@ -3,14 +3,15 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QFile>
-#include <QFileDialog>
 #include <QMessageBox>
 
 #include "app/file_io.h"
 #include "editor/editor_buffer.h"
 #include "ui/action_guard.h"
+#include "ui/file_dialog.h"
 #include "ui/frm_main.h"
 #include "ui/recovery_keeper.h"
+#include "ui/screen_centre.h"
 
 using namespace velinto;
 
@@ -39,8 +40,9 @@ void TFrmMain::SetFileName(const std::string& name) {
 
 void TFrmMain::ConfirmSave() {
     if (editorText() == FSavedText) return;
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), QStringLiteral("Program telah diubah. Simpan?"),
-                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
+    ScreenCentredMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"),
+                                QStringLiteral("Program telah diubah. Simpan?"),
+                                QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::Cancel);
     switch (box.exec()) {
@@ -88,7 +90,7 @@ void TFrmMain::OpenAtStart(const std::string& fileName) {
             SetFileName({});
             throw;
         }
-    });
+    }, "Open");
 }
 
 void TFrmMain::FileSave1Execute() {
@@ -112,7 +114,7 @@ void TFrmMain::FileSaveAs1Accept(const std::string& fileName) {
 }
 
 std::string TFrmMain::AskFileName(bool save, const std::string& prefill) {
-    QFileDialog dialog(this, save ? QStringLiteral("Save") : QStringLiteral("Open"));
+    TFileDialog dialog(this, save ? QStringLiteral("Save") : QStringLiteral("Open"));
     dialog.setObjectName(save ? "SaveDialog" : "OpenDialog");
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::HideNameFilterDetails);
@@ -122,6 +124,6 @@ std::string TFrmMain::AskFileName(bool save, const std::string& prefill) {
     dialog.setNameFilters(NameFilters());
     dialog.setDefaultSuffix(QStringLiteral("php"));
     if (!prefill.empty()) dialog.selectFile(QFile::decodeName(prefill.c_str()));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    return QFile::encodeName(dialog.selectedFiles().constFirst()).toStdString();
+    if (dialog.exec() != QDialog::Accepted) return {};
+    return QFile::encodeName(dialog.chosenFile()).toStdString();
 }

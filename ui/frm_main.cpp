@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
-#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -17,9 +16,10 @@
 #include <QVBoxLayout>
 
 #include "app/delete_tree.h"
-#include "app/file_io.h"
+#include "app/safe_file.h"
 #include "editor/editor_buffer.h"
 #include "editor/editor_setup.h"
+#include "editor/key_up_filter.h"
 #include "ui/about_box.h"
 #include "ui/action_guard.h"
 #include "ui/recovery_keeper.h"
@@ -55,7 +55,7 @@ TFrmMain::TFrmMain(const std::string& executablePath) {
     CreatePages();
     CreateMenuAndToolBar();
     CreateAdditions();
-    Guarded(this, [&] { FormCreate(executablePath); });
+    Guarded(this, [&] { FormCreate(executablePath); }, "Start");
 }
 
 TFrmMain::~TFrmMain() {
@@ -73,7 +73,9 @@ QAction* TFrmMain::AddAction(const char* name, const char* caption, int image, c
     action->setIconVisibleInMenu(true);
     addAction(action);  // shortcuts work whatever page or menu is shown
     FHandlers[action] = std::move(handler);
-    connect(action, &QAction::triggered, this, [this, action] { Guarded(this, [&] { FHandlers[action](); }); });
+    connect(action, &QAction::triggered, this, [this, action] {
+        Guarded(this, [&] { FHandlers[action](); }, action->iconText().toStdString());
+    });
     return action;
 }
 
@@ -133,7 +135,9 @@ void TFrmMain::CreateMenuAndToolBar() {
     TlbMain->setContentsMargins(4, 0, 0, 0);
     TlbMain->setFixedHeight(28);
     TlbMain->addActions({FileNew1, FileOpen1, FileSave1});
-    TlbMain->addSeparator();
+    // The buttons sit side by side; the separator is the one gap, 8 pixels wide.
+    TlbMain->layout()->setSpacing(0);
+    TlbMain->widgetForAction(TlbMain->addSeparator())->setFixedWidth(8);
     TlbMain->addActions({RunRun1, RunStop1});
     for (QAction* action : TlbMain->actions()) {
         if (QWidget* button = TlbMain->widgetForAction(action); button && !action->isSeparator()) {
@@ -147,6 +151,7 @@ void TFrmMain::CreateMenuAndToolBar() {
 void TFrmMain::CreatePages() {
     PgcMain = new QStackedWidget(this);
     PgcMain->setObjectName("PgcMain");
+    PgcMain->setFocusPolicy(Qt::TabFocus);  // next after the editor in the focus order
 
     TabEditor = new QWidget;
     TabEditor->setObjectName("TabEditor");
@@ -154,6 +159,7 @@ void TFrmMain::CreatePages() {
     SynEditor->setObjectName("SynEditor");
     ConfigureEditor(SynEditor);
     SynEditor->installEventFilter(this);
+    new KeyUpFilter(SynEditor, [this](int key, Qt::KeyboardModifiers shift) { SynEditorKeyUp(key, shift); });
     StatusBar1 = new QStatusBar(TabEditor);
     StatusBar1->setObjectName("StatusBar1");
     StatusBar1->setFixedHeight(19);
@@ -207,7 +213,9 @@ void TFrmMain::FormCreate(const std::string& executablePath) {
                                 : executablePath;
     FPaths = DeriveAppPaths(exe);
     SetFileName({});
-    CreateDirectoryIfMissing(FPaths.FTmpDir);
+    // A failure to make it shows later, when a run needs it. One that is a link
+    // or not the user's own is never used, nor removed at the end.
+    FTmpDirOwn = PrepareOwnDirectory(FPaths.FTmpDir).own;
     FSavedText.clear();
     Execute(FileNew1);
     SynEditor->setFocus();
@@ -218,7 +226,7 @@ void TFrmMain::FormDestroy() {
     // Ended normally, every change was saved or given up at the close query.
     if (!FEnding) FRecovery->Discard();
     try {
-        DeleteTree(FPaths.FTmpDir);
+        if (FTmpDirOwn) DeleteTree(FPaths.FTmpDir);
     } catch (...) {
     }
 }
@@ -235,7 +243,7 @@ void TFrmMain::ApplyMode(Mode which) {
 void TFrmMain::EndBySignal() {
     FEnding = true;
     FRecovery->KeepNow();
-    Guarded(this, [&] { Execute(RunStop1); });
+    Guarded(this, [&] { Execute(RunStop1); }, "Stop");
     close();
 }
 
@@ -245,7 +253,7 @@ void TFrmMain::closeEvent(QCloseEvent* event) {
         return;
     }
     bool canClose = false;
-    Guarded(this, [&] { FormCloseQuery(canClose); });
+    Guarded(this, [&] { FormCloseQuery(canClose); }, "Close");
     event->setAccepted(canClose);
 }
 
@@ -272,10 +280,6 @@ void TFrmMain::HelpAbout1Execute() {
 
 bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::ToolTip) return true;  // the window shows no tooltips
-    if (watched == SynEditor && event->type() == QEvent::KeyRelease) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (!key->isAutoRepeat()) SynEditorKeyUp(key->key(), key->modifiers());
-    }
     return QMainWindow::eventFilter(watched, event);
 }
 

@@ -4,7 +4,6 @@
 
 #include <QAction>
 #include <QMenu>
-#include <cerrno>
 
 #include "app/examples.h"
 #include "app/file_io.h"
@@ -17,8 +16,6 @@
 using namespace velinto;
 
 namespace {
-
-constexpr size_t kMaxExampleBytes = 1 << 20;
 
 // The word at the caret, or just before it ("circle|(" gives "circle").
 QString WordAtCaret(const QsciScintilla* editor) {
@@ -36,17 +33,15 @@ void TFrmMain::FillExamplesMenu() {
         item->setObjectName(QStringLiteral("FileExample%1").arg(++number));
         const std::string path = example.path;
         FHandlers[item] = [this, path] { FileExample1Execute(path); };
-        connect(item, &QAction::triggered, this, [this, item] { Guarded(this, [&] { FHandlers[item](); }); });
+        connect(item, &QAction::triggered, this, [this, item] { Guarded(this, [&] { FHandlers[item](); }, "Examples"); });
     }
     FileExamples1->menuAction()->setEnabled(number > 0);
 }
 
 void TFrmMain::FileExample1Execute(const std::string& path) {
     ConfirmSave();
-    const std::string bytes = ReadFileBytes(path);
-    if (bytes.size() > kMaxExampleBytes) throw EFileError(CannotOpenMessage(path, EFBIG));
     // Its text as a new document: the installed file is never written.
-    const ScriptText script = ParseScript(bytes);
+    const ScriptText script = ParseScript(ReadFileBytes(path));
     SetEditorBuffer(SynEditor, SerializeScript(script.lines, LineBreak::Lf));
     FLineBreak = script.style;
     PlaceCaret(SynEditor, kStartCaretIndex);

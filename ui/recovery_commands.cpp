@@ -48,5 +48,5 @@ void TFrmMain::OfferRecovery() {
             FRecovery->KeepNow();  // this instance's own copy first, then the old one goes
         }
         FRecovery->DropClaimedOrphan();
-    });
+    }, "Restore");
 }
