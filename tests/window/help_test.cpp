@@ -20,11 +20,8 @@ namespace {
 
 class HelpTest : public WindowTest {};
 
-TEST_F(HelpTest, TheExamplesMenuFollowsTheDesignsItemsAndListsTheExamplesByTitle) {
-    QStringList items;
-    for (QAction* action : Part<QMenu>(*window, "File1")->actions())
-        items << (action->isSeparator() ? QStringLiteral("-") : action->text());
-    EXPECT_EQ(items.join('|'), "&New|&Open...|&Save|Save &As...|-|E&xit|-|Save &Picture As...|&Examples");
+TEST_F(HelpTest, TheExamplesMenuListsTheInstalledExamplesByTitle) {
+    EXPECT_EQ(Part<QMenu>(*window, "FileExamples1")->title(), "&Examples");
     QStringList titles;
     for (QAction* action : Part<QMenu>(*window, "FileExamples1")->actions()) titles << action->text();
     ASSERT_EQ(titles.size(), 10);

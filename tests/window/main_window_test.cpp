@@ -67,10 +67,13 @@ TEST_F(WindowTest, MenuAndToolBarAsLaidOut) {
     EXPECT_EQ(menus[0]->text(), "&File");
     EXPECT_EQ(menus[1]->text(), "&Run");
     EXPECT_EQ(menus[2]->text(), "&Help");
+    // Items beyond the design's follow them: Save Picture As and the Examples
+    // submenu (its action has no name) in File, the drawing reference in Help.
     EXPECT_EQ(Names(Part<QMenu>(*window, "File1")->actions()),
-              QStringList({"FileNew1", "FileOpen1", "FileSave1", "FileSaveAs1", "-", "FileExit1"}));
+              QStringList({"FileNew1", "FileOpen1", "FileSave1", "FileSaveAs1", "-", "FileExit1", "-",
+                           "FileSavePicture1", ""}));
     EXPECT_EQ(Names(Part<QMenu>(*window, "Run1")->actions()), QStringList({"RunRun1", "RunStop1"}));
-    EXPECT_EQ(Names(Part<QMenu>(*window, "Help1")->actions()), QStringList({"HelpAbout1"}));
+    EXPECT_EQ(Names(Part<QMenu>(*window, "Help1")->actions()), QStringList({"HelpAbout1", "HelpReference1"}));
     EXPECT_EQ(Names(Part<QToolBar>(*window, "TlbMain")->actions()),
               QStringList({"FileNew1", "FileOpen1", "FileSave1", "-", "RunRun1", "RunStop1"}));
     EXPECT_EQ(Part<QToolBar>(*window, "TlbMain")->iconSize(), QSize(16, 16));
