@@ -38,7 +38,7 @@ std::string BuildErrorReportFromBytes(std::string_view bytes, const std::string&
 
 // The most of an error log that is searched: a script that logs in an endless
 // loop fills gigabytes, and the report holds four entries at most.
-inline constexpr size_t kMaxErrorLogBytes = size_t{256} << 20;
+inline constexpr size_t kMaxErrorLogBytes = size_t{64} << 20;
 
 // Reads the error log at `logPath` (mapped, not copied; beyond
 // kMaxErrorLogBytes nothing is searched and the report ends with a line that

@@ -226,7 +226,9 @@ void TFrmMain::FormDestroy() {
     // Ended normally, every change was saved or given up at the close query.
     if (!FEnding) FRecovery->Discard();
     try {
-        if (FTmpDirOwn) DeleteTree(FPaths.FTmpDir);
+        // A link planted in its place since the start goes as a link; one
+        // that stood there at the start is the user's and stays.
+        if (FTmpDirOwn || InspectOwnDirectory(FPaths.FTmpDir).own) DeleteTree(FPaths.FTmpDir);
     } catch (...) {
     }
 }
