@@ -99,10 +99,11 @@ TEST_F(PictureTest, OnlyWhileAPictureIsShownOnTheContextMenuToo) {
 
     // The shortcut is taken by nothing else, in the window or the editor.
     const QKeySequence shortcut = savePicture()->shortcut();
-    for (QAction* action : window->findChildren<QAction*>())
-        if (action != savePicture())
-            EXPECT_FALSE(action->shortcuts().contains(shortcut)) << action->objectName().toStdString();
-    EXPECT_EQ(Editor(*window)->standardCommands()->boundTo(Qt::CTRL | Qt::SHIFT | Qt::Key_S), nullptr);
+    for (QAction* action : window->findChildren<QAction*>()) {
+        if (action == savePicture()) continue;
+        EXPECT_FALSE(action->shortcuts().contains(shortcut)) << action->objectName().toStdString();
+    }
+    EXPECT_EQ(Editor(*window)->standardCommands()->boundTo((Qt::CTRL | Qt::SHIFT | Qt::Key_S).toCombined()), nullptr);
     EXPECT_EQ(Editor(*window)->standardCommands()->boundTo(Qt::Key_F1), nullptr);
 }
 
