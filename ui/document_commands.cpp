@@ -82,15 +82,18 @@ void TFrmMain::FileOpen1Accept(const std::string& fileName) {
 }
 
 void TFrmMain::OpenAtStart(const std::string& fileName) {
-    Guarded(this, [&] {
-        FileOpen1BeforeExecute();
-        try {
-            FileOpen1Accept(fileName);
-        } catch (...) {
-            SetFileName({});
-            throw;
-        }
-    }, "Open");
+    Guarded(
+        this,
+        [&] {
+            FileOpen1BeforeExecute();
+            try {
+                FileOpen1Accept(fileName);
+            } catch (...) {
+                SetFileName({});
+                throw;
+            }
+        },
+        "Open");
 }
 
 void TFrmMain::FileSave1Execute() {

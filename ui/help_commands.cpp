@@ -33,7 +33,10 @@ void TFrmMain::FillExamplesMenu() {
         item->setObjectName(QStringLiteral("FileExample%1").arg(++number));
         const std::string path = example.path;
         FHandlers[item] = [this, path] { FileExample1Execute(path); };
-        connect(item, &QAction::triggered, this, [this, item] { Guarded(this, [&] { FHandlers[item](); }, "Examples"); });
+        connect(item, &QAction::triggered, this, [this, item] {
+            Guarded(
+                this, [&] { FHandlers[item](); }, "Examples");
+        });
     }
     FileExamples1->menuAction()->setEnabled(number > 0);
 }

@@ -30,23 +30,26 @@ void TFrmMain::RestoreCopy(const RecoveryCopy& copy) {
 }
 
 void TFrmMain::OfferRecovery() {
-    Guarded(this, [&] {
-        const std::optional<RecoveryCopy> copy = FRecovery->ClaimOrphan();
-        if (!copy) return;
-        const QString name =
-            copy->fileName.empty() ? QStringLiteral("untitled") : QString::fromLocal8Bit(copy->fileName);
-        QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"),
-                        QStringLiteral("Ada program yang belum disimpan: %1. Pulihkan?").arg(name),
-                        QMessageBox::Yes | QMessageBox::No, this);
-        box.setTextFormat(Qt::PlainText);
-        box.setDefaultButton(QMessageBox::Yes);
-        box.setEscapeButton(QMessageBox::No);
-        const int answer = box.exec();
-        if (FEnding) return;  // the session ended the question: the copy stays for the next start
-        if (answer == QMessageBox::Yes) {
-            RestoreCopy(*copy);
-            FRecovery->KeepNow();  // this instance's own copy first, then the old one goes
-        }
-        FRecovery->DropClaimedOrphan();
-    }, "Restore");
+    Guarded(
+        this,
+        [&] {
+            const std::optional<RecoveryCopy> copy = FRecovery->ClaimOrphan();
+            if (!copy) return;
+            const QString name =
+                copy->fileName.empty() ? QStringLiteral("untitled") : QString::fromLocal8Bit(copy->fileName);
+            QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"),
+                            QStringLiteral("Ada program yang belum disimpan: %1. Pulihkan?").arg(name),
+                            QMessageBox::Yes | QMessageBox::No, this);
+            box.setTextFormat(Qt::PlainText);
+            box.setDefaultButton(QMessageBox::Yes);
+            box.setEscapeButton(QMessageBox::No);
+            const int answer = box.exec();
+            if (FEnding) return;  // the session ended the question: the copy stays for the next start
+            if (answer == QMessageBox::Yes) {
+                RestoreCopy(*copy);
+                FRecovery->KeepNow();  // this instance's own copy first, then the old one goes
+            }
+            FRecovery->DropClaimedOrphan();
+        },
+        "Restore");
 }
