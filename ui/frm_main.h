@@ -36,10 +36,6 @@ public:
     explicit TFrmMain(const std::string& executablePath = {});
     ~TFrmMain() override;
 
-    // The actions in list order, and the pictures they take by index.
-    QList<QAction*> ActionList1() const;
-    QList<QIcon> ImageList1;
-
     // Opens a file named when the program was started, as Open does. When it
     // cannot be opened, the error is shown and the document stays untitled.
     void OpenAtStart(const std::string& fileName);
@@ -82,6 +78,7 @@ private:
     QMenu* File1 = nullptr;
     QMenu* Run1 = nullptr;
     QMenu* Help1 = nullptr;
+    QList<QIcon> ImageList1;  // the actions' pictures, by index
 
     // The actions, in list order.
     QAction* RunRun1 = nullptr;
