@@ -363,6 +363,8 @@ TEST_F(RuntimeTest, BadValuesGiveOneErrorAtTheLearnersLineOrAClippedDrawing) {
         {"endless weight", "stroke_weight(-INF);", "stroke_weight(): the weight must be a number, got an endless number", {}},
         {"weight too wide to draw", "stroke_weight(1e12);",
          "stroke_weight(): the weight must be at most 100000 pixels, got 1000000000000", {}},
+        {"a picture too large to draw", "$p = imagecreatetruecolor(4, 1); imagepng($p, 'wide.png'); image('wide.png', 0, 0, 1e12);",
+         "image(): the picture would be drawn 1000000000000 by 250000000000 pixels: at most 100000 each way", {}},
         {"a missing font", "text_font('nofont.ttf');",
          R"(text_font(): there is no font called "nofont.ttf": use "sans", "serif", "mono" (each also with " bold") )"
          "or a .ttf file beside your script",
@@ -378,7 +380,8 @@ TEST_F(RuntimeTest, BadValuesGiveOneErrorAtTheLearnersLineOrAClippedDrawing) {
         {"shapes far off the canvas",
          "circle(1e300, -1e300, 10); ellipse(-1e300, 5, 1e299, 1e300); rect(1e308, 1e308, 1e308, 1e308, 1e308);"
          "arc(200, 200, 50, 1e300, -1e300); bezier(0, 0, 1e300, 1e300, -1e300, 1e300, 400, 0); text('Hi', 1e300, -1e300);"
-         "forward(1e308); forward(1e308); forward(10);",
+         "forward(1e308); forward(1e308); forward(10); $p = imagecreatetruecolor(4, 4); imagepng($p, 'p.png');"
+         "image('p.png', 1e300, 1e300); image('p.png', -1e300, 0, 1e-300); image('p.png', 1e5, -1e5, 1e5, 1e5);",
          nullptr, {}},
         {"flat ellipses", "ellipse(100, 200, 0, 50); ellipse(300, 200, 50, 0);", nullptr,
          {{100, 180, kBlack}, {280, 200, kBlack}}},
