@@ -59,7 +59,7 @@ final class KavoGd
     /** The image handed out, while it may hold drawing the canvas has not got yet. */
     private static ?GdImage $image = null;
 
-    /** Loads PHP's GD extension, which a run only starts with when its script names GD's functions. */
+    /** Loads PHP's GD extension, which a run starts without unless its script names GD's functions. */
     public static function load(): void
     {
         if (!extension_loaded('gd') && !@dl('gd.so')) {
@@ -70,14 +70,16 @@ final class KavoGd
     /**
      * GD's functions and constants must exist before the script uses them:
      * when the script's text names any of them, or includes other files that
-     * might, GD is loaded before it runs.
+     * might, GD is loaded before it runs. Should that fail, the script's own
+     * call names what is missing, at its line.
      */
     public static function loadIfNamed(string $script): void
     {
         $text = @file_get_contents($script, true, null, 0, 16 << 20);
-        if ($text === false || preg_match('/\bimage(?!(_width|_height)?\s*\()\w*\s*\(|\b(gd_info|iptcembed)\b|\bIMG_\w'
-            . '|\b(include|require)(_once)?\b/i', $text)) {
-            self::load();
+        if (!extension_loaded('gd') && ($text === false
+            || preg_match('/\bimage(?!(_width|_height)?\s*\()\w*\s*\(|\b(gd_info|iptcembed)\b|\bIMG_\w'
+                . '|\b(include|require)(_once)?\b/i', $text))) {
+            @dl('gd.so');
         }
     }
 

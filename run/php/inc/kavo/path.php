@@ -45,7 +45,7 @@ final class KavoPath
             return;  // wholly off the canvas
         }
         if (max(-$x0, -$y0, $x1, $y1) > self::FAR) {
-            // Weights are at most Kavo::MAX_WEIGHT, so the box stays within Cairo's reach.
+            // Weights are at most Kavo::MAX_EXTENT, so the box stays within Cairo's reach.
             $box = [-$margin, -$margin, Kavo::$width + $margin, Kavo::$height + $margin];
             $path = self::cut($path, $box);
             $outline = $outline === null ? null : self::cut($outline, $box);
