@@ -112,11 +112,12 @@ final class KavoGd
         self::$image = $image->get();
     }
 
-    /** After the runtime drew: an image the script holds gets the new picture. */
-    public static function follow(): void
+    /** After the runtime drew on rows $top to $top + $rows - 1: an image the script holds gets them. */
+    public static function follow(int $top, int $rows): void
     {
         if (self::$image !== null) {
-            imagecopy(self::$image, self::fromPng(KavoPng::encode(false)), 0, 0, 0, 0, Kavo::$width, Kavo::$height);
+            imagecopy(self::$image, self::fromPng(KavoPng::encode(false, $top, $rows)), 0, $top, 0, 0, Kavo::$width,
+                $rows);
         }
     }
 

@@ -87,7 +87,7 @@ function image($file = null, $x = null, $y = null, $width = null, $height = null
     $lib->cairo_rectangle($cr, 0, 0, $iw, $ih);
     $lib->cairo_fill($cr);
     $lib->cairo_restore($cr);
-    KavoCairo::end('image');
+    KavoCairo::end('image', $top, $top + $h);
 }
 
 /** The width in pixels of the picture in $file. */

@@ -73,7 +73,7 @@ final class KavoPath
             KavoCairo::lineStyle($weight, $join);
             $lib->cairo_stroke($cr);
         }
-        KavoCairo::end($function);
+        KavoCairo::end($function, $y0 - $margin, $y1 + $margin);
     }
 
     /**
