@@ -13,6 +13,7 @@
 #include "editor/editor_buffer.h"
 #include "run/script_run.h"
 #include "ui/frm_main.h"
+#include "ui/recovery_keeper.h"
 #include "ui/result_page.h"
 
 using namespace velinto;
@@ -46,6 +47,7 @@ void ShowErrorBox(QWidget* parent, const std::string& message) {
 }  // namespace
 
 void TFrmMain::RunRun1Execute() {
+    FRecovery->KeepQuickly();  // a script that hangs the machine is not lost
     FRunning = true;
     const unsigned runNumber = ++FRunNumber;
     // A run stopped a moment ago may still wait for its interpreter to be

@@ -93,6 +93,10 @@ TEST_F(RuntimeTest, BadValuesGiveOneErrorAtTheLearnersLineOrAClippedDrawing) {
          "stroke_weight(1e12);",
          "stroke_weight(): the weight must be at most 100000 pixels, got 1000000000000",
          {}},
+        {"a picture too large to draw",
+         "$p = imagecreatetruecolor(4, 1); imagepng($p, 'wide.png'); image('wide.png', 0, 0, 1e12);",
+         "image(): the picture would be drawn 1000000000000 by 250000000000 pixels: at most 100000 each way",
+         {}},
         {"a missing font",
          "text_font('nofont.ttf');",
          R"(text_font(): there is no font called "nofont.ttf": use "sans", "serif", "mono" (each also with " bold") )"
@@ -106,6 +110,14 @@ TEST_F(RuntimeTest, BadValuesGiveOneErrorAtTheLearnersLineOrAClippedDrawing) {
          "stroke_weight(3); line(-1e300, 100, 1e300, 100);",
          nullptr,
          {{200, 100, kBlack}, {200, 110, kWhite}}},
+        {"a line from 1e300 into the canvas",
+         "stroke_weight(3); line(-1e300, 1e300, 200, 200);",
+         nullptr,
+         {{100, 300, kBlack}, {100, 100, kWhite}, {300, 100, kWhite}}},
+        {"an outline through points near the largest number",
+         "stroke_weight(3); no_fill(); polygon([[1e308, 0], [-1e308, 1e308], [200, 200], [5e6, 5]]);",
+         nullptr,
+         {{100, 300, kBlack}, {300, 200, kBlack}, {300, 0, kWhite}, {100, 100, kWhite}}},
         {"a circle of radius 1e12 touching the canvas",
          "fill('blue'); circle(200, 100 - 1e12, 1e12);",
          nullptr,
@@ -118,7 +130,8 @@ TEST_F(RuntimeTest, BadValuesGiveOneErrorAtTheLearnersLineOrAClippedDrawing) {
          "circle(1e300, -1e300, 10); ellipse(-1e300, 5, 1e299, 1e300); rect(1e308, 1e308, 1e308, 1e308, 1e308);"
          "arc(200, 200, 50, 1e300, -1e300); bezier(0, 0, 1e300, 1e300, -1e300, 1e300, 400, 0); text('Hi', 1e300, "
          "-1e300);"
-         "forward(1e308); forward(1e308); forward(10);",
+         "forward(1e308); forward(1e308); forward(10); $p = imagecreatetruecolor(4, 4); imagepng($p, 'p.png');"
+         "image('p.png', 1e300, 1e300); image('p.png', -1e300, 0, 1e-300); image('p.png', 1e5, -1e5, 1e5, 1e5);",
          nullptr,
          {}},
         {"flat ellipses",
