@@ -13,8 +13,8 @@ out=$(realpath -m -- "$2")
 src=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 build=$(dirname "$dist")          # dist/ is a directory of the build tree
 title='Velinto v1.10 - untitled'
-title_re='^Velinto v1\.10 - untitled$'
 source "$(dirname "${BASH_SOURCE[0]}")/screen.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/x11.sh"
 
 mkdir -p "$out"
 work=$(mktemp -d "$out/install.XXXXXX")
@@ -25,9 +25,6 @@ pids=()
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 pass() { echo "ok: $*"; }
 check() { local what=$1; shift; if "$@"; then pass "$what"; else fail "$what"; fi; }
-
-# A process that runs (a child that ended but is not yet waited for does not).
-alive() { [ -r "/proc/$1/stat" ] && [ "$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null)" != Z ]; }
 
 cleanup() {
   local pid
@@ -117,37 +114,32 @@ check "scalable icon" cmp -s "$src/ui/icons/velinto.svg" "$home/.local/share/ico
 # An X server of our own, on a display number it picks itself.
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
 pids+=($!)
-for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { fail "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+wait_for "Xvfb did not start" test -s "$work/display" || { cat "$work/xvfb.log"; exit 1; }
 export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
 unset QT_QPA_PLATFORM
 echo "Xvfb on $DISPLAY"
 
 # Starts an installed program from an unrelated working directory; sets
-# prog_pid and prog_win (the window's id, or "none").
+# prog_pid and prog_win (the window's id once it shows and has the focus, or
+# "none").
 start_program() {
   local p=$1 log=$2
   (cd "$work" && exec "$p/velinto") >"$log" 2>&1 &
   prog_pid=$!
   pids+=("$prog_pid")
-  prog_win=$(timeout 60 xdotool search --sync --all --pid "$prog_pid" --name "$title_re" 2>/dev/null | head -1)
-  [ -n "$prog_win" ] || prog_win=none
+  prog_win=none
+  wait_for "no window of $p/velinto" box_shown "$prog_pid" "$title" || return 0
+  prog_win=$(windows_titled "$prog_pid" "$title" | head -n 1)
+  focus_window "$prog_win" || prog_win=none
 }
 
 # Closes the program through File > Exit, as a user would, waits for it and
 # returns its exit status.
 close_program() {
-  local pid=$1 win=$2 attempt _
-  for attempt in 1 2; do
-    xdotool windowfocus --sync "$win" 2>/dev/null
-    sleep 0.3
-    xdotool key --clearmodifiers alt+f
-    sleep 0.5
-    xdotool key --clearmodifiers x
-    for _ in $(seq 1 100); do alive "$pid" || break; sleep 0.1; done
-    alive "$pid" || break
-  done
-  if alive "$pid"; then return 1; fi
+  local pid=$1 win=$2
+  focus_window "$win" && open_menu "$pid" alt+f || return 1
+  xdotool key --clearmodifiers x
+  wait_for "$pid did not end after File > Exit" gone "$pid" || return 1
   wait "$pid"
 }
 
@@ -165,8 +157,6 @@ check "A: tmp/ made beside the installed program" test -d "$prefix_a/tmp"
 # nothing in tmp/. Ctrl+N then discards the script (No to the save question),
 # so that File > Exit below meets no question.
 if [ "$win_a" != none ]; then
-  xdotool windowfocus --sync "$win_a" 2>/dev/null
-  sleep 0.3
   xdotool type --delay 10 'size(307, 211); background(255, 0, 255);'
   xdotool key --clearmodifiers F9
   box=$(wait_colour_box "$work/screen.png" '307x211+*')
@@ -177,9 +167,7 @@ if [ "$win_a" != none ]; then
   check "A: Esc takes the picture away (screen: $box)" test "${box%%+*}" = 0x0
   check "A: the run leaves tmp/ empty" test -z "$(ls -A "$prefix_a/tmp" 2>/dev/null)"
   xdotool key --clearmodifiers ctrl+n
-  sleep 0.5
-  xdotool key --clearmodifiers n
-  sleep 0.3
+  answer_box "$pid_a" Confirm n
 fi
 
 # B starts while A is still running, from its own directory.

@@ -21,25 +21,24 @@ current_line() {
     awk -F'[,:]' '/#FFFF00/ { if (!n) top = $2; if (!n || $2 == top + n) n++ } END { print top + 0, n + 0 }'
 }
 
-# The pixels of text on the current line: the band's middle row, counted
-# within the band's width.
+# The pixels of text on the current line, within the band. Columns that are
+# dark over the band's whole height are the caret, which blinks: they are
+# left out, so that the count changes only when the text does.
 current_line_ink() {
   local top height
   read -r top height < <(current_line)
-  convert "$shot" -crop "1280x1+0+$((top + height / 2))" +repage txt:- |
-    awk '/#FFFF00/ { if (!first) first = NR; last = NR } { colour[NR] = $3 }
-         END { n = 0; for (i = first; i <= last; i++) if (colour[i] != "#FFFF00") n++; print n }'
+  convert "$shot" -crop "1280x$height+0+$top" +repage txt:- |
+    awk -F'[,: ]+' -v h="$height" -v mid=$((height / 2)) '
+      $2 == mid && $0 ~ /#FFFF00/ { if (first == "") first = $1; last = $1 }
+      $0 !~ /#FFFF00/ { ink[$1]++ }
+      END { n = 0; for (x = first; x <= last; x++) if (ink[x] < h) n += ink[x]; print n }'
 }
 
-# Polls (5 s at most) until the given command prints something other than
-# $2, then prints that; prints $2 again when nothing changed.
+# Runs the given command until it prints something other than $2 (for 30 s
+# at most), then prints that; prints $2 again when nothing changed.
 wait_change() {
-  local cmd=$1 old=$2 now _
-  for _ in $(seq 1 50); do
-    now=$($cmd)
-    [ "$now" != "$old" ] && break
-    sleep 0.1
-  done
+  local cmd=$1 old=$2 now deadline=$((SECONDS + 30))
+  while now=$($cmd) && [ "$now" = "$old" ] && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.05; done
   echo "$now"
 }
 
@@ -80,21 +79,13 @@ eval "$(xdotool getwindowgeometry --shell "$APP_WIN")"
 xdotool mousemove $((X + 300)) $((top - height / 2)) click 1  # line 1
 [ "$(wait_change current_line "$top $height")" != "$top $height" ] || fail "the click did not move the caret"
 sync_by_typing z
-app_keys alt+f
-sleep 0.3
-app_keys x
-for _ in $(seq 1 50); do
-  box=$(xdotool search --all --onlyvisible --pid "$APP_PID" --name '^Confirm$' 2>/dev/null | head -n 1 || true)
-  [ -n "$box" ] && break
-  sleep 0.1
-done
-[ -n "$box" ] || fail "no save question after typing into the editor"
+app_menu alt+f x
+box=$(wait_box "$APP_PID" Confirm)
 eval "$(xdotool getwindowgeometry --shell "$box")"
 dx=$((X + WIDTH / 2 - 640)) dy=$((Y + HEIGHT / 2 - 512))
 [ ${dx#-} -le 2 ] && [ ${dy#-} -le 2 ] || fail "the save question is off the screen's centre by $dx,$dy"
-app_keys n
-for _ in $(seq 1 100); do kill -0 "$APP_PID" 2>/dev/null || break; sleep 0.05; done
-kill -0 "$APP_PID" 2>/dev/null && fail "the program did not end after No"
+answer_box "$APP_PID" Confirm n
+wait_for "the program did not end after No" app_ended
 wait "$APP_PID" || true
 APP_PID=""
 echo "Shift+Tab and a click bring the editor back; the save question is centred"
@@ -107,13 +98,16 @@ h11=$(wait_change line_height "$h10")
 chord ctrl+shift equal
 h12=$(wait_change line_height "$h11")
 [ "$h10" -lt "$h11" ] && [ "$h11" -lt "$h12" ] || fail "zoom steps gave line heights $h10, $h11, $h12"
+# Each tap is seen before the next: two taps that reach the program together
+# are one hold.
 chord ctrl minus
+[ "$(wait_change line_height "$h12")" = "$h11" ] || fail "Ctrl+- did not step the size down to 11 points"
 chord ctrl minus
 sync_by_typing m
 [ "$(line_height)" = "$h10" ] || fail "two Ctrl+- did not bring the size back to 10 points"
 
 xdotool keydown ctrl+shift+equal
-sleep 2  # the server repeats the key meanwhile
+sleep 2  # the hold itself: the server repeats the key meanwhile
 xdotool keyup equal keyup ctrl+shift
 sync_by_typing m
 [ "$(line_height)" = "$h11" ] || fail "holding Ctrl+Shift+= gave a line height of $(line_height), one step is $h11"

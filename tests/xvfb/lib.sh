@@ -1,16 +1,22 @@
 # Helpers for whole-program tests on a real X server. Source it, then:
 #   xvfb_start                 start a private Xvfb and export DISPLAY
 #   install_copy <dist> <dir>  lay out a private installation (program copy, php/ linked)
-#   app_start <program> [args] start it and wait for its main window ($APP_PID, $APP_WIN)
+#   app_start <program> [args] start it, wait until its main window shows and has
+#                              the keyboard focus ($APP_PID, $APP_WIN)
+#   app_focus                  give the main window the focus again (after a box)
 #   app_keys <keys...>         send key strokes (xdotool names) to the main window
 #   app_type <text>            type text into the focused widget
+#   app_menu <key> <item>      open a menu by its key (alt+f), then choose the item
 #   screenshot <file.png>      the whole screen
 #   app_close [answer]         File > Exit, then wait for the process to end; with an
-#                              answer (an xdotool key, e.g. n for No), a question the
+#                              answer (an xdotool key, e.g. n for No), the question the
 #                              window asks on closing is answered with it
+#   app_ended                  whether the program has ended
 #   fail <message>             report and exit non-zero
+# and the helpers of x11.sh (wait_for, windows_titled, answer_box, ...).
 # Everything started here is stopped when the test script exits.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/x11.sh"
 
 XVFB_PID=""
 APP_PID=""
@@ -47,14 +53,16 @@ xvfb_start() {
   numberFile=$(mktemp)
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$numberFile" >/dev/null 2>&1 &
   XVFB_PID=$!
-  for _ in $(seq 1 100); do
-    [ -s "$numberFile" ] && break
-    kill -0 "$XVFB_PID" 2>/dev/null || break
-    sleep 0.05
-  done
+  wait_for "Xvfb did not tell its display number" xvfb_numbered "$numberFile"
   export DISPLAY=":$(tr -d '[:space:]' <"$numberFile")"
   rm -f "$numberFile"
   [ "$DISPLAY" != ":" ] && xdpyinfo >/dev/null 2>&1 || fail "could not start Xvfb"
+}
+
+xvfb_numbered() {
+  [ -s "$1" ] && return 0
+  kill -0 "$XVFB_PID" 2>/dev/null || fail "Xvfb ended at start"
+  return 1
 }
 
 install_copy() {
@@ -68,15 +76,24 @@ app_start() {
   unset QT_QPA_PLATFORM
   "$@" >"${APP_LOG:-/dev/null}" 2>&1 &
   APP_PID=$!
-  for _ in $(seq 1 200); do
-    APP_WIN=$(xdotool search --all --pid "$APP_PID" --name '^Velinto v1\.10' 2>/dev/null | head -n 1 || true)
-    [ -n "$APP_WIN" ] && break
-    kill -0 "$APP_PID" 2>/dev/null || fail "the program ended at start"
-    sleep 0.05
-  done
-  [ -n "$APP_WIN" ] || fail "no main window appeared"
-  xdotool windowfocus --sync "$APP_WIN" 2>/dev/null || xdotool windowfocus "$APP_WIN"
-  sleep 0.3
+  wait_for "no main window appeared" main_window_shown
+  app_focus
+}
+
+# Found as soon as it is on the screen: a window that exists but is not
+# mapped yet cannot take the focus.
+main_window_shown() {
+  app_ended && fail "the program ended at start"
+  APP_WIN=$(xdotool search --all --onlyvisible --pid "$APP_PID" --name '^Velinto v1\.10' 2>/dev/null | head -n 1 || true)
+  [ -n "$APP_WIN" ]
+}
+
+app_focus() {
+  focus_window "$APP_WIN"
+}
+
+app_ended() {
+  ! kill -0 "$APP_PID" 2>/dev/null
 }
 
 app_title() {
@@ -91,21 +108,19 @@ app_type() {
   xdotool type --delay 10 "$1"
 }
 
+app_menu() {
+  open_menu "$APP_PID" "$1"
+  app_keys "$2"
+}
+
 screenshot() {
   import -window root "$1"
 }
 
 app_close() {
-  app_keys alt+f
-  sleep 0.3
-  app_keys x
-  if [ -n "${1:-}" ]; then
-    sleep 0.5
-    app_keys "$1"
-  fi
-  for _ in $(seq 1 100); do
-    kill -0 "$APP_PID" 2>/dev/null || { wait "$APP_PID" || true; APP_PID=""; return 0; }
-    sleep 0.05
-  done
-  fail "the program did not end after File > Exit"
+  app_menu alt+f x
+  [ -z "${1:-}" ] || answer_box "$APP_PID" Confirm "$1"
+  wait_for "the program did not end after File > Exit" app_ended
+  wait "$APP_PID" || true
+  APP_PID=""
 }

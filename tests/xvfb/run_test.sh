@@ -47,7 +47,7 @@ app_keys F9
 [ "$(wait_colour_box "$out/again.png" "${width}x${height}+${bx}+${by}")" = "${width}x${height}+${bx}+${by}" ] ||
   fail "a second F9 did not show the picture"
 app_keys Escape
-sleep 0.3
+[[ $(wait_colour_box "$out/stopped.png" '0x0+*') == 0x0+* ]] || fail "the picture is still shown after the second Esc"
 
 app_close n  # the typed script is not saved
 [ ! -e "$out/install/tmp" ] || fail "tmp/ is still there after the program ended"

@@ -13,38 +13,12 @@ install_copy "$dist" "$out/install"
 export HOME=$out/home XDG_STATE_HOME=$out/state
 mkdir -p "$HOME"
 
-# Polls a command for up to 10 s.
-wait_for() {
-  local what=$1 _
-  shift
-  for _ in $(seq 1 200); do "$@" && return 0; sleep 0.05; done
-  fail "$what"
-}
-# The visible windows of the program whose title is exactly the text.
-# (xdotool's own name search also matches longer titles.)
-windows_titled() {
-  local w
-  for w in $(xdotool search --onlyvisible --pid "$APP_PID" --name '^Velinto' 2>/dev/null); do
-    [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$1" ] && echo "$w"
-  done
-  return 0
-}
-window_titled() { [ -n "$(windows_titled "$1")" ]; }
-ended() { ! kill -0 "$APP_PID" 2>/dev/null; }
-# Answers the box of that title with a key, until it is gone.
-answer_box() {
-  local box _
-  for _ in $(seq 1 50); do
-    box=$(windows_titled "$1" | head -n 1)
-    [ -n "$box" ] || return 0
-    xdotool windowfocus --sync "$box" 2>/dev/null && xdotool key --clearmodifiers "$2"
-    sleep 0.2
-  done
-  fail "the box '$1' did not close"
-}
+window_titled() { [ -n "$(windows_titled "$APP_PID" "$1")" ]; }
+# Makes the window of that title the main window and gives it the focus.
 main_window() {
-  APP_WIN=$(windows_titled "$1" | head -n 1)
-  xdotool windowfocus --sync "$APP_WIN" 2>/dev/null && sleep 0.3
+  APP_WIN=$(windows_titled "$APP_PID" "$1" | head -n 1)
+  [ -n "$APP_WIN" ] || fail "no window titled '$1'"
+  app_focus
 }
 
 xvfb_start
@@ -63,7 +37,7 @@ app_close  # opened and unchanged: no question
 APP_LOG=$out/missing.log app_start "$out/install/velinto" "$out/missing.php"
 wait_for "no error box for a missing file" window_titled 'Velinto v1.10'
 window_titled 'Velinto v1.10 - untitled' || fail "the document is not untitled after the failed open"
-answer_box 'Velinto v1.10' Return
+answer_box "$APP_PID" 'Velinto v1.10' Return
 main_window 'Velinto v1.10 - untitled'
 app_close
 
@@ -77,12 +51,12 @@ child=""
 wait_for "no interpreter started" bash -c "pgrep -P $APP_PID >/dev/null"
 child=$(pgrep -P "$APP_PID" | head -n 1)
 kill -TERM "$APP_PID"
-wait_for "the program did not end on SIGTERM" ended
+wait_for "the program did not end on SIGTERM" app_ended
 status=0
 wait "$APP_PID" || status=$?
 APP_PID=""
 [ "$status" -eq 143 ] || fail "SIGTERM ended the program with status $status"
-wait_for "the interpreter outlived the program" bash -c "! kill -0 $child 2>/dev/null"
+wait_for "the interpreter outlived the program" gone "$child"
 [ ! -e "$out/install/tmp" ] || fail "tmp/ is still there after SIGTERM"
 copies() { find "$XDG_STATE_HOME/velinto" -name '*.copy' 2>/dev/null; }
 [ "$(copies | wc -l)" -eq 1 ] || fail "expected one recovery copy after SIGTERM, found: $(copies)"
@@ -92,7 +66,7 @@ grep -q 'while (true) { usleep(1000); }' "$kept" || fail "the recovery copy does
 # The next start asks (Yes is the default) and brings the text back.
 APP_LOG=$out/restore.log app_start "$out/install/velinto"
 wait_for "no question about the recovery copy" window_titled 'Confirm'
-answer_box 'Confirm' Return
+answer_box "$APP_PID" Confirm Return
 main_window 'Velinto v1.10 - untitled'
 restored() { [ ! -e "$kept" ] && [ "$(copies | wc -l)" -eq 1 ] && grep -q 'usleep(1000)' "$(copies)"; }
 wait_for "the restored text is not this instance's copy now" restored
@@ -103,7 +77,7 @@ app_close n  # the restored text is modified: the save question, answered No
 for sig in HUP INT; do
   APP_LOG=$out/$sig.log app_start "$out/install/velinto"
   kill "-$sig" "$APP_PID"
-  wait_for "the program did not end on SIG$sig" ended
+  wait_for "the program did not end on SIG$sig" app_ended
   status=0
   wait "$APP_PID" || status=$?
   APP_PID=""
