@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QWheelEvent>
 #include <QtTest/QTest>
@@ -31,8 +32,18 @@ protected:
         return Send(Sci::SCI_GETCOLUMN, static_cast<unsigned long>(Send(Sci::SCI_GETCURRENTPOS))) +
                Send(Sci::SCI_GETSELECTIONNCARETVIRTUALSPACE, 0);
     }
-    // Lets the event loop go idle, as it does between a user's key strokes.
-    static void Settle() { QTest::qWait(20); }
+    // Lets the event loop handle what is queued, as it does between a user's
+    // key strokes: the posted events (a repaint, which reports the view's
+    // changes) and the zero timers (a key's release is decided on one). A zero
+    // timer started now fires after those started before.
+    static void Settle() {
+        QTimer marker;
+        marker.setSingleShot(true);
+        bool passed = false;
+        QObject::connect(&marker, &QTimer::timeout, [&] { passed = true; });
+        marker.start(0);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return passed; }));
+    }
 
     QsciScintilla* editor = nullptr;
 };
