@@ -42,8 +42,10 @@ int CountEntries(const fs::path& dir) {
     return n;
 }
 
-// Processes whose parent is this one, and the background programs of the scripts.
-std::pair<int, int> CountProcesses() {
+// Processes whose parent is this one, and the background programs of this
+// soak's scripts: those working in its run directory (a soak running beside
+// this one has its own).
+std::pair<int, int> CountProcesses(const fs::path& runDir) {
     int children = 0, background = 0;
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator("/proc", ec)) {
@@ -62,7 +64,8 @@ std::pair<int, int> CountProcesses() {
         std::string cmdline((std::istreambuf_iterator<char>(cmd)), std::istreambuf_iterator<char>());
         if (cmdline == std::string("sleep\0"
                                    "4321\0",
-                                   11))
+                                   11) &&
+            fs::equivalent(fs::read_symlink(entry.path() / "cwd", ec), runDir, ec) && !ec)
             ++background;
     }
     return {children, background};
@@ -80,7 +83,7 @@ struct Snapshot {
 };
 
 Snapshot Take(const PrivateInstall& install) {
-    const auto [children, background] = CountProcesses();
+    const auto [children, background] = CountProcesses(install.tmpDir());
     return {CountEntries("/proc/self/fd"), children, background, CountEntries(install.tmpDir()), RssKb()};
 }
 
@@ -148,9 +151,13 @@ int main(int argc, char** argv) {
         }
     }
     QApplication::processEvents();
-    ::usleep(200 * 1000);  // a killed background program is gone by now
-    const Snapshot end = Take(install);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // A killed background program takes a moment to go: 10 s at most.
+    Snapshot end = Take(install);
+    for (int i = 0; i < 1000 && (end.children || end.background); ++i) {
+        ::usleep(10 * 1000);
+        end = Take(install);
+    }
 
     std::printf(
         "%d runs in %.0f s: %d pictures shown, %d stopped (%d of them after the picture), "

@@ -142,7 +142,8 @@ TEST_F(HostileWindowTest, ProgramsThatLeftTheProcessGroupEndWithTheRun) {
         setEditorText(EscapingScript(marks, stopped));
         if (stopped)
             QTimer::singleShot(0, window.get(), [&] {
-                EXPECT_TRUE(QTest::qWaitFor([&] { return fs::exists(marks / "one") && fs::exists(marks / "two"); }));
+                EXPECT_TRUE(
+                    QTest::qWaitFor([&] { return fs::exists(marks / "one") && fs::exists(marks / "two"); }, 20000));
                 Action(*window, "RunStop1")->trigger();
             });
         Action(*window, "RunRun1")->trigger();

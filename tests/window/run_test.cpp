@@ -213,15 +213,20 @@ TEST_F(RunTest, SavingUnderTheTemporaryScriptsNameDuringARunKeepsTheFile) {
 
 TEST_F(RunTest, RunPressedRightAfterStopEndsTheStoppedInterpreterFirst) {
     const std::string pidFile = (install->work / "first.pid").string();
+    const std::string go = (install->work / "go").string();
     pid_t first = 0;
     bool firstEndedDuringSecond = false;
     when([&] { return (std::ifstream(pidFile) >> first) && first > 0; },
          [&] {
              // Stop and Run handled in one pass of the wait, before it could kill the first child.
              Action(*window, "RunStop1")->trigger();
-             setEditorText("<?php usleep(300000); size(3, 3);");
+             // The second script draws once the first interpreter is seen gone.
+             setEditorText("<?php while (!file_exists('" + go + "')) usleep(1000); size(3, 3);");
              when([&] { return !ProcessAlive(first); },
-                  [&] { firstEndedDuringSecond = window->running() && ModeOf(*window).page == 0; });
+                  [&] {
+                      firstEndedDuringSecond = window->running() && ModeOf(*window).page == 0;
+                      std::ofstream{go};
+                  });
              Action(*window, "RunRun1")->trigger();
          });
     run("<?php\nfile_put_contents('" + pidFile + "', getmypid());\nwhile (true) { usleep(1000); }\n");
