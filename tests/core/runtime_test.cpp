@@ -1,89 +1,15 @@
 // The drawing runtime (php/php.ini, php/inc/kavo_*.php) run by the real PHP
 // interpreter exactly as Run starts it: the bootstrap, the argument vector and
 // the supervisor, in a fresh run directory. Needs the velinto_php target built.
-#include <gtest/gtest.h>
-
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <optional>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "run/bootstrap.h"
-#include "run/png_picture.h"
-#include "run/supervisor.h"
+#include "runtime_fixture.h"
 
-namespace fs = std::filesystem;
+using namespace velinto::test;
 
 namespace {
-
-const std::string kPhpDir = std::string(VELINTO_DIST_DIR) + "/php/";
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteFile(const fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-struct Rgb {
-    int r, g, b;
-};
-
-struct RunResult {
-    std::optional<std::string> log;                  // err.log, when the run left one
-    std::optional<velinto::DecodedPicture> picture;  // temp.png, when the run wrote one
-
-    Rgb At(uint32_t x, uint32_t y) const {
-        const unsigned char* p = &picture->rgba[(size_t(y) * picture->width + x) * 4];
-        return {p[0], p[1], p[2]};
-    }
-};
-
-// A run directory and a temporary directory below a fresh directory of its own.
-class RuntimeTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "velinto-runtime-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        base_ = pattern;
-        UseRunDir(base_ / "run");
-        tmpDir_ = base_ / "tmp";
-        fs::create_directories(tmpDir_);
-    }
-    void TearDown() override { fs::remove_all(base_); }
-
-    void UseRunDir(const fs::path& dir) {
-        runDir_ = dir;
-        fs::create_directories(runDir_);
-    }
-    std::string RunDirFwd() const { return runDir_.string() + "/"; }
-
-    RunResult Run(const std::string& script) {
-        WriteFile(runDir_ / "__temp__.php", script);
-        fs::remove(runDir_ / "err.log");
-        fs::remove(tmpDir_ / "temp.png");
-        const std::string bootstrap = velinto::BuildBootstrap(RunDirFwd(), kPhpDir, tmpDir_.string() + "/");
-        velinto::SupervisorHooks hooks{[] {}, [] { return true; }};
-        EXPECT_NE(velinto::SuperviseChild(velinto::InterpreterArguments(kPhpDir, bootstrap), hooks), -1);
-        fs::remove(runDir_ / "__temp__.php");
-        RunResult result;
-        if (fs::exists(runDir_ / "err.log")) result.log = ReadFile(runDir_ / "err.log");
-        if (fs::exists(tmpDir_ / "temp.png")) result.picture = velinto::DecodePngFile((tmpDir_ / "temp.png").string());
-        return result;
-    }
-
-    fs::path base_, runDir_, tmpDir_;
-};
 
 bool Near(Rgb got, Rgb want, int tolerance) {
     return std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
@@ -283,12 +209,12 @@ TEST_F(RuntimeTest, ErrorsAreOneLogLineAtTheLearnersLine) {
          "circle(): the radius must be a number, got a list of 1 value", true},
         {"function check()\n{\n    throw new Exception(\"the list\\nis empty\");\n}\ncheck();", "Fatal error", 4,
          "Uncaught Exception: the list is empty", true},
-        {"$shape = null;\n$shape->draw();", "Fatal error", 3,
-         "Uncaught Error: Call to a member function draw() on null", true},
+        {"$shape = null;\n$shape->draw();", "Fatal error", 3, "Error: Call to a member function draw() on null", true},
         {"chdir('/');\n$size = $radius + 1;", "Warning", 3, "Undefined variable $radius", false},
         {"file_put_contents('notes.ttf', 'not a font');\ntext_font('notes.ttf');\ntext('Hi', 10, 10);", "Warning", 4,
          "text(): imagettftext(): Could not read font", false},
-        {"circle(1, 1, 1)\ncircle(2, 2, 2);", "Parse error", 3, R"(syntax error, unexpected identifier "circle")",
+        {"circle(1, 1, 1)\ncircle(2, 2, 2);", "Parse error", 2,
+         R"(A ";" is probably missing at the end of this line (PHP: syntax error, unexpected identifier "circle"))",
          true},
     };
     const std::regex entry(R"(^\[[^\]]+\] PHP ([^:]+):  (.*) in (/.*) on line (\d+)\n$)");

@@ -15,5 +15,10 @@ require __DIR__ . '/kavo/text.php';
 require __DIR__ . '/kavo/images.php';
 require __DIR__ . '/kavo/turtle.php';
 require __DIR__ . '/kavo/maths.php';
+require __DIR__ . '/kavo/learner.php';
+require __DIR__ . '/kavo/syntax.php';
+require __DIR__ . '/kavo/output.php';
 
 Kavo::start(__DIR__ . '/');
+KavoLearner::start();
+KavoOutput::start();

@@ -1,0 +1,90 @@
+#pragma once
+// Runs of the drawing runtime (php/php.ini, php/inc/kavo_*.php) by the real
+// PHP interpreter exactly as Run starts it: the bootstrap, the argument vector
+// and the supervisor, in a fresh run directory. Needs the velinto_php target built.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "run/bootstrap.h"
+#include "run/png_picture.h"
+#include "run/supervisor.h"
+
+namespace velinto::test {
+
+namespace fs = std::filesystem;
+
+inline const std::string kPhpDir = std::string(VELINTO_DIST_DIR) + "/php/";
+
+inline std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+inline void WriteFile(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+struct Rgb {
+    int r, g, b;
+};
+
+struct RunResult {
+    std::optional<std::string> log;                  // err.log, when the run left one
+    std::optional<velinto::DecodedPicture> picture;  // temp.png, when the run wrote one
+    std::optional<std::string> output;               // output.txt, when the script printed something
+
+    Rgb At(uint32_t x, uint32_t y) const {
+        const unsigned char* p = &picture->rgba[(size_t(y) * picture->width + x) * 4];
+        return {p[0], p[1], p[2]};
+    }
+};
+
+// A run directory and a temporary directory below a fresh directory of its own.
+class RuntimeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "velinto-runtime-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        base_ = pattern;
+        UseRunDir(base_ / "run");
+        tmpDir_ = base_ / "tmp";
+        fs::create_directories(tmpDir_);
+    }
+    void TearDown() override { fs::remove_all(base_); }
+
+    void UseRunDir(const fs::path& dir) {
+        runDir_ = dir;
+        fs::create_directories(runDir_);
+    }
+    std::string RunDirFwd() const { return runDir_.string() + "/"; }
+
+    RunResult Run(const std::string& script) {
+        WriteFile(runDir_ / "__temp__.php", script);
+        fs::remove(runDir_ / "err.log");
+        fs::remove(tmpDir_ / "temp.png");
+        fs::remove(tmpDir_ / "output.txt");
+        const std::string bootstrap = velinto::BuildBootstrap(RunDirFwd(), kPhpDir, tmpDir_.string() + "/");
+        velinto::SupervisorHooks hooks{[] {}, [] { return true; }};
+        EXPECT_NE(velinto::SuperviseChild(velinto::InterpreterArguments(kPhpDir, bootstrap), hooks), -1);
+        fs::remove(runDir_ / "__temp__.php");
+        RunResult result;
+        if (fs::exists(runDir_ / "err.log")) result.log = ReadFile(runDir_ / "err.log");
+        if (fs::exists(tmpDir_ / "temp.png")) result.picture = velinto::DecodePngFile((tmpDir_ / "temp.png").string());
+        if (fs::exists(tmpDir_ / "output.txt")) result.output = ReadFile(tmpDir_ / "output.txt");
+        return result;
+    }
+
+    fs::path base_, runDir_, tmpDir_;
+};
+
+}  // namespace velinto::test
