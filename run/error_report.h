@@ -1,6 +1,8 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velinto {
 
@@ -36,11 +38,29 @@ std::string LogTextFromBytes(std::string_view bytes);
 // the bytes as they are, without making the log text first.
 std::string BuildErrorReportFromBytes(std::string_view bytes, const std::string& tempScriptPath, PathStyle style);
 
+// One entry of the report: its values as matched, every line break in them CR LF.
+struct ErrorEntry {
+    std::string time, level, line, file, text;
+    bool inScript = false;  // the file is the temporary script: the report has no File line
+};
+
+// The entries that BuildErrorReportFromBytes reports, at most four, in order.
+std::vector<ErrorEntry> ErrorEntriesFromBytes(std::string_view bytes, const std::string& tempScriptPath,
+                                              PathStyle style);
+
+// The report of these entries. When `cut` is given, every value passes
+// through it first: the error box shows a shortened report.
+std::string ReportOfEntries(const std::vector<ErrorEntry>& entries,
+                            const std::function<std::string(std::string_view)>& cut = {});
+
 // Reads runDir + "err.log" whole (mapped, not copied), deletes it (only after a successful read; a
-// failed delete is ignored) and returns the report of its text against the
+// failed delete is ignored) and returns the entries of its report against the
 // temporary script runDir + "__temp__.php". runDir ends with a separator.
 // Throws EFileError "Cannot open file "<path>". <reason>" when the log cannot
 // be read; the log then stays.
+std::vector<ErrorEntry> ReadErrorLogEntries(const std::string& runDir);
+
+// ReportOfEntries(ReadErrorLogEntries(runDir)).
 std::string ReportErrorLogText(const std::string& runDir);
 
 // The entry pattern: "^\[([^\]]+)\] ([^:]+):  (.*) in <path> on line (\d+)$"
