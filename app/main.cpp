@@ -1,6 +1,5 @@
 #include <QApplication>
 
-#include "editor/document_name.h"
 #include "ui/frm_main.h"
 
 int main(int argc, char* argv[]) {

@@ -16,7 +16,13 @@
 #include <functional>
 #include <string>
 
+#include "tests/support/window_parts.h"
+
 namespace velinto::bench {
+
+using velinto::test::Action;
+using velinto::test::Editor;
+using velinto::test::Part;
 
 // A directory laid out like an installation: php/ links to the built one.
 class PrivateInstall {

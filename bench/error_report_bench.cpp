@@ -7,6 +7,7 @@
 //   error_report_bench --report-once <run dir>                  reports its err.log once
 
 #include "run/error_report.h"
+#include "run/run_files.h"
 
 #include <benchmark/benchmark.h>
 
@@ -122,6 +123,13 @@ void WriteWarningLog(const std::string& path, size_t megabytes) {
     for (size_t written = 0; written < megabytes * 1'000'000; written += block.size()) out << block;
 }
 
+// The report of the error log a run left in `runDir`.
+std::string ReportOfRunDir(const std::string& runDir) {
+    velinto::RunFiles files;
+    files.runDir = runDir;
+    return velinto::ReportErrorLogText(files.ErrorLog(), files.TempScript());
+}
+
 // A script that warns in a loop: ReportErrorLogText on a 100 MB err.log (read,
 // delete, log text, report). Each run gets a fresh hard link to the same file.
 void BM_WarningLog100MB(benchmark::State& state) {
@@ -135,7 +143,7 @@ void BM_WarningLog100MB(benchmark::State& state) {
         std::filesystem::remove(log);
         std::filesystem::create_hard_link(master, log);
         state.ResumeTiming();
-        benchmark::DoNotOptimize(velinto::ReportErrorLogText(dir.string() + "/"));
+        benchmark::DoNotOptimize(ReportOfRunDir(dir.string() + "/"));
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * std::filesystem::file_size(master)));
     std::filesystem::remove_all(dir);
@@ -204,7 +212,7 @@ int main(int argc, char** argv) {
     }
     if (argc == 3 && std::string(argv[1]) == "--report-once") {
         const auto start = std::chrono::steady_clock::now();
-        const std::string report = velinto::ReportErrorLogText(argv[2]);
+        const std::string report = ReportOfRunDir(argv[2]);
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
         std::printf("report of %zu bytes in %.3f s\n", report.size(), took.count());
         return 0;

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <fstream>
 
+#include "app/file_io.h"
 #include "bench/bench_window.h"
 #include "editor/script_file.h"
 #include "ui/frm_main.h"
@@ -39,11 +40,11 @@ static void BM_OpenThroughWindow(benchmark::State& state) {
     WaitExposed(window);
     ModalAnswerer answerer(path);
     for (auto _ : state) {
-        window.Execute(window.FileOpen1);
-        window.SynEditor->viewport()->repaint();  // the text on screen
+        window.Execute(Action(window, "FileOpen1"));
+        Editor(window)->viewport()->repaint();  // the text on screen
     }
     if (window.document().FFileName != path || answerer.messageBoxes) state.SkipWithError("the file was not opened");
-    state.counters["lines"] = static_cast<double>(window.SynEditor->lines());
+    state.counters["lines"] = static_cast<double>(Editor(window)->lines());
 }
 BENCHMARK(BM_OpenThroughWindow)->Arg(2)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -2,7 +2,7 @@
 // same bootstrap on its own.
 //  - Run: from executing Run to the picture painted on the result page.
 //  - The interpreter alone: the same argument vector started with posix_spawn
-//    and waited for; and through the supervisor without a window. The three
+//    and waited for; and the same ScriptRun supervised without a window. The three
 //    take turns within each iteration.
 //  - Stop: from the moment Stop is asked for (a timer due while an endless
 //    script runs, as a key press would arrive) and from Stop's own start, to
@@ -19,12 +19,10 @@
 #include <QLabel>
 #include <QStackedWidget>
 #include <algorithm>
-#include <fstream>
 
 #include "app/app_paths.h"
 #include "bench/bench_window.h"
-#include "run/bootstrap.h"
-#include "run/supervisor.h"
+#include "run/script_run.h"
 #include "ui/frm_main.h"
 
 extern char** environ;
@@ -37,18 +35,18 @@ namespace {
 
 const char* const kScript = "<?php\nsize(400, 300);\nbackground('white');\nfill('red');\ncircle(200, 150, 100);\n?>";
 
-// The interpreter's arguments for the script placed as tmp/__temp__.php of an installation.
-std::vector<std::string> DirectArguments(const PrivateInstall& install) {
-    const AppPaths paths = DeriveAppPaths(install.exePath());
-    std::filesystem::create_directory(install.tmpDir());
-    std::ofstream(install.tmpDir() / "__temp__.php", std::ios::binary) << kScript;
-    return InterpreterArguments(paths.FPhpDir, BuildBootstrap(paths.FTmpDirFwd, paths.FPhpDirFwd, paths.FTmpDirFwd));
+// The run of the script as the untitled document of an installation, with its
+// temporary script written.
+ScriptRun DirectRun(const PrivateInstall& install) {
+    const ScriptRun run(RunFiles::InTemporaryDirectory(DeriveAppPaths(install.exePath())));
+    run.WriteScript(kScript, "");
+    return run;
 }
 
-bool PictureWritten(const PrivateInstall& install) {
+bool PictureWritten(const ScriptRun& run) {
     std::error_code ec;
-    const bool written = std::filesystem::file_size(install.tmpDir() / "temp.png", ec) > 0 && !ec;
-    std::filesystem::remove(install.tmpDir() / "temp.png", ec);
+    const bool written = std::filesystem::file_size(run.files().Picture(), ec) > 0 && !ec;
+    std::filesystem::remove(run.files().Picture(), ec);
     return written;
 }
 
@@ -78,8 +76,9 @@ static void BM_RunSideBySide(benchmark::State& state) {
     window.show();
     WaitExposed(window);
     ModalAnswerer answerer;
-    window.SynEditor->setText(QString::fromUtf8(kScript));
-    const std::vector<std::string> arguments = DirectArguments(direct);
+    Editor(window)->setText(QString::fromUtf8(kScript));
+    const ScriptRun run = DirectRun(direct);
+    const std::vector<std::string> arguments = run.Arguments();
     std::vector<char*> argv;
     for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -89,32 +88,34 @@ static void BM_RunSideBySide(benchmark::State& state) {
         pid_t pid;
         int status = 0;
         if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0 ||
-            waitpid(pid, &status, 0) != pid || !PictureWritten(direct)) {
+            waitpid(pid, &status, 0) != pid || !PictureWritten(run)) {
             state.SkipWithError("the interpreter drew no picture");
             break;
         }
         alone.push_back(MsSince(start));
 
         start = Clock::now();
-        if (SuperviseChild(arguments, {}) != 0 || !PictureWritten(direct)) {
+        if (run.Supervise({}, [] { return std::string(); }) != 0 || !PictureWritten(run)) {
             state.SkipWithError("the supervised interpreter drew no picture");
             break;
         }
         supervised.push_back(MsSince(start));
+        run.WriteScript(kScript, "");  // the supervised run deleted it
 
         start = Clock::now();
         const double cpuBefore = CpuMs();
-        window.Execute(window.RunRun1);
-        window.ImgResult->repaint();  // the picture on screen
+        window.Execute(Action(window, "RunRun1"));
+        window.findChild<QLabel*>("ImgResult")->repaint();  // the picture on screen
         windowed.push_back(MsSince(start));
         windowCpu.push_back(CpuMs() - cpuBefore);
         state.SetIterationTime(windowed.back() / 1000);
         extra.push_back(windowed.back() - alone.back());
-        if (window.PgcMain->currentIndex() != 1 || window.ImgResult->pixmap().width() != 400) {
+        if (Part<QStackedWidget>(window, "PgcMain")->currentIndex() != 1 ||
+            window.findChild<QLabel*>("ImgResult")->pixmap().width() != 400) {
             state.SkipWithError("no picture shown");
             break;
         }
-        window.Execute(window.RunStop1);
+        window.Execute(Action(window, "RunStop1"));
     }
     if (answerer.messageBoxes) state.SkipWithError(answerer.lastMessage.toStdString().c_str());
     state.counters["alone_ms"] = Median(alone);
@@ -153,7 +154,7 @@ static void BM_Stop(benchmark::State& state) {
     window.show();
     WaitExposed(window);
     ModalAnswerer answerer;
-    window.SynEditor->setText(QStringLiteral("<?php\nwhile (true) {}\n?>"));
+    Editor(window)->setText(QStringLiteral("<?php\nwhile (true) {}\n?>"));
     std::vector<double> times;
     for (auto _ : state) {
         constexpr int kDelayMs = 200;  // the interpreter is well into the loop by then
@@ -162,10 +163,10 @@ static void BM_Stop(benchmark::State& state) {
         bool editorEnabled = false;
         QTimer::singleShot(kDelayMs, Qt::PreciseTimer, &window, [&] {
             stopStarted = Clock::now();
-            window.Execute(window.RunStop1);
-            editorEnabled = window.SynEditor->isEnabled();
+            window.Execute(Action(window, "RunStop1"));
+            editorEnabled = Editor(window)->isEnabled();
         });
-        window.Execute(window.RunRun1);  // returns once the stopped child is reaped
+        window.Execute(Action(window, "RunRun1"));  // returns once the stopped child is reaped
         const auto gone = Clock::now();
         const double ms =
             std::chrono::duration<double, std::milli>(gone - (fromStopItself ? stopStarted : asked)).count();

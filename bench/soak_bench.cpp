@@ -107,31 +107,33 @@ int main(int argc, char** argv) {
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < runs; ++i) {
         const int script = i % 2;
-        window.SynEditor->setText(QString::fromUtf8(script ? kWithBackground : kDrawing));
+        Editor(window)->setText(QString::fromUtf8(script ? kWithBackground : kDrawing));
         // The editor's undo history would grow by the whole text every run.
-        window.SynEditor->SendScintilla(QsciScintilla::SCI_EMPTYUNDOBUFFER);
+        Editor(window)->SendScintilla(QsciScintilla::SCI_EMPTYUNDOBUFFER);
         if (i % 3 == 0) {
             bool fired = false;
             std::uniform_int_distribution<int> stopAfterMs(0, static_cast<int>(lastRunMs[script] * 1.1));
             QTimer::singleShot(stopAfterMs(random), Qt::PreciseTimer, &window, [&] {
-                if (window.running() && window.PgcMain->currentIndex() == 1) ++stoppedAfterPicture;
-                window.Execute(window.RunStop1);
+                if (window.running() && Part<QStackedWidget>(window, "PgcMain")->currentIndex() == 1)
+                    ++stoppedAfterPicture;
+                window.Execute(Action(window, "RunStop1"));
                 fired = true;
             });
-            window.Execute(window.RunRun1);
+            window.Execute(Action(window, "RunRun1"));
             while (!fired) QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
             ++stopped;
         } else {
             const auto runStart = std::chrono::steady_clock::now();
-            window.Execute(window.RunRun1);
+            window.Execute(Action(window, "RunRun1"));
             lastRunMs[script] = MsSince(runStart);
-            if (window.PgcMain->currentIndex() == 1 && window.ImgResult->pixmap().width() == 300)
+            if (Part<QStackedWidget>(window, "PgcMain")->currentIndex() == 1 &&
+                window.findChild<QLabel*>("ImgResult")->pixmap().width() == 300)
                 ++pictures;
             else
                 ++failures;
-            window.Execute(window.RunStop1);
+            window.Execute(Action(window, "RunStop1"));
         }
-        if (window.running() || !window.SynEditor->isEnabled()) ++failures;
+        if (window.running() || !Editor(window)->isEnabled()) ++failures;
         // Back in the program's event loop between two commands, objects whose
         // deletion was deferred (Qt's zero-length layout animations) go; this
         // loop runs outside any event loop, where they would pile up.

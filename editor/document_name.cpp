@@ -1,6 +1,7 @@
 #include "editor/document_name.h"
 
 #include "app/app_paths.h"
+#include "app/version.h"
 
 namespace velinto {
 

@@ -1,16 +1,16 @@
 #pragma once
-#include <stdexcept>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace velinto {
 
-// A failure of the class the error boxes show: its message is shown as it is.
-class EFileError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+// A new document's text: the lines "<?php", an empty line and "?>".
+inline constexpr const char* kNewDocumentText = "<?php\n\n?>";
+// Where New and Open place the caret: character index 7, the start of line 2
+// when line 1 is "<?php".
+inline constexpr size_t kStartCaretIndex = 7;
 
 enum class LineBreak { CrLf, Lf, Cr };
 
@@ -41,19 +41,5 @@ std::string EditorTextOf(std::string_view editorBuffer);
 
 // The bytes of a script file written from the editor's buffer.
 std::string ScriptBytesOf(std::string_view editorBuffer, LineBreak style);
-
-// The whole file as bytes. Throws EFileError "Cannot open file "<path>". <reason>".
-std::string ReadFileBytes(const std::string& path);
-
-// Replaces the file atomically: a new file in the same directory, flushed and
-// renamed over the target with the target's permissions. On failure the old
-// file is untouched. Throws EFileError "Cannot create file "<path>". <reason>".
-void WriteFileAtomic(const std::string& path, std::string_view bytes);
-
-// Creates or empties the file and writes it in place (the temporary script).
-void WriteFilePlain(const std::string& path, std::string_view bytes);
-
-std::string CannotOpenMessage(const std::string& path, int error);
-std::string CannotCreateMessage(const std::string& path, int error);
 
 }  // namespace velinto

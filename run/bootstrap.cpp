@@ -1,5 +1,7 @@
 #include "run/bootstrap.h"
 
+#include "run/run_files.h"
+
 namespace velinto {
 
 std::string EscapeSingleQuoted(const std::string& value) {
@@ -28,7 +30,9 @@ std::string BuildBootstrap(const std::string& runDirFwd, const std::string& phpD
            "$_MAIN['tmpdir'] = '" +
            EscapeSingleQuoted(tmpDirFwd) +
            "';"
-           "include('__temp__.php');"
+           "include('" +
+           kTempScriptName +
+           "');"
            "require('" +
            php +
            "inc/kavo_suffix.php');"

@@ -1,6 +1,6 @@
 #include "run/error_report.h"
 
-#include "editor/script_file.h"
+#include "app/file_io.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
@@ -478,17 +478,15 @@ std::string BuildErrorReportFromBytes(std::string_view bytes, const std::string&
     return ReportOfEntries(ErrorEntriesFromBytes(bytes, tempScriptPath, style));
 }
 
-std::vector<ErrorEntry> ReadErrorLogEntries(const std::string& runDir) {
-    const std::string logPath = runDir + "err.log";
+std::vector<ErrorEntry> ReadErrorLogEntries(const std::string& logPath, const std::string& tempScriptPath) {
     const MappedLog log(logPath);
     const std::string read = log.mapped() ? std::string() : ReadFileBytes(logPath);
     ::unlink(logPath.c_str());  // a log that stays is reported again after the next run
-    return ErrorEntriesFromBytes(log.mapped() ? log.bytes() : std::string_view(read), runDir + "__temp__.php",
-                                 kHostPathStyle);
+    return ErrorEntriesFromBytes(log.mapped() ? log.bytes() : std::string_view(read), tempScriptPath, kHostPathStyle);
 }
 
-std::string ReportErrorLogText(const std::string& runDir) {
-    return ReportOfEntries(ReadErrorLogEntries(runDir));
+std::string ReportErrorLogText(const std::string& logPath, const std::string& tempScriptPath) {
+    return ReportOfEntries(ReadErrorLogEntries(logPath, tempScriptPath));
 }
 
 }  // namespace velinto

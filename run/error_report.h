@@ -53,15 +53,15 @@ std::vector<ErrorEntry> ErrorEntriesFromBytes(std::string_view bytes, const std:
 std::string ReportOfEntries(const std::vector<ErrorEntry>& entries,
                             const std::function<std::string(std::string_view)>& cut = {});
 
-// Reads runDir + "err.log" whole (mapped, not copied), deletes it (only after a successful read; a
-// failed delete is ignored) and returns the entries of its report against the
-// temporary script runDir + "__temp__.php". runDir ends with a separator.
-// Throws EFileError "Cannot open file "<path>". <reason>" when the log cannot
-// be read; the log then stays.
-std::vector<ErrorEntry> ReadErrorLogEntries(const std::string& runDir);
+// Reads the error log at `logPath` whole (mapped, not copied), deletes it
+// (only after a successful read; a failed delete is ignored) and returns the
+// entries of its report against the temporary script's path. Throws
+// EFileError "Cannot open file "<path>". <reason>" when the log cannot be
+// read; the log then stays.
+std::vector<ErrorEntry> ReadErrorLogEntries(const std::string& logPath, const std::string& tempScriptPath);
 
-// ReportOfEntries(ReadErrorLogEntries(runDir)).
-std::string ReportErrorLogText(const std::string& runDir);
+// ReportOfEntries(ReadErrorLogEntries(logPath, tempScriptPath)).
+std::string ReportErrorLogText(const std::string& logPath, const std::string& tempScriptPath);
 
 // The entry pattern: "^\[([^\]]+)\] ([^:]+):  (.*) in <path> on line (\d+)$"
 // where <path> is ([A-Z]:\\.+) for drive paths and (/.+) for POSIX paths.

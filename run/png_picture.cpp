@@ -5,7 +5,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "editor/script_file.h"
+#include "app/file_io.h"
 
 namespace velinto {
 

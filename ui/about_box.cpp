@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "app/version.h"
+
 namespace {
 
 // The box's design, in pixels of its client area.
@@ -91,7 +93,7 @@ TAboutBox::TAboutBox(QWidget* parent)
     ProgramIcon->setPixmap(RenderPicture(QStringLiteral(":/icons/velinto.svg"), kProgramIconRect.size(), dpr));
 
     ProductName = MakeLabel(Panel1, "ProductName", QStringLiteral("Velinto"), {112, 8});
-    Version = MakeLabel(Panel1, "Version", QStringLiteral("Version 1.10"), {112, 24});
+    Version = MakeLabel(Panel1, "Version", QStringLiteral("Version " VELINTO_VERSION), {112, 24});
     Copyright =
         MakeLabel(Panel1, "Copyright", QStringLiteral("Copyright \u00A9 2026 the Velinto developers"), {112, 48});
     Copyright2 =

@@ -3,7 +3,7 @@
 #include <QMessageBox>
 
 #include "app/full_stop.h"
-#include "editor/document_name.h"
+#include "app/version.h"
 
 namespace velinto {
 

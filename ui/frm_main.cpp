@@ -1,17 +1,14 @@
 #include "ui/frm_main.h"
 
 #include <Qsci/qsciscintilla.h>
-#include <sys/stat.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QToolBar>
@@ -19,9 +16,12 @@
 #include <QVBoxLayout>
 
 #include "app/delete_tree.h"
+#include "app/file_io.h"
+#include "editor/editor_buffer.h"
 #include "editor/editor_setup.h"
 #include "ui/about_box.h"
 #include "ui/action_guard.h"
+#include "ui/result_page.h"
 
 using namespace velinto;
 
@@ -161,20 +161,7 @@ void TFrmMain::CreatePages() {
     editorLayout->addWidget(SynEditor);
     editorLayout->addWidget(StatusBar1);
 
-    TabResult = new QWidget;
-    TabResult->setObjectName("TabResult");
-    ScbMain = new QScrollArea(TabResult);
-    ScbMain->setObjectName("ScbMain");
-    ScbMain->setFrameShape(QFrame::NoFrame);
-    ScbMain->setWidgetResizable(false);
-    ScbMain->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    ImgResult = new QLabel;
-    ImgResult->setObjectName("ImgResult");
-    ImgResult->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    ScbMain->setWidget(ImgResult);
-    auto* resultLayout = new QVBoxLayout(TabResult);
-    resultLayout->setContentsMargins(0, 0, 0, 0);
-    resultLayout->addWidget(ScbMain);
+    TabResult = new TResultPage;
 
     PgcMain->addWidget(TabEditor);
     PgcMain->addWidget(TabResult);
@@ -189,9 +176,7 @@ void TFrmMain::FormCreate(const std::string& executablePath) {
                                 : executablePath;
     FPaths = DeriveAppPaths(exe);
     SetFileName({});
-    struct stat st;
-    if (::stat(FPaths.FTmpDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-        ::mkdir(FPaths.FTmpDir.c_str(), 0777);  // a failure shows later, when a run needs it
+    CreateDirectoryIfMissing(FPaths.FTmpDir);
     FSavedText.clear();
     Execute(FileNew1);
     SynEditor->setFocus();
@@ -253,22 +238,6 @@ void TFrmMain::SynEditorKeyUp(int key, Qt::KeyboardModifiers shift) {
     ZoomOnKeyUp(SynEditor, key, shift);
 }
 
-std::string TFrmMain::EditorBuffer() const {
-    const auto length = static_cast<size_t>(SynEditor->SendScintilla(QsciScintilla::SCI_GETLENGTH));
-    if (length == 0) return {};
-    const auto* text = reinterpret_cast<const char*>(SynEditor->SendScintilla(QsciScintilla::SCI_GETCHARACTERPOINTER));
-    return std::string(text, length);
-}
-
-void TFrmMain::SetEditorBuffer(const std::string& bytes) {
-    SynEditor->SendScintilla(QsciScintilla::SCI_SETUNDOCOLLECTION, false);
-    SynEditor->SendScintilla(QsciScintilla::SCI_CLEARALL);
-    SynEditor->SendScintilla(QsciScintilla::SCI_APPENDTEXT, static_cast<unsigned long>(bytes.size()), bytes.data());
-    SynEditor->SendScintilla(QsciScintilla::SCI_SETUNDOCOLLECTION, true);
-    SynEditor->SendScintilla(QsciScintilla::SCI_EMPTYUNDOBUFFER);
-    SynEditor->SendScintilla(QsciScintilla::SCI_SETSAVEPOINT);
-}
-
 std::string TFrmMain::editorText() const {
-    return EditorTextOf(EditorBuffer());
+    return EditorTextOf(EditorBuffer(SynEditor));
 }

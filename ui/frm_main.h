@@ -11,13 +11,16 @@
 #include "editor/script_file.h"
 
 class QAction;
-class QLabel;
 class QMenu;
-class QScrollArea;
 class QStackedWidget;
 class QStatusBar;
 class QToolBar;
 class QsciScintilla;
+class TResultPage;
+
+namespace velinto {
+class ScriptRun;
+}
 
 // The program's only main window: a menu, a tool bar and two pages without
 // tabs (the script editor, the picture of a run). Every command is an action.
@@ -29,30 +32,9 @@ public:
     explicit TFrmMain(const std::string& executablePath = {});
     ~TFrmMain() override;
 
-    // Components, by their design names.
-    QToolBar* TlbMain = nullptr;
-    QStackedWidget* PgcMain = nullptr;
-    QWidget* TabEditor = nullptr;
-    QsciScintilla* SynEditor = nullptr;
-    QStatusBar* StatusBar1 = nullptr;
-    QWidget* TabResult = nullptr;
-    QScrollArea* ScbMain = nullptr;
-    QLabel* ImgResult = nullptr;
-    QMenu* File1 = nullptr;
-    QMenu* Run1 = nullptr;
-    QMenu* Help1 = nullptr;
-    QList<QIcon> ImageList1;
-
-    // The actions, in list order.
-    QAction* RunRun1 = nullptr;
-    QAction* RunStop1 = nullptr;
-    QAction* FileExit1 = nullptr;
-    QAction* FileOpen1 = nullptr;
-    QAction* FileSaveAs1 = nullptr;
-    QAction* FileNew1 = nullptr;
-    QAction* FileSave1 = nullptr;
-    QAction* HelpAbout1 = nullptr;
+    // The actions in list order, and the pictures they take by index.
     QList<QAction*> ActionList1() const;
+    QList<QIcon> ImageList1;
 
     // Executes an action: runs its handler only while the action is enabled.
     // Errors pass on to the caller (the action boundary shows them).
@@ -71,6 +53,27 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Components, by their design names.
+    QToolBar* TlbMain = nullptr;
+    QStackedWidget* PgcMain = nullptr;
+    QWidget* TabEditor = nullptr;
+    QsciScintilla* SynEditor = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
+    TResultPage* TabResult = nullptr;
+    QMenu* File1 = nullptr;
+    QMenu* Run1 = nullptr;
+    QMenu* Help1 = nullptr;
+
+    // The actions, in list order.
+    QAction* RunRun1 = nullptr;
+    QAction* RunStop1 = nullptr;
+    QAction* FileExit1 = nullptr;
+    QAction* FileOpen1 = nullptr;
+    QAction* FileSaveAs1 = nullptr;
+    QAction* FileNew1 = nullptr;
+    QAction* FileSave1 = nullptr;
+    QAction* HelpAbout1 = nullptr;
+
     // Construction.
     void CreateActions();
     void CreateMenuAndToolBar();
@@ -96,10 +99,8 @@ private:
     // Shared steps.
     void ConfirmSave();
     void SetFileName(const std::string& name);
-    int RunAndWait(const std::vector<std::string>& arguments);
-    void ResultStage(const std::string& runDir);
-    void ReportErrorLog(const std::string& runDir);
-    void ShowResultPicture(const std::string& path);
+    int RunAndWait(const velinto::ScriptRun& run);
+    void ResultStage(const velinto::ScriptRun& run);
 
     // The two modes of the window, applied from one table.
     enum class Mode { Editing, Running };
@@ -108,11 +109,6 @@ private:
     // The file dialogs of Open and Save As, pre-filled with a name; an empty
     // result means Cancel.
     std::string AskFileName(bool save, const std::string& prefill);
-
-    // The editor's content, byte for byte.
-    std::string EditorBuffer() const;
-    void SetEditorBuffer(const std::string& bytes);
-    void PlaceCaret(size_t index);
 
     bool FRunning = false;
     unsigned FRunNumber = 0;  // tells a run's own wait from a later run started during it

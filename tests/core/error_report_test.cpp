@@ -1,6 +1,7 @@
 #include "run/error_report.h"
 #include "unprivileged.h"
 
+#include "app/file_io.h"
 #include "editor/script_file.h"
 
 #include <gtest/gtest.h>
@@ -325,6 +326,7 @@ protected:
         std::filesystem::remove_all(dir_);
     }
     std::string LogPath() const { return runDir_ + "err.log"; }
+    std::string Report() const { return velinto::ReportErrorLogText(LogPath(), runDir_ + "__temp__.php"); }
     void WriteLog(const std::string& bytes) const { std::ofstream(LogPath(), std::ios::binary) << bytes; }
 
     std::filesystem::path dir_;
@@ -336,21 +338,20 @@ TEST_F(ErrorLogFile, IsReadReportedAndDeleted) {
     WriteLog("[15-Dec-2026 03:28:08 UTC] PHP Warning:  Undefined variable $x in " + runDir_ +
              "__temp__.php on line 2\n[15-Dec-2026 03:28:08 UTC] PHP Deprecated:  Old in " + runDir_ +
              "lib.php on line 7\n");
-    EXPECT_EQ(velinto::ReportErrorLogText(runDir_),
-              Join({Entry("15-Dec-2026 03:28:08 UTC", "PHP Warning", "2", "", "Undefined variable $x"),
-                    Entry("15-Dec-2026 03:28:08 UTC", "PHP Deprecated", "7", runDir_ + "lib.php", "Old")}));
+    EXPECT_EQ(Report(), Join({Entry("15-Dec-2026 03:28:08 UTC", "PHP Warning", "2", "", "Undefined variable $x"),
+                              Entry("15-Dec-2026 03:28:08 UTC", "PHP Deprecated", "7", runDir_ + "lib.php", "Old")}));
     EXPECT_FALSE(std::filesystem::exists(LogPath()));
 }
 
 TEST_F(ErrorLogFile, EmptyLogGivesEmptyReport) {
     WriteLog(std::string("\0[1] L:  a in /x on line 1\n", 28));
-    EXPECT_EQ(velinto::ReportErrorLogText(runDir_), "");
+    EXPECT_EQ(Report(), "");
     EXPECT_FALSE(std::filesystem::exists(LogPath()));
 }
 
 TEST_F(ErrorLogFile, UnreadableLogFailsAndStays) {
     try {
-        velinto::ReportErrorLogText(runDir_);
+        Report();
         ADD_FAILURE() << "no error for a missing log";
     } catch (const velinto::EFileError& e) {
         EXPECT_EQ(std::string(e.what()), "Cannot open file \"" + LogPath() + "\". No such file or directory");
@@ -358,7 +359,7 @@ TEST_F(ErrorLogFile, UnreadableLogFailsAndStays) {
     // A directory opens, but reading it fails.
     std::filesystem::create_directory(LogPath());
     try {
-        velinto::ReportErrorLogText(runDir_);
+        Report();
         ADD_FAILURE() << "no error for a directory";
     } catch (const velinto::EFileError& e) {
         EXPECT_EQ(std::string(e.what()), "Cannot open file \"" + LogPath() + "\". Is a directory");
@@ -370,9 +371,7 @@ TEST_F(ErrorLogFile, UndeletableLogIsReportedAgain) {
     WriteLog("[1] L:  a in /x on line 1\n");
     ::chmod(dir_.c_str(), 0555);
     const std::string report = Entry("1", "L", "1", "/x", "a");
-    EXPECT_TRUE(velinto::test::Unprivileged(dir_, [&] {
-        return velinto::ReportErrorLogText(runDir_) == report && velinto::ReportErrorLogText(runDir_) == report;
-    }));
+    EXPECT_TRUE(velinto::test::Unprivileged(dir_, [&] { return Report() == report && Report() == report; }));
 }
 
 // ---------------------------------------------------------------- real logs of PHP 8.2 with the runtime

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "editor/script_file.h"
+#include "app/file_io.h"
 
 using namespace velinto;
 namespace fs = std::filesystem;

@@ -1,7 +1,7 @@
 #pragma once
 // Runs of the drawing runtime (php/php.ini, php/inc/kavo_*.php) by the real
-// PHP interpreter exactly as Run starts it: the bootstrap, the argument vector
-// and the supervisor, in a fresh run directory. Needs the velinto_php target built.
+// PHP interpreter through the ScriptRun that Run uses, in a fresh run
+// directory. Needs the velinto_php target built.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -13,9 +13,8 @@
 #include <sstream>
 #include <string>
 
-#include "run/bootstrap.h"
 #include "run/png_picture.h"
-#include "run/supervisor.h"
+#include "run/script_run.h"
 
 namespace velinto::test {
 
@@ -69,18 +68,25 @@ protected:
     std::string RunDirFwd() const { return runDir_.string() + "/"; }
 
     RunResult Run(const std::string& script) {
-        WriteFile(runDir_ / "__temp__.php", script);
-        fs::remove(runDir_ / "err.log");
-        fs::remove(tmpDir_ / "temp.png");
-        fs::remove(tmpDir_ / "output.txt");
-        const std::string bootstrap = velinto::BuildBootstrap(RunDirFwd(), kPhpDir, tmpDir_.string() + "/");
+        velinto::RunFiles files;
+        files.runDir = files.runDirFwd = RunDirFwd();
+        files.phpDir = files.phpDirFwd = kPhpDir;
+        files.tmpDir = files.tmpDirFwd = tmpDir_.string() + "/";
+        const velinto::ScriptRun run(files);
+        fs::remove(files.ErrorLog());
+        fs::remove(files.tmpDir + "output.txt");
+        run.WriteScript(script, "");
         velinto::SupervisorHooks hooks{[] {}, [] { return true; }};
-        EXPECT_NE(velinto::SuperviseChild(velinto::InterpreterArguments(kPhpDir, bootstrap), hooks), -1);
-        fs::remove(runDir_ / "__temp__.php");
+        EXPECT_NE(run.Supervise(hooks, [] { return std::string(); }), -1);
+        EXPECT_FALSE(fs::exists(files.TempScript()));
         RunResult result;
-        if (fs::exists(runDir_ / "err.log")) result.log = ReadFile(runDir_ / "err.log");
-        if (fs::exists(tmpDir_ / "temp.png")) result.picture = velinto::DecodePngFile((tmpDir_ / "temp.png").string());
-        if (fs::exists(tmpDir_ / "output.txt")) result.output = ReadFile(tmpDir_ / "output.txt");
+        if (fs::exists(files.tmpDir + "output.txt")) result.output = ReadFile(files.tmpDir + "output.txt");
+        if (fs::exists(files.ErrorLog())) result.log = ReadFile(files.ErrorLog());  // as the interpreter wrote it
+        velinto::RunOutcome outcome = run.Collect();
+        if (outcome.kind == velinto::RunOutcome::Kind::Picture)
+            result.picture = std::move(outcome.picture);
+        else if (fs::exists(files.Picture()))  // written also beside a log, which the window reports instead
+            result.picture = velinto::DecodePngFile(files.Picture());
         return result;
     }
 

@@ -1,6 +1,6 @@
 // The drawing runtime (php/php.ini, php/inc/kavo_*.php) run by the real PHP
-// interpreter exactly as Run starts it: the bootstrap, the argument vector and
-// the supervisor, in a fresh run directory. Needs the velinto_php target built.
+// interpreter through the ScriptRun that Run uses, in a fresh run directory.
+// Needs the velinto_php target built.
 #include <regex>
 #include <string>
 #include <vector>

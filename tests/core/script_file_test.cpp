@@ -1,4 +1,5 @@
 #include "editor/script_file.h"
+#include "app/file_io.h"
 #include "unprivileged.h"
 
 #include <gtest/gtest.h>

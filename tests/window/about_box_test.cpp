@@ -25,6 +25,8 @@
 #include <fstream>
 #include <functional>
 
+using velinto::test::Action;
+
 namespace {
 
 // Waits for the About box to become the active modal widget, then hands it
@@ -282,7 +284,7 @@ TEST(AboutBox, EachRequestShowsAFreshModalBoxThatIsThenDestroyed) {
 class AboutFromTheWindow : public velinto::test::WindowTest {
 protected:
     void ShowFromWindow(const std::function<void(TAboutBox&)>& act) {
-        ShowAndRespond(act, [this] { window->HelpAbout1->trigger(); });
+        ShowAndRespond(act, [this] { Action(*window, "HelpAbout1")->trigger(); });
     }
 };
 
@@ -330,11 +332,11 @@ TEST_F(AboutFromTheWindow, OpensWhileAScriptRuns) {
             PressOK(box);
         });
         stillRunningAfterAbout = window->running();
-        window->RunStop1->trigger();
+        Action(*window, "RunStop1")->trigger();
     });
     // Should the About box never come, the run still ends.
-    QTimer::singleShot(10000, window.get(), [&] { window->RunStop1->trigger(); });
-    window->RunRun1->trigger();  // returns when the run has been stopped
+    QTimer::singleShot(10000, window.get(), [&] { Action(*window, "RunStop1")->trigger(); });
+    Action(*window, "RunRun1")->trigger();  // returns when the run has been stopped
 
     EXPECT_TRUE(sawRunning);
     EXPECT_TRUE(stillRunningAfterAbout) << "closing the About box ended the run";

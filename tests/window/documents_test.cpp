@@ -20,15 +20,15 @@ class DocumentsTest : public WindowTest {
 protected:
     std::pair<long, long> caret() {
         long line = 0, column = 0;
-        const long pos = window->SynEditor->SendScintilla(QsciScintilla::SCI_GETCURRENTPOS);
-        line = window->SynEditor->SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, pos);
-        column = pos - window->SynEditor->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, line) +
-                 window->SynEditor->SendScintilla(QsciScintilla::SCI_GETSELECTIONNCARETVIRTUALSPACE, 0);
+        const long pos = Editor(*window)->SendScintilla(QsciScintilla::SCI_GETCURRENTPOS);
+        line = Editor(*window)->SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, pos);
+        column = pos - Editor(*window)->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, line) +
+                 Editor(*window)->SendScintilla(QsciScintilla::SCI_GETSELECTIONNCARETVIRTUALSPACE, 0);
         return {line, column};
     }
     void open(const std::string& path, DialogResponder& responder) {
         responder.chooseFile(path);
-        window->FileOpen1->trigger();
+        Action(*window, "FileOpen1")->trigger();
     }
 };
 
@@ -44,7 +44,7 @@ TEST_F(DocumentsTest, OpenDropsTrailingBlankLinesKeepsEveryByteAndTheBreakStyle)
     EXPECT_EQ(window->lineBreak(), velinto::LineBreak::Lf);
     EXPECT_EQ(caret(), std::make_pair(1L, 0L));
     // Save writes it back without the dropped lines, byte for byte, in LF.
-    window->FileSave1->trigger();
+    Action(*window, "FileSave1")->trigger();
     EXPECT_EQ(readFile(path), "<?php\n// \xff\xfe caf\xc3\xa9 \0 nul\n$x = 1;"s);
     EXPECT_TRUE(responder.seen.size() == 1 && responder.seen[0].title == "Open");
 }
@@ -52,10 +52,10 @@ TEST_F(DocumentsTest, OpenDropsTrailingBlankLinesKeepsEveryByteAndTheBreakStyle)
 TEST_F(DocumentsTest, TheLastStyleReadIsUsedForNewDocumentsToo) {
     DialogResponder responder;
     open(writeFile("cr.php", "a\rb\r"), responder);
-    window->FileNew1->trigger();
+    Action(*window, "FileNew1")->trigger();
     const std::string target = (install->work / "new.php").string();
     responder.chooseFile(target);
-    window->FileSave1->trigger();  // untitled: Save goes through Save As
+    Action(*window, "FileSave1")->trigger();  // untitled: Save goes through Save As
     EXPECT_EQ(readFile(target), "<?php\r\r?>");
     EXPECT_EQ(window->windowTitle(), QString::fromStdString("Velinto v1.10 - " + target));
 }
@@ -66,26 +66,26 @@ TEST_F(DocumentsTest, CaretAtIndexSevenMayStandBeyondTheEndOfTheFirstLine) {
     EXPECT_EQ(caret(), std::make_pair(0L, 7L));
     open(writeFile("short.php", "ab\r\ncd"), responder);
     EXPECT_EQ(caret(), std::make_pair(1L, 3L));  // index 7 is column 3 of line 2, past its end
-    EXPECT_EQ(window->SynEditor->SendScintilla(QsciScintilla::SCI_GETSELECTIONNCARETVIRTUALSPACE, 0), 1);
+    EXPECT_EQ(Editor(*window)->SendScintilla(QsciScintilla::SCI_GETSELECTIONNCARETVIRTUALSPACE, 0), 1);
 }
 
 TEST_F(DocumentsTest, SaveAsAddsTheSuffixAndReplacesWithoutAsking) {
     const std::string existing = writeFile("there.php", "old");
     DialogResponder responder;
     responder.chooseFile((install->work / "there").string());  // typed without an extension
-    window->FileSaveAs1->trigger();
+    Action(*window, "FileSaveAs1")->trigger();
     EXPECT_EQ(readFile(existing), "<?php\r\n\r\n?>");
     EXPECT_EQ(responder.seen.size(), 1u);  // no question before replacing it
     EXPECT_EQ(responder.seen[0].title, "Save");
     EXPECT_EQ(window->document().FFileName, existing);
     // The dialog comes pre-filled with the current name.
     responder.cancelFile();
-    window->FileSaveAs1->trigger();
+    Action(*window, "FileSaveAs1")->trigger();
     EXPECT_EQ(responder.seen.back().text, "there.php");
 }
 
 TEST_F(DocumentsTest, BothDialogsFilterPhpFilesFirst) {
-    for (QAction* action : {window->FileOpen1, window->FileSaveAs1}) {
+    for (QAction* action : {Action(*window, "FileOpen1"), Action(*window, "FileSaveAs1")}) {
         DialogResponder responder;
         QStringList shown;
         QString selected, suffix;
@@ -111,11 +111,11 @@ TEST_F(DocumentsTest, OpenWithUnsavedChanges) {
     DialogResponder responder;
     // Cancel in the question: the Open dialog never shows.
     responder.press(QMessageBox::Cancel);
-    window->FileOpen1->trigger();
+    Action(*window, "FileOpen1")->trigger();
     EXPECT_EQ(responder.seen.size(), 1u);
     // No, then Cancel in the Open dialog: the text and its changes remain.
     responder.press(QMessageBox::No).cancelFile();
-    window->FileOpen1->trigger();
+    Action(*window, "FileOpen1")->trigger();
     EXPECT_EQ(responder.seen.size(), 3u);
     EXPECT_EQ(window->editorText(), edited);
     EXPECT_NE(window->savedText(), edited);
@@ -128,7 +128,7 @@ TEST_F(DocumentsTest, OpenWithUnsavedChanges) {
         dialog->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(path));
         QTest::keyClick(dialog->findChild<QLineEdit*>("fileNameEdit"), Qt::Key_Return);
     });
-    window->FileOpen1->trigger();
+    Action(*window, "FileOpen1")->trigger();
     EXPECT_TRUE(responder.done());
     EXPECT_EQ(readFile(saved), "<?php\r\nx\r\n?>");
     EXPECT_EQ(window->editorText(), "other\r\n");
@@ -139,12 +139,12 @@ TEST_F(DocumentsTest, NewAfterEditingAndNoBringsTheTemplateBack) {
     open(writeFile("mine.php", "mine"), responder);
     typeText("y");
     responder.press(QMessageBox::No);
-    window->FileNew1->trigger();
+    Action(*window, "FileNew1")->trigger();
     EXPECT_EQ(window->editorText(), "<?php\r\n\r\n?>\r\n");
     EXPECT_EQ(window->windowTitle(), "Velinto v1.10 - untitled");
     EXPECT_EQ(caret(), std::make_pair(1L, 0L));
     // Undo cannot bring the previous document back.
-    EXPECT_FALSE(window->SynEditor->isUndoAvailable());
+    EXPECT_FALSE(Editor(*window)->isUndoAvailable());
 }
 
 TEST_F(DocumentsTest, TypingAChangeAndTakingItBackIsClean) {
@@ -176,7 +176,7 @@ TEST_F(DocumentsTest, AFileThatCannotBeOpenedKeepsTheTextButTakesTheName) {
         const std::string before = window->editorText(), saved = window->savedText();
         DialogResponder responder;
         responder.press(QMessageBox::No).chooseFile(c.path).press(QMessageBox::Ok);
-        window->FileOpen1->trigger();
+        Action(*window, "FileOpen1")->trigger();
         ASSERT_EQ(responder.seen.size(), 3u);
         EXPECT_EQ(responder.seen[2].title, "Velinto v1.10");
         EXPECT_EQ(responder.seen[2].icon, QMessageBox::Critical);
@@ -197,7 +197,7 @@ TEST_F(DocumentsTest, AFailedSaveKeepsTheOldFileAndTheDocumentModified) {
     const fs::path moved = install->root / "moved";
     fs::rename(install->work, moved);
     responder.press(QMessageBox::Ok);
-    window->FileSave1->trigger();
+    Action(*window, "FileSave1")->trigger();
     ASSERT_EQ(responder.seen.size(), 2u);
     EXPECT_EQ(responder.seen[1].text.toStdString(), "Cannot create file \"" + path + "\". No such file or directory.");
     EXPECT_NE(window->editorText(), window->savedText());

@@ -23,7 +23,7 @@ protected:
             qobject_cast<QMessageBox*>(w)->button(QMessageBox::Ok)->click();
         });
         setEditorText(script);
-        window->RunRun1->trigger();
+        Action(*window, "RunRun1")->trigger();
         EXPECT_EQ(responder.seen.size(), 1u);
         if (responder.seen.empty()) return {};
         EXPECT_EQ(responder.seen[0].title, "Error");
@@ -31,7 +31,8 @@ protected:
         return responder.seen[0].text;
     }
     bool editing() const {
-        return !window->running() && window->PgcMain->currentIndex() == 0 && window->SynEditor->isEnabled();
+        return !window->running() && Part<QStackedWidget>(*window, "PgcMain")->currentIndex() == 0 &&
+               Editor(*window)->isEnabled();
     }
 };
 
@@ -56,7 +57,7 @@ TEST_F(ErrorReportWindowTest, AUsersOwnErrLogBesideASavedScriptIsReportedAndDele
         << "[15-Dec-2026 03:28:08 UTC] PHP Notice:  from before in /elsewhere/lib.php on line 9\n";
     DialogResponder open;
     open.chooseFile(path);
-    window->FileOpen1->trigger();
+    Action(*window, "FileOpen1")->trigger();
     const QString text = runAndReadBox("<?php size(5, 5);");
     EXPECT_EQ(text,
               "Time\t: 15-Dec-2026 03:28:08 UTC\r\nLevel\t: PHP Notice\r\nLine\t: 9\r\n"
@@ -108,9 +109,9 @@ TEST_F(ErrorReportWindowTest, RuntimeMistakesAreReportedAtTheLearnersLine) {
 
 TEST_F(ErrorReportWindowTest, ExitMidwayStillShowsThePictureDrawnSoFar) {
     setEditorText("<?php\nsize(10, 10);\nbackground('red');\nexit;\nbackground('blue');\n");
-    window->RunRun1->trigger();
-    EXPECT_EQ(window->PgcMain->currentIndex(), 1);
-    EXPECT_EQ(window->ImgResult->pixmap().toImage().pixelColor(5, 5), QColor(Qt::red));
+    Action(*window, "RunRun1")->trigger();
+    EXPECT_EQ(Part<QStackedWidget>(*window, "PgcMain")->currentIndex(), 1);
+    EXPECT_EQ(window->findChild<QLabel*>("ImgResult")->pixmap().toImage().pixelColor(5, 5), QColor(Qt::red));
 }
 
 }  // namespace

@@ -67,15 +67,16 @@ TEST_F(WindowTest, MenuAndToolBarAsLaidOut) {
     EXPECT_EQ(menus[0]->text(), "&File");
     EXPECT_EQ(menus[1]->text(), "&Run");
     EXPECT_EQ(menus[2]->text(), "&Help");
-    EXPECT_EQ(Names(window->File1->actions()),
+    EXPECT_EQ(Names(Part<QMenu>(*window, "File1")->actions()),
               QStringList({"FileNew1", "FileOpen1", "FileSave1", "FileSaveAs1", "-", "FileExit1"}));
-    EXPECT_EQ(Names(window->Run1->actions()), QStringList({"RunRun1", "RunStop1"}));
-    EXPECT_EQ(Names(window->Help1->actions()), QStringList({"HelpAbout1"}));
-    EXPECT_EQ(Names(window->TlbMain->actions()),
+    EXPECT_EQ(Names(Part<QMenu>(*window, "Run1")->actions()), QStringList({"RunRun1", "RunStop1"}));
+    EXPECT_EQ(Names(Part<QMenu>(*window, "Help1")->actions()), QStringList({"HelpAbout1"}));
+    EXPECT_EQ(Names(Part<QToolBar>(*window, "TlbMain")->actions()),
               QStringList({"FileNew1", "FileOpen1", "FileSave1", "-", "RunRun1", "RunStop1"}));
-    EXPECT_EQ(window->TlbMain->iconSize(), QSize(16, 16));
-    EXPECT_FALSE(window->TlbMain->isMovable());
-    auto* newButton = qobject_cast<QToolButton*>(window->TlbMain->widgetForAction(window->FileNew1));
+    EXPECT_EQ(Part<QToolBar>(*window, "TlbMain")->iconSize(), QSize(16, 16));
+    EXPECT_FALSE(Part<QToolBar>(*window, "TlbMain")->isMovable());
+    auto* newButton =
+        qobject_cast<QToolButton*>(Part<QToolBar>(*window, "TlbMain")->widgetForAction(Action(*window, "FileNew1")));
     ASSERT_NE(newButton, nullptr);
     EXPECT_EQ(newButton->size(), QSize(24, 24));
     EXPECT_EQ(newButton->toolButtonStyle(), Qt::ToolButtonIconOnly);
@@ -93,12 +94,12 @@ struct ModeView {
 
 ModeView ModeOf(const TFrmMain& w) {
     return {w.running(),
-            w.RunRun1->isEnabled(),
-            w.RunRun1->isVisible(),
-            w.RunStop1->isEnabled(),
-            w.RunStop1->isVisible(),
-            w.SynEditor->isEnabled(),
-            w.PgcMain->currentIndex()};
+            Action(w, "RunRun1")->isEnabled(),
+            Action(w, "RunRun1")->isVisible(),
+            Action(w, "RunStop1")->isEnabled(),
+            Action(w, "RunStop1")->isVisible(),
+            Editor(w)->isEnabled(),
+            Part<QStackedWidget>(w, "PgcMain")->currentIndex()};
 }
 constexpr ModeView kEditing{false, true, true, false, false, true, 0};
 
@@ -110,9 +111,9 @@ TEST_F(WindowTest, StartsUntitledCleanAndInTheEditingMode) {
     EXPECT_TRUE(fs::is_directory(install->tmpDir()));
     EXPECT_EQ(window->paths().FTmpDir, install->root.string() + "/tmp/");
     EXPECT_EQ(window->paths().FPhpDirFwd, install->root.string() + "/php/");
-    EXPECT_TRUE(window->SynEditor->hasFocus());
-    for (QAction* a : {window->FileNew1, window->FileOpen1, window->FileSave1, window->FileSaveAs1, window->FileExit1,
-                       window->HelpAbout1})
+    EXPECT_TRUE(Editor(*window)->hasFocus());
+    for (QAction* a : {Action(*window, "FileNew1"), Action(*window, "FileOpen1"), Action(*window, "FileSave1"),
+                       Action(*window, "FileSaveAs1"), Action(*window, "FileExit1"), Action(*window, "HelpAbout1")})
         EXPECT_TRUE(a->isEnabled() && a->isVisible()) << a->objectName().toStdString();
 }
 
@@ -144,7 +145,7 @@ TEST_F(WindowTest, F9DoesNothingWhileRunningAndStopKeysDoNothingWhileEditing) {
     key(Qt::Key_F2, Qt::ControlModifier);
     EXPECT_EQ(ModeOf(*window), kEditing);
     // A disabled action's handler never runs, also when another command executes it.
-    window->Execute(window->RunStop1);
+    window->Execute(Action(*window, "RunStop1"));
     EXPECT_EQ(ModeOf(*window), kEditing);
 }
 
@@ -193,12 +194,12 @@ TEST_F(WindowTest, ExitActionAsksLikeTheCloseBox) {
     typeText("x");
     DialogResponder responder;
     responder.press(QMessageBox::Cancel);
-    window->FileExit1->trigger();
+    Action(*window, "FileExit1")->trigger();
     EXPECT_TRUE(window->isVisible());
     ASSERT_EQ(responder.seen.size(), 1u);
     EXPECT_EQ(responder.seen[0].text, "Program telah diubah. Simpan?");
     responder.press(QMessageBox::No);
-    window->FileExit1->trigger();
+    Action(*window, "FileExit1")->trigger();
     EXPECT_FALSE(window->isVisible());
 }
 
@@ -216,12 +217,12 @@ TEST_F(WindowTest, YesToTheSaveQuestionSavesThenCloses) {
 namespace {
 
 TEST_F(WindowTest, ReleasingTheZoomKeysInTheEditorZoomsIt) {
-    const int before = EditorFontPointSize(window->SynEditor);
-    QTest::keyClick(window->SynEditor, Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(EditorFontPointSize(window->SynEditor), before + 1);
-    EXPECT_EQ(GutterFontPointSize(window->SynEditor), before + 1);
-    QTest::keyClick(window->SynEditor, Qt::Key_Minus, Qt::ControlModifier);
-    EXPECT_EQ(EditorFontPointSize(window->SynEditor), before);
+    const int before = EditorFontPointSize(Editor(*window));
+    QTest::keyClick(Editor(*window), Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(EditorFontPointSize(Editor(*window)), before + 1);
+    EXPECT_EQ(GutterFontPointSize(Editor(*window)), before + 1);
+    QTest::keyClick(Editor(*window), Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_EQ(EditorFontPointSize(Editor(*window)), before);
 }
 
 }  // namespace
@@ -229,8 +230,8 @@ TEST_F(WindowTest, ReleasingTheZoomKeysInTheEditorZoomsIt) {
 namespace {
 
 TEST_F(WindowTest, ZoomKeysTypeNothingAndTheKeypadDoesNotZoom) {
-    const int size = EditorFontPointSize(window->SynEditor);
-    const long zoom = window->SynEditor->SendScintilla(QsciScintilla::SCI_GETZOOM);
+    const int size = EditorFontPointSize(Editor(*window));
+    const long zoom = Editor(*window)->SendScintilla(QsciScintilla::SCI_GETZOOM);
     for (auto [key, mods] : std::initializer_list<std::pair<Qt::Key, Qt::KeyboardModifiers>>{
              {Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier},
              {Qt::Key_Minus, Qt::ControlModifier | Qt::KeypadModifier},
@@ -239,10 +240,10 @@ TEST_F(WindowTest, ZoomKeysTypeNothingAndTheKeypadDoesNotZoom) {
              {Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier},
              {Qt::Key_Minus, Qt::ControlModifier},
              {Qt::Key_Underscore, Qt::ControlModifier | Qt::ShiftModifier}}) {
-        QTest::keyClick(window->SynEditor, key, mods);
+        QTest::keyClick(Editor(*window), key, mods);
     }
-    EXPECT_EQ(window->SynEditor->SendScintilla(QsciScintilla::SCI_GETZOOM), zoom);
-    EXPECT_EQ(EditorFontPointSize(window->SynEditor), size);  // +1, then -1, -1 down to the floor of 10
+    EXPECT_EQ(Editor(*window)->SendScintilla(QsciScintilla::SCI_GETZOOM), zoom);
+    EXPECT_EQ(EditorFontPointSize(Editor(*window)), size);  // +1, then -1, -1 down to the floor of 10
     EXPECT_EQ(window->editorText(), window->savedText());
 }
 

@@ -35,7 +35,7 @@ class RunTest : public WindowTest {
 protected:
     void run(const std::string& script) {
         setEditorText(script);
-        window->RunRun1->trigger();
+        Action(*window, "RunRun1")->trigger();
     }
     // After every run, finished or stopped.
     void expectCleanAfterRun(const fs::path& runDir) {
@@ -44,42 +44,43 @@ protected:
         EXPECT_EQ(ChildProcesses(), 0);
     }
     bool editing() const {
-        return !window->running() && window->RunRun1->isVisible() && window->RunRun1->isEnabled() &&
-               !window->RunStop1->isVisible() && !window->RunStop1->isEnabled() && window->SynEditor->isEnabled() &&
-               window->PgcMain->currentIndex() == 0;
+        return !window->running() && Action(*window, "RunRun1")->isVisible() &&
+               Action(*window, "RunRun1")->isEnabled() && !Action(*window, "RunStop1")->isVisible() &&
+               !Action(*window, "RunStop1")->isEnabled() && Editor(*window)->isEnabled() &&
+               Part<QStackedWidget>(*window, "PgcMain")->currentIndex() == 0;
     }
-    QImage picture() const { return window->ImgResult->pixmap().toImage(); }
+    QImage picture() const { return window->findChild<QLabel*>("ImgResult")->pixmap().toImage(); }
 };
 
 TEST_F(RunTest, APictureIsShownAtItsOwnSizeUntilEscGoesBackToTheEditor) {
     run("<?php\nsize(120, 80);\nbackground('white');\nfill('red');\nno_stroke();\nrect(10, 10, 40, 30);\n");
     EXPECT_TRUE(window->running());
-    EXPECT_EQ(window->PgcMain->currentIndex(), 1);
-    EXPECT_FALSE(window->SynEditor->isEnabled());
-    EXPECT_TRUE(window->RunStop1->isVisible() && window->RunStop1->isEnabled());
-    EXPECT_FALSE(window->RunRun1->isVisible() || window->RunRun1->isEnabled());
+    EXPECT_EQ(Part<QStackedWidget>(*window, "PgcMain")->currentIndex(), 1);
+    EXPECT_FALSE(Editor(*window)->isEnabled());
+    EXPECT_TRUE(Action(*window, "RunStop1")->isVisible() && Action(*window, "RunStop1")->isEnabled());
+    EXPECT_FALSE(Action(*window, "RunRun1")->isVisible() || Action(*window, "RunRun1")->isEnabled());
     expectCleanAfterRun(install->tmpDir());
     const QImage image = picture();
     ASSERT_EQ(image.size(), QSize(120, 80));
-    EXPECT_EQ(window->ImgResult->pos(), QPoint(0, 0));
+    EXPECT_EQ(window->findChild<QLabel*>("ImgResult")->pos(), QPoint(0, 0));
     EXPECT_EQ(image.pixelColor(20, 20), QColor(Qt::red));
     EXPECT_EQ(image.pixelColor(100, 70), QColor(Qt::white));
     EXPECT_TRUE(fs::exists(install->tmpDir() / "temp.png"));
 
     key(Qt::Key_F9);  // Run does nothing while the picture is shown
-    EXPECT_EQ(window->PgcMain->currentIndex(), 1);
+    EXPECT_EQ(Part<QStackedWidget>(*window, "PgcMain")->currentIndex(), 1);
 
     key(Qt::Key_Escape);
     EXPECT_TRUE(editing());
-    EXPECT_TRUE(window->SynEditor->hasFocus());
+    EXPECT_TRUE(Editor(*window)->hasFocus());
     EXPECT_FALSE(fs::exists(install->tmpDir() / "temp.png"));
 }
 
 TEST_F(RunTest, ALargePictureScrollsBothWays) {
     run("<?php size(3000, 2000);");
     ASSERT_EQ(picture().size(), QSize(3000, 2000));
-    EXPECT_GT(window->ScbMain->horizontalScrollBar()->maximum(), 0);
-    EXPECT_GT(window->ScbMain->verticalScrollBar()->maximum(), 0);
+    EXPECT_GT(window->findChild<QScrollArea*>("ScbMain")->horizontalScrollBar()->maximum(), 0);
+    EXPECT_GT(window->findChild<QScrollArea*>("ScbMain")->verticalScrollBar()->maximum(), 0);
 }
 
 TEST_F(RunTest, ANamedDocumentRunsInItsOwnDirectoryWithItsUnsavedText) {
@@ -87,7 +88,7 @@ TEST_F(RunTest, ANamedDocumentRunsInItsOwnDirectoryWithItsUnsavedText) {
     const std::string path = writeFile("main.php", "<?php\n");
     DialogResponder responder;
     responder.chooseFile(path);
-    window->FileOpen1->trigger();
+    Action(*window, "FileOpen1")->trigger();
     // Unsaved: includes a file beside it by its relative name.
     run("<?php\ninclude 'shape.php';\nsize($side, 2 * $side);\n");
     EXPECT_EQ(picture().size(), QSize(30, 60));
@@ -100,7 +101,7 @@ TEST_F(RunTest, ANamedDocumentRunsInItsOwnDirectoryWithItsUnsavedText) {
 TEST_F(RunTest, TheTemporaryScriptHasTheDocumentsBreakStyle) {
     DialogResponder responder;
     responder.chooseFile(writeFile("cr.php", "<?php\r$a = 1;\r"));
-    window->FileOpen1->trigger();
+    Action(*window, "FileOpen1")->trigger();
     // The script reads its own copy back: its length is the width, its CRs the height.
     const std::string script =
         "<?php\n$s = file_get_contents('__temp__.php');\nsize(strlen($s), substr_count($s, \"\\r\"));";
@@ -170,14 +171,14 @@ TEST_F(RunTest, OddDirectoryNamesAndFloodsOfOutputRunLikeAnyOther) {
     window = std::make_unique<TFrmMain>(install->exePath());
     run("<?php size(7, 3); for ($i = 0; $i < 100; $i++) echo str_repeat('x', 1 << 20);");
     EXPECT_EQ(picture().size(), QSize(7, 3));
-    window->RunStop1->trigger();
+    Action(*window, "RunStop1")->trigger();
 
     fs::create_directory(install->work / "sub'dir \\ \xc3\xa9");
     const std::string path = (install->work / "sub'dir \\ \xc3\xa9" / "pic.php").string();
     std::ofstream(path) << "<?php";
     DialogResponder responder;
     responder.press(QMessageBox::No).chooseFile(path);
-    window->FileOpen1->trigger();
+    Action(*window, "FileOpen1")->trigger();
     run("<?php size(4, 9);");
     EXPECT_EQ(picture().size(), QSize(4, 9));
     expectCleanAfterRun(install->work / "sub'dir \\ \xc3\xa9");
@@ -210,8 +211,8 @@ TEST_F(RunTest, SavingUnderTheTemporaryScriptsNameDuringARunKeepsTheFile) {
     DialogResponder responder;
     responder.chooseFile(target);
     QTimer::singleShot(300, window.get(), [&] {
-        window->FileSaveAs1->trigger();
-        window->RunStop1->trigger();
+        Action(*window, "FileSaveAs1")->trigger();
+        Action(*window, "RunStop1")->trigger();
     });
     run("<?php\nwhile (true) { usleep(1000); }\n");
     EXPECT_TRUE(editing());
@@ -224,7 +225,7 @@ TEST_F(RunTest, RunPressedRightAfterStopEndsTheStoppedInterpreterFirst) {
     bool firstAliveDuringSecond = true;
     QTimer::singleShot(400, window.get(), [&] {
         // Stop and Run handled in one pass of the wait, before it could kill the first child.
-        window->RunStop1->trigger();
+        Action(*window, "RunStop1")->trigger();
         setEditorText("<?php usleep(300000); size(3, 3);");
         QTimer::singleShot(150, window.get(), [&] {
             std::ifstream in(pidFile);
@@ -234,12 +235,12 @@ TEST_F(RunTest, RunPressedRightAfterStopEndsTheStoppedInterpreterFirst) {
             std::string pid, name, state;
             firstAliveDuringSecond = first > 0 && stat >> pid >> name >> state && state != "Z";
         });
-        window->RunRun1->trigger();
+        Action(*window, "RunRun1")->trigger();
     });
     run("<?php\nfile_put_contents('" + pidFile + "', getmypid());\nwhile (true) { usleep(1000); }\n");
     EXPECT_FALSE(firstAliveDuringSecond);
     EXPECT_EQ(picture().size(), QSize(3, 3));
-    window->RunStop1->trigger();
+    Action(*window, "RunStop1")->trigger();
     expectCleanAfterRun(install->tmpDir());
 }
 
@@ -253,7 +254,7 @@ TEST_F(RunTest, ATemporaryScriptThatCannotBeWrittenLeavesNoHourglass) {
     DialogResponder responder;
     const std::string path = writeFile("gone.php", "<?php");
     responder.chooseFile(path);
-    window->FileOpen1->trigger();
+    Action(*window, "FileOpen1")->trigger();
     const fs::path moved = install->root / "moved";
     fs::rename(install->work, moved);
     responder.press(QMessageBox::Ok);
@@ -271,7 +272,7 @@ TEST_F(RunTest, ADocumentSavedUnderTheTemporaryScriptsNameIsNeverOverwritten) {
     const std::string path = writeFile("__temp__.php", "<?php // the learner's own file");
     DialogResponder responder;
     responder.chooseFile(path).press(QMessageBox::Ok);
-    window->FileOpen1->trigger();
+    Action(*window, "FileOpen1")->trigger();
     run("<?php size(5, 5);");
     ASSERT_EQ(responder.seen.size(), 2u);
     EXPECT_TRUE(responder.seen[1].text.contains("Save it under another name first"));

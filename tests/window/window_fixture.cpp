@@ -101,7 +101,7 @@ void WindowTest::SetUp() {
     window = std::make_unique<TFrmMain>(install->exePath());
     window->show();
     QApplication::setActiveWindow(window.get());
-    window->SynEditor->setFocus();
+    Editor(*window)->setFocus();
 }
 
 void WindowTest::TearDown() {
@@ -112,14 +112,14 @@ void WindowTest::TearDown() {
 void WindowTest::typeText(const std::string& text) {
     for (char c : text) {
         if (c == '\n')
-            QTest::keyClick(window->SynEditor, Qt::Key_Return);
+            QTest::keyClick(Editor(*window), Qt::Key_Return);
         else
-            QTest::keyClick(window->SynEditor, c);
+            QTest::keyClick(Editor(*window), c);
     }
 }
 
 void WindowTest::setEditorText(const std::string& text) {
-    window->SynEditor->SendScintilla(QsciScintilla::SCI_SETTEXT, text.c_str());
+    Editor(*window)->SendScintilla(QsciScintilla::SCI_SETTEXT, text.c_str());
 }
 
 void WindowTest::key(int k, Qt::KeyboardModifiers mods) {

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "tests/support/window_parts.h"
 #include "ui/frm_main.h"
 
 namespace velinto::test {

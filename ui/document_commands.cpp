@@ -6,16 +6,14 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
-#include "editor/caret_index.h"
+#include "app/file_io.h"
+#include "editor/editor_buffer.h"
 #include "ui/action_guard.h"
 #include "ui/frm_main.h"
 
 using namespace velinto;
 
 namespace {
-
-const char* const kTemplate = "<?php\n\n?>";
-constexpr size_t kCaretIndex = 7;
 
 // The file dialogs' filter, in the form "label|patterns|label|patterns".
 const char* const kFilter = "PHP files (*.php)|*.php|All files|*.*";
@@ -58,8 +56,8 @@ void TFrmMain::ConfirmSave() {
 
 void TFrmMain::FileNew1Execute() {
     ConfirmSave();
-    SetEditorBuffer(kTemplate);
-    PlaceCaret(kCaretIndex);
+    SetEditorBuffer(SynEditor, kNewDocumentText);
+    PlaceCaret(SynEditor, kStartCaretIndex);
     FSavedText = editorText();
     SetFileName({});
 }
@@ -72,9 +70,9 @@ std::string TFrmMain::FileOpen1BeforeExecute() {
 void TFrmMain::FileOpen1Accept(const std::string& fileName) {
     SetFileName(fileName);
     const ScriptText script = ParseScript(ReadFileBytes(fileName));
-    SetEditorBuffer(SerializeScript(script.lines, LineBreak::Lf));  // the editor's own breaks
+    SetEditorBuffer(SynEditor, SerializeScript(script.lines, LineBreak::Lf));  // the editor's own breaks
     FLineBreak = script.style;
-    PlaceCaret(kCaretIndex);
+    PlaceCaret(SynEditor, kStartCaretIndex);
     FSavedText = EditorText(script.lines);
 }
 
@@ -83,7 +81,7 @@ void TFrmMain::FileSave1Execute() {
         Execute(FileSaveAs1);
         return;
     }
-    const std::string buffer = EditorBuffer();
+    const std::string buffer = EditorBuffer(SynEditor);
     WriteFileAtomic(FDocument.FFileName, ScriptBytesOf(buffer, FLineBreak));
     FSavedText = EditorTextOf(buffer);
 }
@@ -110,22 +108,4 @@ std::string TFrmMain::AskFileName(bool save, const std::string& prefill) {
     if (!prefill.empty()) dialog.selectFile(QFile::decodeName(prefill.c_str()));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return QFile::encodeName(dialog.selectedFiles().constFirst()).toStdString();
-}
-
-void TFrmMain::PlaceCaret(size_t index) {
-    auto send = [this](unsigned int message, unsigned long w = 0) {
-        return static_cast<size_t>(SynEditor->SendScintilla(message, w));
-    };
-    const size_t lineCount = send(QsciScintilla::SCI_GETLENGTH) == 0 ? 0 : send(QsciScintilla::SCI_GETLINECOUNT);
-    auto lineLength = [&](size_t line) {
-        return send(QsciScintilla::SCI_GETLINEENDPOSITION, line) - send(QsciScintilla::SCI_POSITIONFROMLINE, line);
-    };
-    const CaretPos caret = CaretAtIndex(lineCount, lineLength, index);
-    const size_t length = lineCount ? lineLength(caret.line) : 0;
-    const size_t position = send(QsciScintilla::SCI_POSITIONFROMLINE, caret.line) + std::min(caret.column, length);
-    const size_t virtualSpace = caret.column > length ? caret.column - length : 0;
-    SynEditor->SendScintilla(QsciScintilla::SCI_SETEMPTYSELECTION, static_cast<unsigned long>(position));
-    SynEditor->SendScintilla(QsciScintilla::SCI_SETSELECTIONNCARETVIRTUALSPACE, 0UL, static_cast<long>(virtualSpace));
-    SynEditor->SendScintilla(QsciScintilla::SCI_SETSELECTIONNANCHORVIRTUALSPACE, 0UL, static_cast<long>(virtualSpace));
-    SynEditor->SendScintilla(QsciScintilla::SCI_SCROLLCARET);
 }

@@ -1,0 +1,38 @@
+// Every name and path of one run, spelled in one place.
+#pragma once
+#include <string>
+
+#include "app/app_paths.h"
+
+namespace velinto {
+
+// The copy of the editor's text that the interpreter runs, in the run directory.
+inline constexpr const char* kTempScriptName = "__temp__.php";
+// The interpreter's error log, in the run directory.
+inline constexpr const char* kErrorLogName = "err.log";
+// The picture the drawing runtime writes, in the temporary directory.
+inline constexpr const char* kPictureName = "temp.png";
+
+// The directories of one run, each ending in a separator, and the files in
+// them. A run copies these when it starts, so a document named or saved
+// elsewhere during the run does not move its files.
+struct RunFiles {
+    std::string runDir, runDirFwd;  // working directory and include path of the interpreter
+    std::string phpDir, phpDirFwd;  // the interpreter and the drawing runtime
+    std::string tmpDir, tmpDirFwd;  // the program's temporary directory
+
+    // The run of an untitled document, in the temporary directory.
+    static RunFiles InTemporaryDirectory(const AppPaths& paths) {
+        return {paths.FTmpDir, paths.FTmpDirFwd, paths.FPhpDir, paths.FPhpDirFwd, paths.FTmpDir, paths.FTmpDirFwd};
+    }
+    // The run of a document with a file, in the file's directory.
+    static RunFiles InDirectory(const AppPaths& paths, const std::string& dir, const std::string& dirFwd) {
+        return {dir, dirFwd, paths.FPhpDir, paths.FPhpDirFwd, paths.FTmpDir, paths.FTmpDirFwd};
+    }
+
+    std::string TempScript() const { return runDir + kTempScriptName; }
+    std::string ErrorLog() const { return runDir + kErrorLogName; }
+    std::string Picture() const { return tmpDir + kPictureName; }
+};
+
+}  // namespace velinto

@@ -1,0 +1,34 @@
+// The main window's parts as tests and benchmarks reach them: by object name,
+// as a user's tools would, not through members of the window.
+#pragma once
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QAction>
+#include <QWidget>
+#include <cstdlib>
+#include <iostream>
+
+namespace velinto::test {
+
+// The child of `window` of type T named `name`. A missing part ends the
+// program at once: every later step would only fail for the same reason.
+template <class T>
+T* Part(const QWidget& window, const char* name) {
+    T* part = window.findChild<T*>(QString::fromLatin1(name));
+    if (!part) {
+        std::cerr << "the window has no " << name << "\n";
+        std::abort();
+    }
+    return part;
+}
+
+inline QAction* Action(const QWidget& window, const char* name) {
+    return Part<QAction>(window, name);
+}
+
+inline QsciScintilla* Editor(const QWidget& window) {
+    return Part<QsciScintilla>(window, "SynEditor");
+}
+
+}  // namespace velinto::test

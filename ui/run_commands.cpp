@@ -1,0 +1,103 @@
+// Run and Stop: the window's side of a run. The run itself (the temporary
+// script, the interpreter, what it left) is a ScriptRun; here the window
+// switches its modes, shows the hourglass and then the outcome.
+#include <Qsci/qsciscintilla.h>
+#include <signal.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QStackedWidget>
+
+#include "editor/editor_buffer.h"
+#include "run/script_run.h"
+#include "ui/frm_main.h"
+#include "ui/result_page.h"
+
+using namespace velinto;
+
+namespace {
+
+// Keeps the hourglass for as long as it lives, and always takes it back.
+class WaitCursor {
+public:
+    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { Restore(); }
+    void Restore() {
+        if (active_) QGuiApplication::restoreOverrideCursor();
+        active_ = false;
+    }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+
+private:
+    bool active_ = true;
+};
+
+void ShowErrorBox(QWidget* parent, const std::string& message) {
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"), QString::fromLocal8Bit(message), QMessageBox::Ok,
+                    parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setEscapeButton(QMessageBox::Ok);
+    box.exec();
+}
+
+}  // namespace
+
+void TFrmMain::RunRun1Execute() {
+    FRunning = true;
+    const unsigned runNumber = ++FRunNumber;
+    // A run stopped a moment ago may still wait for its interpreter to be
+    // killed (its wait resumes only after this run): kill it now.
+    if (FActiveChild > 0) ::kill(-FActiveChild, SIGKILL);
+    ApplyMode(Mode::Running);
+    WaitCursor cursor;
+
+    const ScriptRun run(FDocument.FFileName.empty()
+                            ? RunFiles::InTemporaryDirectory(FPaths)
+                            : RunFiles::InDirectory(FPaths, FDocument.FFileDir, FDocument.FFileDirFwd));
+    try {
+        run.WriteScript(ScriptBytesOf(EditorBuffer(SynEditor), FLineBreak), FDocument.FFileName);
+    } catch (...) {
+        cursor.Restore();
+        Execute(RunStop1);
+        throw;
+    }
+    RunAndWait(run);
+    cursor.Restore();
+
+    if (FRunning && runNumber == FRunNumber) ResultStage(run);
+}
+
+int TFrmMain::RunAndWait(const ScriptRun& run) {
+    const unsigned runNumber = FRunNumber;
+    SupervisorHooks hooks;
+    hooks.pumpMessages = [] { QCoreApplication::processEvents(QEventLoop::AllEvents); };
+    // A run counts as stopped once Stop has run, also when another run began since.
+    hooks.running = [this, runNumber] { return FRunning && runNumber == FRunNumber; };
+    const pid_t outer = FActiveChild;
+    hooks.started = [this](pid_t child) { FActiveChild = child; };
+    const int result = run.Supervise(hooks, [this] { return FDocument.FFileName; });
+    FActiveChild = outer;
+    return result;
+}
+
+void TFrmMain::ResultStage(const ScriptRun& run) {
+    RunOutcome outcome = run.Collect();
+    if (outcome.kind == RunOutcome::Kind::Picture) {
+        TabResult->ShowPicture(std::move(outcome.picture));
+        PgcMain->setCurrentIndex(1);
+        return;
+    }
+    ShowErrorBox(this, outcome.message);  // the error log's report, or what could not be read
+    Execute(RunStop1);
+}
+
+void TFrmMain::RunStop1Execute() {
+    ScriptRun::DeletePicture(FPaths);
+    ApplyMode(Mode::Editing);
+    PgcMain->setCurrentIndex(0);
+    SynEditor->setFocus();
+    FRunning = false;
+}
