@@ -25,6 +25,7 @@ void ScriptRun::WriteScript(std::string_view scriptBytes, const std::string& doc
     // A picture left by an earlier run (one stopped while its interpreter was
     // still writing) must never pass for this run's.
     ::unlink(files_.Picture().c_str());
+    ::unlink(files_.Output().c_str());
     const std::string tempScript = files_.TempScript();
     if (documentPath == tempScript)
         throw EFileError("This script cannot run while it is saved as \"" + tempScript +
@@ -58,9 +59,12 @@ RunOutcome ScriptRun::Collect() const {
     RunOutcome outcome;
     try {
         if (Exists(files_.ErrorLog())) {
-            outcome.message = ReportErrorLogText(files_.ErrorLog(), files_.TempScript());
+            ::unlink(files_.Output().c_str());
+            outcome.entries = ReadErrorLogEntries(files_.ErrorLog(), files_.TempScript());
+            outcome.message = ReportOfEntries(outcome.entries);
             outcome.kind = RunOutcome::Kind::Report;
         } else {
+            outcome.output = TakeRunOutput(files_.Output());
             outcome.picture = DecodePngFile(files_.Picture());
             outcome.kind = RunOutcome::Kind::Picture;
         }
@@ -71,8 +75,10 @@ RunOutcome ScriptRun::Collect() const {
     return outcome;
 }
 
-void ScriptRun::DeletePicture(const AppPaths& paths) {
-    ::unlink(RunFiles::InTemporaryDirectory(paths).Picture().c_str());
+void ScriptRun::DeleteResultFiles(const AppPaths& paths) {
+    const RunFiles files = RunFiles::InTemporaryDirectory(paths);
+    ::unlink(files.Picture().c_str());
+    ::unlink(files.Output().c_str());
 }
 
 }  // namespace velinto

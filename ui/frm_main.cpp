@@ -19,8 +19,10 @@
 #include "app/file_io.h"
 #include "editor/editor_buffer.h"
 #include "editor/editor_setup.h"
+#include "editor/script_marks.h"
 #include "ui/about_box.h"
 #include "ui/action_guard.h"
+#include "ui/output_pane.h"
 #include "ui/result_page.h"
 
 using namespace velinto;
@@ -150,6 +152,7 @@ void TFrmMain::CreatePages() {
     SynEditor = new QsciScintilla(TabEditor);
     SynEditor->setObjectName("SynEditor");
     ConfigureEditor(SynEditor);
+    FScriptMarks = new TScriptMarks(SynEditor);
     SynEditor->installEventFilter(this);
     StatusBar1 = new QStatusBar(TabEditor);
     StatusBar1->setObjectName("StatusBar1");
@@ -162,6 +165,8 @@ void TFrmMain::CreatePages() {
     editorLayout->addWidget(StatusBar1);
 
     TabResult = new TResultPage;
+    MemOutput = new TOutputPane;
+    TabResult->Panes()->addWidget(MemOutput);
 
     PgcMain->addWidget(TabEditor);
     PgcMain->addWidget(TabResult);

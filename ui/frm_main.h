@@ -16,7 +16,9 @@ class QStackedWidget;
 class QStatusBar;
 class QToolBar;
 class QsciScintilla;
+class TOutputPane;
 class TResultPage;
+class TScriptMarks;
 
 namespace velinto {
 class ScriptRun;
@@ -60,6 +62,8 @@ private:
     QsciScintilla* SynEditor = nullptr;
     QStatusBar* StatusBar1 = nullptr;
     TResultPage* TabResult = nullptr;
+    TOutputPane* MemOutput = nullptr;  // on TabResult, under the picture
+    TScriptMarks* FScriptMarks = nullptr;
     QMenu* File1 = nullptr;
     QMenu* Run1 = nullptr;
     QMenu* Help1 = nullptr;

@@ -74,13 +74,13 @@ protected:
         files.tmpDir = files.tmpDirFwd = tmpDir_.string() + "/";
         const velinto::ScriptRun run(files);
         fs::remove(files.ErrorLog());
-        fs::remove(files.tmpDir + "output.txt");
+        fs::remove(files.Output());
         run.WriteScript(script, "");
         velinto::SupervisorHooks hooks{[] {}, [] { return true; }};
         EXPECT_NE(run.Supervise(hooks, [] { return std::string(); }), -1);
         EXPECT_FALSE(fs::exists(files.TempScript()));
         RunResult result;
-        if (fs::exists(files.tmpDir + "output.txt")) result.output = ReadFile(files.tmpDir + "output.txt");
+        if (fs::exists(files.Output())) result.output = ReadFile(files.Output());
         if (fs::exists(files.ErrorLog())) result.log = ReadFile(files.ErrorLog());  // as the interpreter wrote it
         velinto::RunOutcome outcome = run.Collect();
         if (outcome.kind == velinto::RunOutcome::Kind::Picture)
