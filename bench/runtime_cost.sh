@@ -26,6 +26,9 @@ bootstrap() {  # <run dir> <php dir>
     printf "%s" "\$tmp = getcwd();set_include_path('$1');chdir('$1');require('$2inc/kavo_prefix.php');\$_MAIN['tmpdir'] = '$work/tmp/';include('__temp__.php');require('$2inc/kavo_suffix.php');chdir(\$tmp);"
 }
 php=${src}php
+# A runtime whose php.ini names its extensions is started as the program
+# starts it, with the system's extra ini files turned off.
+if grep -q '^extension' "${src}php.ini"; then export PHP_INI_SCAN_DIR=; fi
 hyperfine -N --warmup 5 "$@" \
     -n "bare interpreter, empty script" "$php -c $work/bare/ -r \"$(bootstrap "$work/empty/" "$work/bare/")\"" \
     -n "runtime, script draws nothing" "$php -c $src -r \"$(bootstrap "$work/empty/" "$src")\"" \

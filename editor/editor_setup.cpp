@@ -9,7 +9,9 @@
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QToolTip>
+#include <QWheelEvent>
 
+#include "editor/line_limit.h"
 #include "editor/scheme_lexer.h"
 #include "editor/zoom.h"
 
@@ -20,7 +22,6 @@ using Sci = QsciScintillaBase;
 constexpr int kStartPointSize = 10;
 constexpr int kGutterStartPointSize = 8;
 constexpr int kMarginLineColumn = 80;
-constexpr int kLastScrollColumn = 1024;  // 0-based: the caret may stand at 1-based column 1025
 constexpr int kTabWidth = 8;
 
 long Send(QsciScintilla* e, unsigned int message, unsigned long w = 0, long l = 0) {
@@ -38,20 +39,13 @@ void SetGutterWidth(QsciScintilla* e) {
     e->setMarginWidth(0, 2 + 2 + 4 + 3 * digit);
 }
 
-// The view scrolls horizontally as far as column 1024.
-void SetScrollWidth(QsciScintilla* e) {
-    const int digit = static_cast<int>(
-        e->SendScintilla(Sci::SCI_TEXTWIDTH, static_cast<unsigned long>(velinto::Style::Default), "0"));
-    Send(e, Sci::SCI_SETSCROLLWIDTH, static_cast<unsigned long>(kLastScrollColumn * digit));
-}
-
 void SetFontSizes(QsciScintilla* e, int points) {
     if (auto* lexer = qobject_cast<SchemeLexer*>(e->lexer())) lexer->SetPointSize(points);
     Send(e, Sci::SCI_STYLESETSIZE, Sci::STYLE_DEFAULT, points);
     QFont gutter = TextFont(points);
     e->setMarginsFont(gutter);
     SetGutterWidth(e);
-    SetScrollWidth(e);
+    KeepWithinLineLimit(e);
 }
 
 // A new line starts with the blanks that begin the line before it.
@@ -128,6 +122,7 @@ void SmartEnd(QsciScintilla* e, bool extend) {
     } else {
         Send(e, Sci::SCI_SETEMPTYSELECTION, static_cast<unsigned long>(target));
     }
+    KeepWithinLineLimit(e);
     Send(e, Sci::SCI_CHOOSECARETX);
     Send(e, Sci::SCI_SCROLLCARET);
 }
@@ -145,29 +140,24 @@ void MoveFocus(QsciScintilla* e, bool forward) {
     } while (w && w != e);
 }
 
-// The caret may stand beyond the end of a line, but not past column 1025.
-void LimitCaretColumn(QsciScintilla* e) {
-    const auto main = static_cast<unsigned long>(Send(e, Sci::SCI_GETMAINSELECTION));
-    const long virtualSpace = Send(e, Sci::SCI_GETSELECTIONNCARETVIRTUALSPACE, main);
-    if (virtualSpace == 0) return;
-    const long caret = Send(e, Sci::SCI_GETSELECTIONNCARET, main);
-    const long column = Send(e, Sci::SCI_GETCOLUMN, static_cast<unsigned long>(caret));
-    if (column + virtualSpace <= kLastScrollColumn) return;
-    const long allowed = std::max<long>(0, kLastScrollColumn - column);
-    const bool empty = Send(e, Sci::SCI_GETSELECTIONNANCHOR, main) == caret &&
-                       Send(e, Sci::SCI_GETSELECTIONNANCHORVIRTUALSPACE, main) == virtualSpace;
-    Send(e, Sci::SCI_SETSELECTIONNCARETVIRTUALSPACE, main, allowed);
-    if (empty) Send(e, Sci::SCI_SETSELECTIONNANCHORVIRTUALSPACE, main, allowed);
-}
-
 class EditorKeys : public QObject {
 public:
-    explicit EditorKeys(QsciScintilla* editor) : QObject(editor), editor_(editor) {}
+    explicit EditorKeys(QsciScintilla* editor) : QObject(editor), editor_(editor), view_(editor->viewport()) {
+        editor->installEventFilter(this);
+        view_->installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        // The font size changes only by the zoom keys: Ctrl with the wheel does nothing,
+        // over the text or passed on to the editor by a scroll bar at its end.
+        if ((watched == editor_ || watched == view_) && event->type() == QEvent::Wheel)
+            return static_cast<QWheelEvent*>(event)->modifiers() & Qt::ControlModifier;
         if (watched != editor_ || event->type() != QEvent::KeyPress) return false;
         const auto* key = static_cast<QKeyEvent*>(event);
+        // Keys act on a caret within the line limit, also when it has moved
+        // since the last screen update.
+        KeepWithinLineLimit(editor_);
         const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
         const bool plain = !(mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
         switch (key->key()) {
@@ -186,15 +176,18 @@ protected:
             case Qt::Key_Plus:
             case Qt::Key_Minus:
             case Qt::Key_Underscore:
-                // With Ctrl these keys zoom when they are released; pressed, they type nothing.
-                return (mods & Qt::ControlModifier) && !(mods & Qt::AltModifier);
+                // With Ctrl these keys zoom when they are released; pressed, they type
+                // nothing, whatever other modifiers are down.
+                return mods & Qt::ControlModifier;
             default:
-                return false;
+                // Past column 1025 a typed character would never come into view.
+                return !key->text().isEmpty() && key->text().front().isPrint() && CaretAtLineLimit(editor_);
         }
     }
 
 private:
     QsciScintilla* editor_;
+    QWidget* view_;
 };
 
 // While the vertical thumb is dragged, a hint shows the top line's number.
@@ -260,8 +253,7 @@ void ConfigureEditor(QsciScintilla* editor) {
     Send(editor, Sci::SCI_SETVSCROLLBAR, 1);
     editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Send(editor, Sci::SCI_SETSCROLLWIDTHTRACKING, 0);
-    SetScrollWidth(editor);
+    LimitLineWidth(editor);
     Send(editor, Sci::SCI_SETVIRTUALSPACEOPTIONS, Sci::SCVS_USERACCESSIBLE);
     Send(editor, Sci::SCI_SETEXTRAASCENT, 0);
     Send(editor, Sci::SCI_SETEXTRADESCENT, 0);
@@ -270,12 +262,9 @@ void ConfigureEditor(QsciScintilla* editor) {
     for (int key : {Sci::SCK_ADD, Sci::SCK_SUBTRACT, Sci::SCK_DIVIDE})
         Send(editor, Sci::SCI_CLEARCMDKEY, static_cast<unsigned long>(key | (Sci::SCMOD_CTRL << 16)));
 
-    editor->installEventFilter(new EditorKeys(editor));
+    new EditorKeys(editor);
     QObject::connect(editor, &QsciScintillaBase::SCN_CHARADDED, editor, [editor](int ch) {
         if (ch == '\n') AutoIndent(editor);
-    });
-    QObject::connect(editor, &QsciScintillaBase::SCN_UPDATEUI, editor, [editor](int updated) {
-        if (updated & Sci::SC_UPDATE_SELECTION) LimitCaretColumn(editor);
     });
     QScrollBar* bar = editor->verticalScrollBar();
     QObject::connect(bar, &QScrollBar::sliderPressed, editor, [editor] { ShowTopLineHint(editor); });
@@ -291,11 +280,6 @@ void ZoomOnKeyUp(QsciScintilla* editor, int key, Qt::KeyboardModifiers modifiers
     const std::optional<int> size = velinto::ZoomedPointSize(
         EditorFontPointSize(editor), zoomKey, modifiers & Qt::ControlModifier, modifiers & Qt::ShiftModifier);
     if (size) SetFontSizes(editor, *size);
-}
-
-void ZoomOnKeyRelease(QsciScintilla* editor, const QKeyEvent& event) {
-    if (event.type() != QEvent::KeyRelease || event.isAutoRepeat()) return;
-    ZoomOnKeyUp(editor, event.key(), event.modifiers());
 }
 
 int EditorFontPointSize(QsciScintilla* editor) {

@@ -4,7 +4,6 @@
 #include <QFont>
 #include <Qt>
 
-class QKeyEvent;
 class QsciScintilla;
 
 // The text font: Liberation Mono, or the system's fixed-pitch font where it
@@ -25,10 +24,6 @@ void ConfigureEditor(QsciScintilla* editor);
 // =/+ key grows the font by a point, Ctrl with its -/_ key shrinks it to no
 // less than 10 points; then the gutter numbers take the text's size.
 void ZoomOnKeyUp(QsciScintilla* editor, int key, Qt::KeyboardModifiers modifiers);
-
-// The same for a key-release event, as an event filter sees it: a release
-// that belongs to auto-repeat is ignored, so holding a key down zooms once.
-void ZoomOnKeyRelease(QsciScintilla* editor, const QKeyEvent& event);
 
 // The point sizes of the editor's text and of its gutter numbers.
 int EditorFontPointSize(QsciScintilla* editor);

@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
 #endif
@@ -81,13 +82,26 @@ VELINTO_CHILD_CODE int StartChild(void* data) {
     return 127;
 }
 
+// The child's environment: this process's, with the interpreter's scan for
+// extra ini files turned off, so that it starts with only the extensions its
+// own ini file names.
+std::vector<char*> ChildEnvironment() {
+    static constexpr char kNoScan[] = "PHP_INI_SCAN_DIR=";
+    std::vector<char*> env;
+    for (char** e = environ; *e != nullptr; ++e)
+        if (std::strncmp(*e, kNoScan, sizeof kNoScan - 1) != 0) env.push_back(*e);
+    env.push_back(const_cast<char*>(kNoScan));
+    env.push_back(nullptr);
+    return env;
+}
+
 // Starts the child the way posix_spawn does: without copying this process's
 // memory (a fork of a large window process costs milliseconds per run).
-pid_t Spawn(char* const* args, int devNull, int errorPipe) {
+pid_t Spawn(char* const* args, char* const* environment, int devNull, int errorPipe) {
     void* stack =
         ::mmap(nullptr, kChildStackSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
     if (stack == MAP_FAILED) return -1;
-    ChildStart start{args, environ, devNull, errorPipe, ::getpid()};
+    ChildStart start{args, environment, devNull, errorPipe, ::getpid()};
     sigset_t all, old;
     sigfillset(&all);
     ::pthread_sigmask(SIG_SETMASK, &all, &old);
@@ -139,7 +153,8 @@ int SuperviseChild(const std::vector<std::string>& argv, const SupervisorHooks& 
         ::close(errorPipe[1]);
         return -1;
     }
-    const pid_t pid = Spawn(args.data(), devNull, errorPipe[1]);
+    const std::vector<char*> environment = ChildEnvironment();
+    const pid_t pid = Spawn(args.data(), environment.data(), devNull, errorPipe[1]);
     ::close(errorPipe[1]);
     ::close(devNull);
     if (pid < 0) {

@@ -69,7 +69,7 @@ fi
 mkdir -p "$prefix"
 command -v rsvg-convert >/dev/null || die "rsvg-convert is missing: sudo apt install librsvg2-bin"
 command -v php8.2 >/dev/null ||
-  echo "install-user: warning: php8.2 is missing, Run will not work: sudo apt install php8.2-cli php8.2-gd" >&2
+  echo "install-user: warning: php8.2 is missing, Run will not work: sudo apt install php8.2-cli php8.2-gd libcairo2" >&2
 [ -w "$prefix" ] || die "$prefix is not writable; Velinto needs a directory of its own that you can write"
 
 # ---------------------------------------------------------------- build

@@ -8,7 +8,8 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
+
+#include "ui/screen_centre.h"
 
 #include "app/version.h"
 
@@ -138,11 +139,7 @@ void ShowAboutBox() {
     QWidget* owner = QApplication::activeWindow();
     QPointer<TAboutBox> box = new TAboutBox(owner);
 
-    QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
-    if (screen) {
-        const QRect area = screen->availableGeometry();
-        box->move(area.center() - QPoint(box->width() / 2, box->height() / 2));
-    }
+    CentreOnScreen(box, owner);
 
     box->exec();
     delete box.data();

@@ -10,6 +10,7 @@
 #include "editor/editor_buffer.h"
 #include "ui/action_guard.h"
 #include "ui/frm_main.h"
+#include "ui/screen_centre.h"
 
 using namespace velinto;
 
@@ -38,8 +39,9 @@ void TFrmMain::SetFileName(const std::string& name) {
 
 void TFrmMain::ConfirmSave() {
     if (editorText() == FSavedText) return;
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), QStringLiteral("Program telah diubah. Simpan?"),
-                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
+    ScreenCentredMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"),
+                                QStringLiteral("Program telah diubah. Simpan?"),
+                                QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::Cancel);
     switch (box.exec()) {

@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
-#include <QKeyEvent>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QStackedWidget>
@@ -19,6 +18,7 @@
 #include "app/file_io.h"
 #include "editor/editor_buffer.h"
 #include "editor/editor_setup.h"
+#include "editor/key_up_filter.h"
 #include "editor/script_marks.h"
 #include "ui/about_box.h"
 #include "ui/action_guard.h"
@@ -132,7 +132,9 @@ void TFrmMain::CreateMenuAndToolBar() {
     TlbMain->setContentsMargins(4, 0, 0, 0);
     TlbMain->setFixedHeight(28);
     TlbMain->addActions({FileNew1, FileOpen1, FileSave1});
-    TlbMain->addSeparator();
+    // The buttons sit side by side; the separator is the one gap, 8 pixels wide.
+    TlbMain->layout()->setSpacing(0);
+    TlbMain->widgetForAction(TlbMain->addSeparator())->setFixedWidth(8);
     TlbMain->addActions({RunRun1, RunStop1});
     for (QAction* action : TlbMain->actions()) {
         if (QWidget* button = TlbMain->widgetForAction(action); button && !action->isSeparator()) {
@@ -146,6 +148,7 @@ void TFrmMain::CreateMenuAndToolBar() {
 void TFrmMain::CreatePages() {
     PgcMain = new QStackedWidget(this);
     PgcMain->setObjectName("PgcMain");
+    PgcMain->setFocusPolicy(Qt::TabFocus);  // next after the editor in the focus order
 
     TabEditor = new QWidget;
     TabEditor->setObjectName("TabEditor");
@@ -154,6 +157,7 @@ void TFrmMain::CreatePages() {
     ConfigureEditor(SynEditor);
     FScriptMarks = new TScriptMarks(SynEditor);
     SynEditor->installEventFilter(this);
+    new KeyUpFilter(SynEditor, [this](int key, Qt::KeyboardModifiers shift) { SynEditorKeyUp(key, shift); });
     StatusBar1 = new QStatusBar(TabEditor);
     StatusBar1->setObjectName("StatusBar1");
     StatusBar1->setFixedHeight(19);
@@ -232,10 +236,6 @@ void TFrmMain::HelpAbout1Execute() {
 
 bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::ToolTip) return true;  // the window shows no tooltips
-    if (watched == SynEditor && event->type() == QEvent::KeyRelease) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (!key->isAutoRepeat()) SynEditorKeyUp(key->key(), key->modifiers());
-    }
     return QMainWindow::eventFilter(watched, event);
 }
 

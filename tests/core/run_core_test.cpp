@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <vector>
 
 #include "run/bootstrap.h"
 #include "run/supervisor.h"
@@ -80,6 +81,28 @@ TEST(Supervisor, StandardStreamsAreTheNullDeviceAndNothingElseIsInherited) {
     for (const char* fd : {" 0 -> /dev/null", " 2 -> /dev/null"})  // 1 is the redirection
         EXPECT_NE(listing.find(fd), std::string::npos) << listing;
     EXPECT_EQ(listing.find("leak-marker"), std::string::npos) << listing;
+    fs::remove_all(dir);
+}
+
+TEST(Supervisor, TheChildHasTheCallersEnvironmentWithTheIniScanTurnedOff) {
+    ::setenv("PHP_INI_SCAN_DIR", "/etc/php/8.2/cli/conf.d", 1);
+    ::setenv("VELINTO_TEST_KEPT", "kept value", 1);
+    std::string pattern = (fs::temp_directory_path() / "velinto-sup-XXXXXX").string();
+    const fs::path dir = ::mkdtemp(pattern.data());
+    const std::string out = dir / "out";
+    SupervisorHooks hooks{[] {}, [] { return true; }};
+    EXPECT_EQ(SuperviseChild({"/bin/sh", "-c", "env > '" + out + "'"}, hooks), 0);
+    ::unsetenv("PHP_INI_SCAN_DIR");
+    ::unsetenv("VELINTO_TEST_KEPT");
+    std::ifstream in(out);
+    std::vector<std::string> scans;
+    bool kept = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.starts_with("PHP_INI_SCAN_DIR=")) scans.push_back(line);
+        kept |= line == "VELINTO_TEST_KEPT=kept value";
+    }
+    EXPECT_EQ(scans, std::vector<std::string>{"PHP_INI_SCAN_DIR="});
+    EXPECT_TRUE(kept);
     fs::remove_all(dir);
 }
 

@@ -128,6 +128,21 @@ TEST_F(RuntimeTest, ApiFunctionsDrawWhereAndHowTheySay) {
         {"raw GD through canvas()",
          "imagefilledrectangle(canvas(), 0, 0, 9, 9, 0x0000FF);",
          {{5, 5, kBlue}, {12, 5, kWhite}}},
+        {"raw GD and shapes in the order they were drawn",
+         "no_stroke(); fill('red'); rect(0, 0, 20, 20); imagefilledrectangle(canvas(), 10, 0, 29, 9, 0x0000FF);"
+         "fill('lime'); rect(25, 0, 10, 10);",
+         {{5, 5, kRed}, {15, 5, kBlue}, {15, 15, kRed}, {30, 5, kGreen}}},
+        {"a GD image kept in a variable follows the shapes",
+         "$c = canvas(); imagefilledrectangle($c, 0, 0, 9, 9, 0x0000FF); no_stroke(); fill('red'); rect(5, 0, 10, 10);"
+         "imagefilledrectangle($c, 12, 0, 19, 9, 0x0000FF); imagefilledrectangle($c, 0, 20, 9, 29, imagecolorat($c, 8, 5));",
+         {{2, 5, kBlue}, {8, 5, kRed}, {16, 5, kBlue}, {5, 25, kRed}}},
+        {"a line of weight 1 at whole numbers is crisp",
+         "line(10, 0, 10, 399); line(0, 20, 399, 20);",
+         {{10, 200, kBlack}, {9, 200, kWhite}, {11, 200, kWhite}, {200, 20, kBlack}, {200, 19, kWhite}, {200, 21, kWhite}}},
+        {"a JPEG picture",
+         "$p = imagecreatetruecolor(2, 2); imagefill($p, 0, 0, 0x0000FF); imagejpeg($p, 'blue.jpg', 100);"
+         "image('blue.jpg', 10, 10, 40);",
+         {{30, 30, kBlue}, {55, 30, kWhite}}},
         {"a picture beside the script, scaled",
          "$p = imagecreatetruecolor(2, 2); imagefill($p, 0, 0, 0x0000FF); imagepng($p, 'blue.png');"
          "image('blue.png', 10, 10, 40); image('blue.png', 100, 10, 20, 60);",
@@ -146,12 +161,12 @@ TEST_F(RuntimeTest, ApiFunctionsDrawWhereAndHowTheySay) {
 }
 
 TEST_F(RuntimeTest, EdgesAreSmoothAlsoForThickStrokes) {
-    // Across the edge of a thick diagonal line there are blended pixels
+    // Across the edges of a thick diagonal line there are blended pixels
     // between the line's colour and the background, not a hard step.
     const RunResult run = Run("<?php\nstroke('black'); stroke_weight(12); line(50, 60, 350, 340);\n");
     ASSERT_TRUE(run.picture);
     int partial = 0;
-    for (uint32_t x = 100; x < 300; ++x) {
+    for (uint32_t x = 0; x < 400; ++x) {
         const Rgb c = run.At(x, 100);
         partial += c.r > 20 && c.r < 235;
     }
@@ -179,6 +194,21 @@ TEST_F(RuntimeTest, CanvasSizeTextAndMathsHelpers) {
     for (uint32_t y = 60; y < 105; ++y)
         for (uint32_t x = 20; x < 160; ++x) blue += Near(run.At(x, y), kBlue, 40);
     EXPECT_GT(blue, 100) << "no blue letters where the text should be";
+}
+
+TEST_F(RuntimeTest, TextSizeIsTheHeightOfACapitalLetter) {
+    for (const char* font : {"sans", "serif", "mono bold"}) {
+        SCOPED_TRACE(font);
+        const RunResult run = Run(std::string("<?php\ntext_font('") + font + "'); text_size(100); text('H', 50, 200);\n");
+        ASSERT_FALSE(run.log) << *run.log;
+        ASSERT_TRUE(run.picture);
+        uint32_t top = 400, bottom = 0;
+        for (uint32_t y = 0; y < 400; ++y)
+            for (uint32_t x = 0; x < 400; ++x)
+                if (run.At(x, y).r < 128) top = std::min(top, y), bottom = std::max(bottom, y);
+        EXPECT_EQ(bottom, 200u) << "the letter stands on the line y";
+        EXPECT_NEAR(int(bottom) - int(top) + 1, 100, 1);
+    }
 }
 
 // ---------------------------------------------------------------- errors
@@ -212,7 +242,7 @@ TEST_F(RuntimeTest, ErrorsAreOneLogLineAtTheLearnersLine) {
         {"$shape = null;\n$shape->draw();", "Fatal error", 3, "Error: Call to a member function draw() on null", true},
         {"chdir('/');\n$size = $radius + 1;", "Warning", 3, "Undefined variable $radius", false},
         {"file_put_contents('notes.ttf', 'not a font');\ntext_font('notes.ttf');\ntext('Hi', 10, 10);", "Warning", 4,
-         "text(): imagettftext(): Could not read font", false},
+         R"(text(): could not read the font "notes.ttf")", false},
         {"circle(1, 1, 1)\ncircle(2, 2, 2);", "Parse error", 2,
          R"(A ";" is probably missing at the end of this line (PHP: syntax error, unexpected identifier "circle"))",
          true},
@@ -232,6 +262,76 @@ TEST_F(RuntimeTest, ErrorsAreOneLogLineAtTheLearnersLine) {
         EXPECT_EQ(fs::exists(runDir_ / "reached"), !c.stops);
         EXPECT_TRUE(run.picture) << "the picture is written also after an error";
         fs::remove(runDir_ / "reached");
+    }
+}
+
+// Values that would put the drawing library out of its range or into an
+// error state: each one is either one error at the learner's line or drawn
+// (cut to the canvas), and the picture drawn before it is always kept.
+struct BadValueCase {
+    const char* name;
+    const char* script;  // its first line is line 3, after a red mark in the bottom left corner
+    const char* error;   // the error logged at line 3, or nullptr when the value is drawn
+    std::vector<Probe> probes;
+};
+
+TEST_F(RuntimeTest, BadValuesGiveOneErrorAtTheLearnersLineOrAClippedDrawing) {
+    const std::vector<BadValueCase> cases = {
+        {"not a number", "circle(NAN, 100, 10);", "circle(): x must be a number, got NAN (not a number)", {}},
+        {"endless radius", "circle(100, 100, INF);", "circle(): the radius must be a number, got an endless number", {}},
+        {"endless weight", "stroke_weight(-INF);", "stroke_weight(): the weight must be a number, got an endless number", {}},
+        {"weight too wide to draw", "stroke_weight(1e12);",
+         "stroke_weight(): the weight must be at most 100000 pixels, got 1000000000000", {}},
+        {"a missing font", "text_font('nofont.ttf');",
+         R"(text_font(): there is no font called "nofont.ttf": use "sans", "serif", "mono" (each also with " bold") )"
+         "or a .ttf file beside your script",
+         {}},
+        {"a line to 1e300", "stroke_weight(3); line(0, 0, 1e300, 1e300); line(0, 1e300, 1e300, 1e300);",
+         nullptr, {{200, 200, kBlack}, {300, 100, kWhite}}},
+        {"a line between two far-off ends", "stroke_weight(3); line(-1e300, 100, 1e300, 100);", nullptr,
+         {{200, 100, kBlack}, {200, 110, kWhite}}},
+        {"a circle of radius 1e12 touching the canvas", "fill('blue'); circle(200, 100 - 1e12, 1e12);", nullptr,
+         {{200, 50, kBlue}, {0, 20, kBlue}, {399, 90, kBlue}, {200, 150, kWhite}, {200, 100, kBlack}}},
+        {"a circle of radius 1e12 around the canvas", "fill(0, 0, 255, 0.5); circle(200, 200, 1e12);", nullptr,
+         {{0, 0, {127, 127, 255}}, {399, 200, {127, 127, 255}}}},
+        {"shapes far off the canvas",
+         "circle(1e300, -1e300, 10); ellipse(-1e300, 5, 1e299, 1e300); rect(1e308, 1e308, 1e308, 1e308, 1e308);"
+         "arc(200, 200, 50, 1e300, -1e300); bezier(0, 0, 1e300, 1e300, -1e300, 1e300, 400, 0); text('Hi', 1e300, -1e300);"
+         "forward(1e308); forward(1e308); forward(10);",
+         nullptr, {}},
+        {"flat ellipses", "ellipse(100, 200, 0, 50); ellipse(300, 200, 50, 0);", nullptr,
+         {{100, 180, kBlack}, {280, 200, kBlack}}},
+        {"a polygon of 100,000 points",
+         "$p = []; for ($i = 0; $i < 100000; $i++) { $a = $i * 2 * M_PI / 100000;"
+         " $p[] = [200 + cos($a) * 100, 200 + sin($a) * 100]; } fill('blue'); polygon($p);",
+         nullptr, {{200, 200, kBlue}, {200, 90, kWhite}}},
+        {"text of 1 MB", "text_size(20); text(str_repeat(\"\\u{2588}\", 350000), 10, 100);", nullptr,
+         {{15, 95, kBlack}, {395, 95, kBlack}, {15, 120, kWhite}}},
+        {"empty text and broken UTF-8",
+         "text('', 10, 10); if (text_width('') != 0) throw new Exception('width');"
+         "text(\"\\xff\\xfe\\u{2588}\\0\\u{2588}\", 10, 100); text_width(\"\\xff\");",
+         nullptr, {}},
+    };
+    const std::regex entry(R"(^\[[^\]]+\] PHP Fatal error:  (.*) in (/.*) on line (\d+)\n$)");
+    for (const BadValueCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RunResult run = Run(std::string("<?php\nno_stroke(); fill('red'); rect(0, 390, 10, 10); fill('white'); "
+                                              "stroke('black');\n") + c.script + "\n");
+        if (c.error != nullptr) {
+            ASSERT_TRUE(run.log);
+            std::smatch m;
+            ASSERT_TRUE(std::regex_match(*run.log, m, entry)) << "not one entry: " << *run.log;
+            EXPECT_EQ(m[1], c.error);
+            EXPECT_EQ(std::stoi(m[3]), 3);
+        } else {
+            EXPECT_FALSE(run.log) << *run.log;
+        }
+        ASSERT_TRUE(run.picture);
+        EXPECT_FALSE(Near(run.At(5, 395), kWhite, 3)) << "the picture drawn before is lost";
+        for (const Probe& p : c.probes) {
+            const Rgb got = run.At(p.x, p.y);
+            EXPECT_TRUE(Near(got, p.colour, 3)) << "at " << p.x << "," << p.y << ": " << Show(got);
+        }
     }
 }
 

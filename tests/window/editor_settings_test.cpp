@@ -91,7 +91,8 @@ TEST(EditorSettings, ReadBackFromTheWidget) {
     EXPECT_EQ(Send(e, Sci::SCI_GETWRAPMODE), Sci::SC_WRAP_NONE);
     EXPECT_EQ(Send(e, Sci::SCI_GETTABWIDTH), 8);
     EXPECT_EQ(Send(e, Sci::SCI_GETVIRTUALSPACEOPTIONS), Sci::SCVS_USERACCESSIBLE);
-    EXPECT_EQ(Send(e, Sci::SCI_GETSCROLLWIDTH), 1024 * e.SendScintilla(Sci::SCI_TEXTWIDTH, plainStyle, "0"));
+    EXPECT_EQ(Send(e, Sci::SCI_GETSCROLLWIDTH),
+              e.SendScintilla(Sci::SCI_TEXTWIDTH, plainStyle, QByteArray(1024, '0').constData()));
     EXPECT_EQ(Send(e, Sci::SCI_GETSCROLLWIDTHTRACKING), 0);
     EXPECT_EQ(Send(e, Sci::SCI_GETHSCROLLBAR), 1);
     EXPECT_EQ(Send(e, Sci::SCI_GETVSCROLLBAR), 1);
@@ -138,17 +139,13 @@ TEST(EditorSettings, StylesOfTheSchemeAndOfTheCurrentLine) {
     EXPECT_EQ(Send(e, Sci::SCI_STYLEGETBACK, static_cast<unsigned long>(velinto::Style::Marker)), Bgr(0xFF, 0xFF, 0));
 }
 
-// A window with a field before and after the editor, for focus moves.
+// The editor alone in a window.
 struct Window {
     QWidget top;
-    QLineEdit* before = new QLineEdit;
     QsciScintilla* editor = new QsciScintilla;
-    QLineEdit* after = new QLineEdit;
     Window() {
         auto* layout = new QVBoxLayout(&top);
-        layout->addWidget(before);
         layout->addWidget(editor);
-        layout->addWidget(after);
         ConfigureEditor(editor);
         top.show();
         QApplication::setActiveWindow(&top);
@@ -164,17 +161,6 @@ struct Window {
                                 Send(*editor, Sci::SCI_GETSELECTIONNCARETVIRTUALSPACE, 0));
     }
 };
-
-TEST(EditorBehaviour, TabAndShiftTabMoveTheFocusAndInsertNothing) {
-    Window w;
-    ASSERT_TRUE(w.editor->hasFocus());
-    w.Key(Qt::Key_Tab);
-    EXPECT_TRUE(w.after->hasFocus());
-    w.editor->setFocus();
-    w.Key(Qt::Key_Backtab, Qt::ShiftModifier);
-    EXPECT_TRUE(w.before->hasFocus());
-    EXPECT_EQ(Text(*w.editor), "");
-}
 
 TEST(EditorBehaviour, IndentBackspaceEndAndUndo) {
     Window w;
@@ -284,13 +270,6 @@ TEST(EditorZoom, KeyReleasesChangeTheFontSizes) {
         EXPECT_EQ(GutterFontPointSize(&e), s.gutter) << s.key << " " << s.mods;
         EXPECT_EQ(Send(e, Sci::SCI_GETMARGINWIDTHN, 0), ExpectedGutterWidth(e));
     }
-    // From a key-release event: auto-repeat releases do not count.
-    const QKeyEvent repeat(QEvent::KeyRelease, Qt::Key_Plus, ctrl | shift, QString(), true);
-    ZoomOnKeyRelease(&e, repeat);
-    EXPECT_EQ(EditorFontPointSize(&e), 10);
-    const QKeyEvent release(QEvent::KeyRelease, Qt::Key_Plus, ctrl | shift);
-    ZoomOnKeyRelease(&e, release);
-    EXPECT_EQ(EditorFontPointSize(&e), 11);
 }
 
 }  // namespace

@@ -219,10 +219,10 @@ namespace {
 TEST_F(WindowTest, ReleasingTheZoomKeysInTheEditorZoomsIt) {
     const int before = EditorFontPointSize(Editor(*window));
     QTest::keyClick(Editor(*window), Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(EditorFontPointSize(Editor(*window)), before + 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return EditorFontPointSize(Editor(*window)) == before + 1; }));
     EXPECT_EQ(GutterFontPointSize(Editor(*window)), before + 1);
     QTest::keyClick(Editor(*window), Qt::Key_Minus, Qt::ControlModifier);
-    EXPECT_EQ(EditorFontPointSize(Editor(*window)), before);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return EditorFontPointSize(Editor(*window)) == before; }));
 }
 
 }  // namespace

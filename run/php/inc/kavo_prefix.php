@@ -8,7 +8,9 @@
 
 require __DIR__ . '/kavo/core.php';
 require __DIR__ . '/kavo/colours.php';
-require __DIR__ . '/kavo/raster.php';
+require __DIR__ . '/kavo/cairo.php';
+require __DIR__ . '/kavo/png.php';
+require __DIR__ . '/kavo/path.php';
 require __DIR__ . '/kavo/canvas.php';
 require __DIR__ . '/kavo/shapes.php';
 require __DIR__ . '/kavo/text.php';
@@ -16,9 +18,9 @@ require __DIR__ . '/kavo/images.php';
 require __DIR__ . '/kavo/turtle.php';
 require __DIR__ . '/kavo/maths.php';
 require __DIR__ . '/kavo/learner.php';
-require __DIR__ . '/kavo/syntax.php';
 require __DIR__ . '/kavo/output.php';
 
 Kavo::start(__DIR__ . '/');
+KavoGd::loadIfNamed('__temp__.php');
 KavoLearner::start();
 KavoOutput::start();

@@ -1,5 +1,6 @@
 <?php
-// The canvas: its size, its background, and the raw GD image behind it.
+// The canvas: its size, its background, and GD's view of it for PHP's own
+// image...() functions.
 
 /** Makes the canvas $width by $height pixels; only before anything is drawn. */
 function size($width = null, $height = null): void
@@ -33,12 +34,124 @@ function height(): int
 /** Paints the whole canvas in one colour. */
 function background($colour = null, $green = null, $blue = null, $alpha = null): void
 {
-    $gd = KavoColour::fromArguments([$colour, $green, $blue, $alpha], 'background');
-    imagefilledrectangle(Kavo::drawing(), 0, 0, Kavo::$width - 1, Kavo::$height - 1, $gd);
+    $colour = KavoColour::fromArguments([$colour, $green, $blue, $alpha], 'background');
+    $cr = KavoCairo::begin();
+    KavoCairo::source($colour);
+    KavoCairo::$lib->cairo_paint($cr);
+    KavoCairo::end('background');
 }
 
 /** The GD image that becomes the picture, for drawing with PHP's own image functions. */
 function canvas(): GdImage
 {
-    return Kavo::drawing();
+    return KavoGd::canvas();
+}
+
+/**
+ * GD's view of the canvas. canvas() hands out a GD image holding the picture
+ * so far; whatever the script draws on it comes back into the picture before
+ * the runtime draws its next shape, so everything appears in the order it was
+ * drawn. While the script keeps the image (in a variable), each shape the
+ * runtime draws is copied into it as well, so it never falls behind.
+ */
+final class KavoGd
+{
+    /** The image handed out, while it may hold drawing the canvas has not got yet. */
+    private static ?GdImage $image = null;
+
+    /** Loads PHP's GD extension, which a run only starts with when its script names GD's functions. */
+    public static function load(): void
+    {
+        if (!extension_loaded('gd') && !@dl('gd.so')) {
+            throw new RuntimeException('PHP\'s GD extension could not be loaded');
+        }
+    }
+
+    /**
+     * GD's functions and constants must exist before the script uses them:
+     * when the script's text names any of them, or includes other files that
+     * might, GD is loaded before it runs.
+     */
+    public static function loadIfNamed(string $script): void
+    {
+        $text = @file_get_contents($script, true, null, 0, 16 << 20);
+        if ($text === false || preg_match('/\bimage(?!(_width|_height)?\s*\()\w*\s*\(|\b(gd_info|iptcembed)\b|\bIMG_\w'
+            . '|\b(include|require)(_once)?\b/i', $text)) {
+            self::load();
+        }
+    }
+
+    public static function canvas(): GdImage
+    {
+        self::load();
+        if (self::$image === null) {
+            KavoCairo::begin();
+            self::$image = self::fromPng(KavoPng::encode(false));
+        }
+        Kavo::$drawn = true;
+        return self::$image;
+    }
+
+    /** Before the runtime draws: what was drawn with GD becomes part of the canvas. */
+    public static function settle(): void
+    {
+        if (self::$image === null) {
+            return;
+        }
+        $surface = self::surface(self::$image);
+        if ($surface === null) {
+            throw new RuntimeException('the picture drawn with GD could not be read back');
+        }
+        KavoCairo::replace($surface);
+        KavoCairo::$lib->cairo_surface_destroy($surface);
+        // Kept only while the script holds it too.
+        $image = WeakReference::create(self::$image);
+        self::$image = null;
+        self::$image = $image->get();
+    }
+
+    /** After the runtime drew: an image the script holds gets the new picture. */
+    public static function follow(): void
+    {
+        if (self::$image !== null) {
+            imagecopy(self::$image, self::fromPng(KavoPng::encode(false)), 0, 0, 0, 0, Kavo::$width, Kavo::$height);
+        }
+    }
+
+    /**
+     * A GD image as a Cairo surface, upright, or null. The two share no pixel
+     * format that PHP can convert quickly, so the image goes through a PNG
+     * file that Cairo reads; see-through pixels of the canvas's image come
+     * out solid, as GD's PNG leaves their alpha out.
+     */
+    public static function surface(GdImage $image): ?FFI\CData
+    {
+        $file = tempnam(sys_get_temp_dir(), 'kavo');
+        if ($file === false) {
+            return null;
+        }
+        try {
+            if (!imagepng($image, $file, 1)) {
+                return null;
+            }
+            $lib = KavoCairo::lib();
+            $surface = $lib->cairo_image_surface_create_from_png($file);
+            if ($lib->cairo_surface_status($surface) !== 0) {
+                $lib->cairo_surface_destroy($surface);
+                return null;
+            }
+            return $surface;
+        } finally {
+            @unlink($file);
+        }
+    }
+
+    private static function fromPng(string $png): GdImage
+    {
+        $image = imagecreatefromstring($png);
+        if ($image === false) {
+            throw new RuntimeException('the picture could not be handed to GD');
+        }
+        return $image;
+    }
 }

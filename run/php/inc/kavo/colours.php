@@ -1,7 +1,9 @@
 <?php
 // Colours: CSS names, "#rgb", "#rrggbb" (and "#rgba", "#rrggbbaa"), rgb(),
-// rgba(), hsl(), hsla() and plain numbers, turned into GD's true-colour form;
-// and the drawing style: stroke and fill colours, stroke weight.
+// rgba(), hsl(), hsla() and plain numbers, turned into one integer each:
+// 8 bits of see-through-ness (0 solid, 255 clear), then 8 bits each of red,
+// green and blue, so that a solid colour is its plain 0xRRGGBB; and the drawing
+// style: stroke and fill colours, stroke weight.
 
 final class KavoColour
 {
@@ -55,10 +57,10 @@ final class KavoColour
         'yellow' => 0xFFFF00, 'yellowgreen' => 0x9ACD32,
     ];
 
-    /** A fully transparent GD colour. */
-    public const CLEAR = 0x7F000000;
+    /** A fully see-through colour. */
+    public const CLEAR = 0xFF000000;
 
-    /** The current style: GD colours, or null for "none". */
+    /** The current style: colours, or null for "none". */
     public static ?int $stroke = 0x000000;
     public static ?int $fill = 0xFFFFFF;
     public static float $weight = 1.0;
@@ -66,7 +68,7 @@ final class KavoColour
     /**
      * A colour given as the arguments of fill(), stroke(), background() ...:
      * one colour value, one grey number, or red, green, blue and an alpha
-     * from 0 (clear) to 1 (solid). Returns a GD colour.
+     * from 0 (clear) to 1 (solid).
      * @param array<int, mixed> $args
      */
     public static function fromArguments(array $args, string $function): int
@@ -132,18 +134,17 @@ final class KavoColour
         Kavo::fail($function, $message . ($best !== null ? ' (did you mean "' . $best . '"?)' : ''));
     }
 
-    /** GD's form: 7 bits of transparency (0 solid, 127 clear), then 8 bits each of red, green, blue. */
     public static function pack(int $red, int $green, int $blue, float $alpha): int
     {
-        return ((127 - (int) round($alpha * 127)) << 24) | ($red << 16) | ($green << 8) | $blue;
+        return ((255 - (int) round($alpha * 255)) << 24) | ($red << 16) | ($green << 8) | $blue;
     }
 
     /** A colour as CSS writes it: "#rrggbb", or "#rrggbbaa" when it is see-through. */
     public static function code(int $colour): string
     {
         $code = sprintf('#%06x', $colour & 0xFFFFFF);
-        $clear = ($colour >> 24) & 0x7F;
-        return $clear === 0 ? $code : $code . sprintf('%02x', (int) round((127 - $clear) * 255 / 127));
+        $clear = ($colour >> 24) & 0xFF;
+        return $clear === 0 ? $code : $code . sprintf('%02x', 255 - $clear);
     }
 
     public static function isSolid(int $colour): bool
@@ -179,7 +180,7 @@ final class KavoColour
         return $number / 100;
     }
 
-    /** HSL to GD: hue in degrees, saturation and lightness from 0 to 1. */
+    /** HSL to a colour: hue in degrees, saturation and lightness from 0 to 1. */
     public static function fromHsl(float $hue, float $saturation, float $lightness, float $alpha): int
     {
         $hue = fmod(fmod($hue, 360) + 360, 360) / 60;
@@ -257,5 +258,5 @@ function no_fill(): void
 /** The thickness of lines and outlines, in pixels. */
 function stroke_weight($weight = null): void
 {
-    KavoColour::$weight = Kavo::size($weight, 'stroke_weight', 'the weight');
+    KavoColour::$weight = Kavo::weight($weight, 'stroke_weight', 'the weight');
 }

@@ -12,13 +12,12 @@ final class Kavo
     public const DEFAULT_WIDTH = 400;
     public const DEFAULT_HEIGHT = 400;
     public const MAX_SIDE = 4000;
+    public const MAX_WEIGHT = 100000;
     /** After this many logged errors the rest are dropped: the report shows only the first few. */
     private const MAX_LOGGED = 100;
 
     /** This runtime's directory with a trailing '/': errors raised in here belong to the learner's caller. */
     public static string $dir = '';
-    /** The picture: a true-colour GD image, made when first drawn on. */
-    private static ?GdImage $image = null;
     public static int $width = self::DEFAULT_WIDTH;
     public static int $height = self::DEFAULT_HEIGHT;
     /** True once something was drawn: size() is refused from then on. */
@@ -69,9 +68,24 @@ final class Kavo
     /** Sets the canvas size; the white canvas itself is made when first drawn on. */
     public static function resize(int $width, int $height): void
     {
-        self::$image = null;
+        KavoCairo::drop();
         self::$width = $width;
         self::$height = $height;
+    }
+
+    /**
+     * Writes the picture drawn so far as a PNG file: compressed, or quickly
+     * with its pixels stored as they are, for a file that is read back at once.
+     */
+    public static function writePng(string $path, bool $compress): bool
+    {
+        KavoGd::settle();
+        $file = fopen($path, 'wb');
+        if ($file === false) {
+            return false;
+        }
+        KavoPng::write(static fn (string $bytes) => fwrite($file, $bytes), $compress);
+        return fclose($file);
     }
 
     /** Writes the canvas as temp.png into the directory the program gave; once per run. */
@@ -86,27 +100,7 @@ final class Kavo
         if (!is_string($dir) || $dir === '') {
             return;
         }
-        if (self::$image === null) {
-            file_put_contents($dir . 'temp.png', self::blankPng(self::$width, self::$height));
-        } else {
-            imagepng(self::$image, $dir . 'temp.png', 1);
-        }
-    }
-
-    /**
-     * A white picture as PNG, made directly: one colour in a palette, one bit
-     * per pixel. Much quicker than GD's encoder for a script that drew nothing.
-     */
-    private static function blankPng(int $width, int $height): string
-    {
-        $chunk = static fn (string $type, string $data): string
-            => pack('N', strlen($data)) . $type . $data . pack('N', crc32($type . $data));
-        $row = "\0" . str_repeat("\0", intdiv($width + 7, 8));  // filter "none", then palette entry 0
-        return "\x89PNG\r\n\x1A\n"
-            . $chunk('IHDR', pack('NNCCCCC', $width, $height, 1, 3, 0, 0, 0))
-            . $chunk('PLTE', "\xFF\xFF\xFF")
-            . $chunk('IDAT', (string) gzcompress(str_repeat($row, $height)))
-            . $chunk('IEND', '');
+        self::writePng($dir . 'temp.png', false);
     }
 
     // ------------------------------------------------------------ errors
@@ -273,7 +267,8 @@ final class Kavo
             return $value ? 'true' : 'false';
         }
         if (is_int($value) || is_float($value)) {
-            return is_finite((float) $value) ? (string) $value : 'an endless number';
+            return is_nan((float) $value) ? 'NAN (not a number)'
+                : (is_finite((float) $value) ? (string) $value : 'an endless number');
         }
         if (is_string($value)) {
             $text = preg_replace('/[\x00-\x1F\x7F]/', '?', $value) ?? '?';
@@ -301,6 +296,16 @@ final class Kavo
         self::fail($function, $what . ' must be a number, got ' . self::describe($value));
     }
 
+    /** A line's thickness: not below zero, and not so wide that it could never be drawn. */
+    public static function weight(mixed $value, string $function, string $what): float
+    {
+        $number = self::size($value, $function, $what);
+        if ($number > self::MAX_WEIGHT) {
+            self::fail($function, $what . ' must be at most ' . self::MAX_WEIGHT . ' pixels, got ' . self::describe($value));
+        }
+        return $number;
+    }
+
     /** A number argument that may not be below zero (a size, a radius, a weight). */
     public static function size(mixed $value, string $function, string $what): float
     {
@@ -309,16 +314,5 @@ final class Kavo
             self::fail($function, $what . ' must not be negative, got ' . self::describe($value));
         }
         return $number;
-    }
-
-    /** Marks the canvas as drawn on and returns it; every drawing function calls it. */
-    public static function drawing(): GdImage
-    {
-        self::$drawn = true;
-        if (self::$image === null) {
-            self::$image = imagecreatetruecolor(self::$width, self::$height);
-            imagefilledrectangle(self::$image, 0, 0, self::$width - 1, self::$height - 1, 0xFFFFFF);
-        }
-        return self::$image;
     }
 }

@@ -1,13 +1,15 @@
 <?php
 // Pictures lying beside the script (the run directory is the working
-// directory), drawn onto the canvas, scaled.
+// directory), drawn onto the canvas, scaled. PNG files are read by Cairo
+// itself; JPEG files by GD, which hands them to Cairo.
 
 final class KavoImages
 {
-    /** @var array<string, GdImage> loaded pictures by file name, so a loop loads each once */
+    /** @var array<string, array{0: FFI\CData, 1: int, 2: int}> loaded pictures by file name, so a loop loads each once: surface, width, height */
     private static array $loaded = [];
 
-    public static function load(mixed $file, string $function): GdImage
+    /** @return array{0: FFI\CData, 1: int, 2: int} */
+    public static function load(mixed $file, string $function): array
     {
         if (!is_string($file) || $file === '') {
             Kavo::fail($function, 'the file name must be words like "cat.png", got ' . Kavo::describe($file));
@@ -19,18 +21,36 @@ final class KavoImages
             Kavo::fail($function, 'there is no file ' . Kavo::describe($file) . ' beside your script');
         }
         $type = @getimagesize($file)[2] ?? null;
-        $image = match ($type) {
-            IMAGETYPE_PNG => @imagecreatefrompng($file),
-            IMAGETYPE_JPEG => @imagecreatefromjpeg($file),
+        $picture = match ($type) {
+            IMAGETYPE_PNG => self::png($file),
+            IMAGETYPE_JPEG => self::jpeg($file),
             default => Kavo::fail($function, Kavo::describe($file) . ' is not a PNG or JPEG picture'),
         };
-        if ($image === false) {
+        if ($picture === null) {
             Kavo::fail($function, Kavo::describe($file) . ' is damaged: it could not be read');
         }
-        if (!imageistruecolor($image)) {
-            imagepalettetotruecolor($image);
+        return self::$loaded[$file] = $picture;
+    }
+
+    /** @return ?array{0: FFI\CData, 1: int, 2: int} */
+    private static function png(string $file): ?array
+    {
+        $lib = KavoCairo::lib();
+        $surface = $lib->cairo_image_surface_create_from_png($file);
+        if ($lib->cairo_surface_status($surface) !== 0) {
+            $lib->cairo_surface_destroy($surface);
+            return null;
         }
-        return self::$loaded[$file] = $image;
+        return [$surface, $lib->cairo_image_surface_get_width($surface), $lib->cairo_image_surface_get_height($surface)];
+    }
+
+    /** @return ?array{0: FFI\CData, 1: int, 2: int} */
+    private static function jpeg(string $file): ?array
+    {
+        KavoGd::load();
+        $image = @imagecreatefromjpeg($file);
+        $surface = $image === false ? null : KavoGd::surface($image);
+        return $surface === null ? null : [$surface, imagesx($image), imagesy($image)];
     }
 }
 
@@ -40,31 +60,40 @@ final class KavoImages
  */
 function image($file = null, $x = null, $y = null, $width = null, $height = null): void
 {
-    $picture = KavoImages::load($file, 'image');
-    $left = Kavo::number($x, 'image', 'x');
-    $top = Kavo::number($y, 'image', 'y');
-    $iw = imagesx($picture);
-    $ih = imagesy($picture);
+    [$surface, $iw, $ih] = KavoImages::load($file, 'image');
+    $left = round(Kavo::number($x, 'image', 'x')) - 0.5;
+    $top = round(Kavo::number($y, 'image', 'y')) - 0.5;
     $w = $width === null ? ($height === null ? $iw : null) : Kavo::size($width, 'image', 'the width');
     $h = $height === null ? null : Kavo::size($height, 'image', 'the height');
     $w ??= $h * $iw / $ih;
     $h ??= $w * $ih / $iw;
-    $w = (int) round($w);
-    $h = (int) round($h);
-    $canvas = Kavo::drawing();
-    if ($w > 0 && $h > 0) {
-        imagecopyresampled($canvas, $picture, (int) round($left), (int) round($top), 0, 0, $w, $h, $iw, $ih);
+    $w = round($w);
+    $h = round($h);
+    $cr = KavoCairo::begin();
+    if ($w <= 0 || $h <= 0 || $left > Kavo::$width || $top > Kavo::$height || $left + $w < 0 || $top + $h < 0) {
+        return;
     }
+    $lib = KavoCairo::$lib;
+    $lib->cairo_save($cr);
+    $lib->cairo_translate($cr, $left, $top);
+    $lib->cairo_scale($cr, $w / $iw, $h / $ih);
+    $lib->cairo_set_source_surface($cr, $surface, 0, 0);
+    // The edge pixels reach to the picture's edge, instead of fading out to nothing.
+    $lib->cairo_pattern_set_extend($lib->cairo_get_source($cr), KavoCairo::EXTEND_PAD);
+    $lib->cairo_rectangle($cr, 0, 0, $iw, $ih);
+    $lib->cairo_fill($cr);
+    $lib->cairo_restore($cr);
+    KavoCairo::end('image');
 }
 
 /** The width in pixels of the picture in $file. */
 function image_width($file = null): int
 {
-    return imagesx(KavoImages::load($file, 'image_width'));
+    return KavoImages::load($file, 'image_width')[1];
 }
 
 /** The height in pixels of the picture in $file. */
 function image_height($file = null): int
 {
-    return imagesy(KavoImages::load($file, 'image_height'));
+    return KavoImages::load($file, 'image_height')[2];
 }

@@ -24,6 +24,7 @@ final class KavoLearner
     public static function explainFatal(int $type, string $message, string $file, int $line): array
     {
         if ($type === E_PARSE) {
+            require_once __DIR__ . '/syntax.php';  // read only for a script that needs it
             return KavoSyntax::explain($message, $file, $line);
         }
         if (preg_match('/^Cannot redeclare (\w+)\(\) \(previously declared in (.+):(\d+)\)$/', $message, $m)) {

@@ -7,25 +7,24 @@ function point($x = null, $y = null): void
 {
     $px = Kavo::number($x, 'point', 'x');
     $py = Kavo::number($y, 'point', 'y');
-    $colour = KavoColour::$stroke;
-    $image = Kavo::drawing();
-    if ($colour === null) {
-        return;
+    $weight = KavoColour::$weight;
+    if ($weight <= 1) {
+        // One whole pixel, the one the point lies in.
+        $px = floor($px + 0.5) - 0.5;
+        $py = floor($py + 0.5) - 0.5;
+        $path = [['M', $px, $py], ['L', $px + 1, $py], ['L', $px + 1, $py + 1], ['L', $px, $py + 1], ['Z']];
+    } else {
+        $path = kavo_ellipse_path($px, $py, $weight / 2, $weight / 2);
     }
-    if (KavoColour::$weight <= 1) {
-        imagesetpixel($image, (int) floor($px + 0.5), (int) floor($py + 0.5), $colour);
-        return;
-    }
-    $r = KavoColour::$weight / 2;
-    KavoRaster::paint([['ellipse', $px, $py, $r, $r, $colour]]);
+    KavoPath::draw('point', $path, KavoColour::$stroke, null, 0);
 }
 
 /** A straight line from (x1, y1) to (x2, y2), in the stroke colour and weight. */
 function line($x1 = null, $y1 = null, $x2 = null, $y2 = null): void
 {
-    $points = [Kavo::number($x1, 'line', 'x1'), Kavo::number($y1, 'line', 'y1'),
-        Kavo::number($x2, 'line', 'x2'), Kavo::number($y2, 'line', 'y2')];
-    kavo_stroke_only($points, false);
+    $path = [['M', Kavo::number($x1, 'line', 'x1'), Kavo::number($y1, 'line', 'y1')],
+        ['L', Kavo::number($x2, 'line', 'x2'), Kavo::number($y2, 'line', 'y2')]];
+    KavoPath::draw('line', $path, null, KavoColour::$stroke, KavoColour::$weight);
 }
 
 /** A rectangle with its top left corner at (x, y); a radius rounds its corners. */
@@ -35,33 +34,31 @@ function rect($x = null, $y = null, $width = null, $height = null, $radius = 0):
     $y = Kavo::number($y, 'rect', 'y');
     $w = Kavo::size($width, 'rect', 'the width');
     $h = Kavo::size($height, 'rect', 'the height');
-    $r = Kavo::size($radius, 'rect', 'the corner radius');
-    $half = KavoColour::$weight / 2;
-    KavoRaster::shape(
-        [['poly', KavoRaster::roundedRect($x, $y, $w, $h, $r), null]],
-        static function (int $hole) use ($x, $y, $w, $h, $r, $half): array {
-            $ops = [['poly', KavoRaster::roundedRect($x - $half, $y - $half, $w + 2 * $half, $h + 2 * $half,
-                $r > 0 ? $r + $half : 0), KavoColour::$stroke]];
-            if ($w > 2 * $half && $h > 2 * $half) {
-                $ops[] = ['poly', KavoRaster::roundedRect($x + $half, $y + $half, $w - 2 * $half, $h - 2 * $half,
-                    max(0, $r - $half)), $hole];
-            }
-            return $ops;
-        });
+    $r = min(Kavo::size($radius, 'rect', 'the corner radius'), $w / 2, $h / 2);
+    if ($r > 0) {
+        $path = [['M', $x + $r, $y], ['E', $x + $w - $r, $y + $r, $r, $r, -M_PI / 2, 0],
+            ['E', $x + $w - $r, $y + $h - $r, $r, $r, 0, M_PI / 2], ['E', $x + $r, $y + $h - $r, $r, $r, M_PI / 2, M_PI],
+            ['E', $x + $r, $y + $r, $r, $r, M_PI, 3 * M_PI / 2], ['Z']];
+    } else {
+        $path = [['M', $x, $y], ['L', $x + $w, $y], ['L', $x + $w, $y + $h], ['L', $x, $y + $h], ['Z']];
+    }
+    KavoPath::draw('rect', $path, KavoColour::$fill, KavoColour::$stroke, KavoColour::$weight, KavoCairo::JOIN_MITER);
 }
 
 /** An ellipse centred on (x, y), radius_x wide and radius_y high from its centre. */
 function ellipse($x = null, $y = null, $radius_x = null, $radius_y = null): void
 {
-    kavo_ellipse('ellipse', Kavo::number($x, 'ellipse', 'x'), Kavo::number($y, 'ellipse', 'y'),
+    $path = kavo_ellipse_path(Kavo::number($x, 'ellipse', 'x'), Kavo::number($y, 'ellipse', 'y'),
         Kavo::size($radius_x, 'ellipse', 'radius_x'), Kavo::size($radius_y, 'ellipse', 'radius_y'));
+    KavoPath::draw('ellipse', $path, KavoColour::$fill, KavoColour::$stroke, KavoColour::$weight);
 }
 
 /** A circle centred on (x, y). */
 function circle($x = null, $y = null, $radius = null): void
 {
     $r = Kavo::size($radius, 'circle', 'the radius');
-    kavo_ellipse('circle', Kavo::number($x, 'circle', 'x'), Kavo::number($y, 'circle', 'y'), $r, $r);
+    $path = kavo_ellipse_path(Kavo::number($x, 'circle', 'x'), Kavo::number($y, 'circle', 'y'), $r, $r);
+    KavoPath::draw('circle', $path, KavoColour::$fill, KavoColour::$stroke, KavoColour::$weight);
 }
 
 /**
@@ -82,15 +79,11 @@ function arc($x = null, $y = null, $radius = null, $start = null, $end = null): 
     if ($to - $from > 360) {
         $to = $from + 360;
     }
-    Kavo::drawing();
-    if (KavoColour::$fill !== null && $r > 0) {
-        $points = array_merge([$cx, $cy], KavoRaster::arcPoints($cx, $cy, $r, $r, $from, $to));
-        KavoRaster::paint([['poly', $points, KavoColour::$fill]]);
-    }
-    if (KavoColour::$stroke !== null && KavoColour::$weight > 0) {
-        KavoRaster::paint(KavoRaster::strokeOps(KavoRaster::arcPoints($cx, $cy, $r, $r, $from, $to), false,
-            KavoColour::$weight, KavoColour::$stroke));
-    }
+    // Angles far from zero lose their fraction in radians; only the turn's remainder counts.
+    $shift = $from - fmod($from, 360);
+    $curve = ['E', $cx, $cy, $r, $r, deg2rad($from - $shift), deg2rad($to - $shift)];
+    KavoPath::draw('arc', [['M', $cx, $cy], $curve, ['Z']], $r > 0 ? KavoColour::$fill : null, KavoColour::$stroke,
+        KavoColour::$weight, KavoCairo::JOIN_ROUND, [$curve]);
 }
 
 /** A triangle through three corners. */
@@ -119,33 +112,19 @@ function bezier($x1 = null, $y1 = null, $cx1 = null, $cy1 = null, $cx2 = null, $
 {
     [$ax, $ay, $bx, $by, $cx, $cy, $dx, $dy] =
         kavo_numbers('bezier', [$x1, $y1, $cx1, $cy1, $cx2, $cy2, $x2, $y2], ['x1', 'y1', 'cx1', 'cy1', 'cx2', 'cy2', 'x2', 'y2']);
-    $length = hypot($bx - $ax, $by - $ay) + hypot($cx - $bx, $cy - $by) + hypot($dx - $cx, $dy - $cy);
-    $steps = max(8, min(400, (int) ceil($length / 4)));
-    $points = [];
-    for ($k = 0; $k <= $steps; $k++) {
-        $t = $k / $steps;
-        $u = 1 - $t;
-        $points[] = $u * $u * $u * $ax + 3 * $u * $u * $t * $bx + 3 * $u * $t * $t * $cx + $t * $t * $t * $dx;
-        $points[] = $u * $u * $u * $ay + 3 * $u * $u * $t * $by + 3 * $u * $t * $t * $cy + $t * $t * $t * $dy;
-    }
-    kavo_stroke_only($points, false);
+    KavoPath::draw('bezier', [['M', $ax, $ay], ['C', $bx, $by, $cx, $cy, $dx, $dy]], null, KavoColour::$stroke,
+        KavoColour::$weight);
 }
 
 // ------------------------------------------------------------ shared by the shapes above
 
-/** @internal */
-function kavo_ellipse(string $function, float $x, float $y, float $rx, float $ry): void
+/**
+ * @internal
+ * @return list<array<int, mixed>>
+ */
+function kavo_ellipse_path(float $x, float $y, float $rx, float $ry): array
 {
-    $half = KavoColour::$weight / 2;
-    KavoRaster::shape(
-        [['ellipse', $x, $y, $rx, $ry, null]],
-        static function (int $hole) use ($x, $y, $rx, $ry, $half): array {
-            $ops = [['ellipse', $x, $y, $rx + $half, $ry + $half, KavoColour::$stroke]];
-            if ($rx > $half && $ry > $half) {
-                $ops[] = ['ellipse', $x, $y, $rx - $half, $ry - $half, $hole];
-            }
-            return $ops;
-        });
+    return [['E', $x, $y, $rx, $ry, 0, 2 * M_PI], ['Z']];
 }
 
 /**
@@ -154,21 +133,12 @@ function kavo_ellipse(string $function, float $x, float $y, float $rx, float $ry
  */
 function kavo_polygon(string $function, array $points): void
 {
-    KavoRaster::shape(
-        [['poly', $points, null]],
-        static fn (int $hole): array => KavoRaster::strokeOps($points, true, KavoColour::$weight, KavoColour::$stroke));
-}
-
-/**
- * @internal
- * @param list<float> $points
- */
-function kavo_stroke_only(array $points, bool $closed): void
-{
-    Kavo::drawing();
-    if (KavoColour::$stroke !== null) {
-        KavoRaster::paint(KavoRaster::strokeOps($points, $closed, KavoColour::$weight, KavoColour::$stroke));
+    $path = [];
+    for ($i = 0, $n = count($points); $i < $n; $i += 2) {
+        $path[] = [$i === 0 ? 'M' : 'L', $points[$i], $points[$i + 1]];
     }
+    $path[] = ['Z'];
+    KavoPath::draw($function, $path, KavoColour::$fill, KavoColour::$stroke, KavoColour::$weight);
 }
 
 /**

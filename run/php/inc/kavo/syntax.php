@@ -20,8 +20,9 @@ final class KavoSyntax
      */
     public static function explain(string $message, string $file, int $line): array
     {
+        // The tokenizer is loaded only now: a run starts without it.
         $source = @file_get_contents($file);
-        if (!is_string($source)) {
+        if (!is_string($source) || (!extension_loaded('tokenizer') && !@dl('tokenizer.so'))) {
             return [$message, $line];
         }
         $tokens = self::tokens($source);

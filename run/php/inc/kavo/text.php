@@ -1,6 +1,6 @@
 <?php
-// Text with a TrueType font of the machine (DejaVu or Liberation), or GD's
-// built-in font when neither is installed.
+// Text with a TrueType font of the machine (DejaVu or Liberation) or one
+// beside the script, read by FreeType and drawn by Cairo.
 
 final class KavoText
 {
@@ -14,14 +14,25 @@ final class KavoText
         'mono' => ['DejaVuSansMono.ttf', 'LiberationMono-Regular.ttf'],
         'mono bold' => ['DejaVuSansMono-Bold.ttf', 'LiberationMono-Bold.ttf'],
     ];
-    private const BUILT_IN = 5;
+    private const FREETYPE = <<<'C'
+        typedef void *FT_Library;
+        typedef void *FT_Face;
+        int FT_Init_FreeType(FT_Library *library);
+        int FT_New_Face(FT_Library library, const char *path, long index, FT_Face *face);
+        C;
 
     public static float $size = 16;
     public static int $colour = 0x000000;
     public static string $align = 'left';
     private static string $fontName = 'sans';
-    /** The font file in use, '' for GD's built-in font, null until first needed. */
-    private static ?string $file = null;
+    /** A font file beside the script, as the script named it and as found; null for a named font. */
+    private static ?array $own = null;
+    /** @var array<string, ?array{0: FFI\CData, 1: float}> Cairo's font by file, with its capital letters' height at size 1; null when unreadable */
+    private static array $faces = [];
+    private static ?FFI $freetype = null;
+    private static ?FFI\CData $library = null;
+    /** A small context of its own for measuring text, so that measuring never makes the canvas. */
+    private static ?FFI\CData $measure = null;
 
     public static function setFont(mixed $name): void
     {
@@ -31,62 +42,141 @@ final class KavoText
         $key = strtolower(trim($name));
         if (isset(self::FONTS[$key])) {
             self::$fontName = $key;
-            self::$file = null;
+            self::$own = null;
             return;
         }
         if (!is_file($name)) {
             Kavo::fail('text_font', 'there is no font called ' . Kavo::describe($name)
                 . ': use "sans", "serif", "mono" (each also with " bold") or a .ttf file beside your script');
         }
-        self::$file = realpath($name) ?: $name;
+        self::$own = [$name, realpath($name) ?: $name];
     }
 
-    /** The font file to draw with; '' when no TrueType font is installed. */
-    public static function file(): string
+    /**
+     * Sets the font and its size on a context; false (after a warning at the
+     * learner's line) when the font file cannot be read.
+     */
+    private static function useFont(FFI\CData $cr): bool
     {
-        if (self::$file === null) {
-            self::$file = '';
-            foreach (self::FONTS[self::$fontName] as $candidate) {
-                foreach (self::DIRS as $dir) {
-                    if (is_file($dir . $candidate)) {
-                        return self::$file = $dir . $candidate;
-                    }
+        $file = self::$own[1] ?? self::installed();
+        $face = self::$faces[$file] ??= self::face($file);
+        if ($face === null) {
+            trigger_error('could not read the font ' . Kavo::describe(self::$own[0] ?? $file), E_USER_WARNING);
+            return false;
+        }
+        $lib = KavoCairo::lib();
+        $lib->cairo_set_font_face($cr, $face[0]);
+        // The size is the height of a capital letter.
+        $lib->cairo_set_font_size($cr, self::$size / $face[1]);
+        return true;
+    }
+
+    /** The installed file of the named font, or the first one found. */
+    private static function installed(): string
+    {
+        foreach (self::FONTS[self::$fontName] as $candidate) {
+            foreach (self::DIRS as $dir) {
+                if (is_file($dir . $candidate)) {
+                    return $dir . $candidate;
                 }
             }
         }
-        return self::$file;
+        return self::DIRS[0] . self::FONTS[self::$fontName][0];
     }
 
-    /** GD measures TrueType sizes in points at 96 dots per inch; the runtime's sizes are pixels. */
-    public static function points(): float
+    /** @return ?array{0: FFI\CData, 1: float} */
+    private static function face(string $file): ?array
     {
-        return self::$size * 0.75;
+        $ft = self::$freetype ??= FFI::cdef(self::FREETYPE, 'libfreetype.so.6');
+        if (self::$library === null) {
+            $library = $ft->new('FT_Library');
+            if ($ft->FT_Init_FreeType(FFI::addr($library)) !== 0) {
+                return null;
+            }
+            self::$library = $library;
+        }
+        $ftFace = $ft->new('FT_Face');
+        if ($ft->FT_New_Face(self::$library, $file, 0, FFI::addr($ftFace)) !== 0) {
+            return null;
+        }
+        $lib = KavoCairo::lib();
+        $face = $lib->cairo_ft_font_face_create_for_ft_face($lib->cast('void *', $ftFace), 0);
+        if ($lib->cairo_font_face_status($face) !== 0) {
+            return null;
+        }
+        $cr = self::measurer();
+        $lib->cairo_set_font_face($cr, $face);
+        $lib->cairo_set_font_size($cr, 1000);
+        $extents = $lib->new('cairo_text_extents_t');
+        $lib->cairo_text_extents($cr, 'H', FFI::addr($extents));
+        return $extents->height > 0 ? [$face, $extents->height / 1000] : null;
+    }
+
+    private static function measurer(): FFI\CData
+    {
+        if (self::$measure === null) {
+            $lib = KavoCairo::lib();
+            self::$measure = $lib->cairo_create($lib->cairo_image_surface_create(KavoCairo::FORMAT_ARGB32, 1, 1));
+        }
+        return self::$measure;
+    }
+
+    /** How far the text reaches from where it starts, in pixels; null when the font cannot be read. */
+    private static function advance(string $words): ?float
+    {
+        $cr = self::measurer();
+        if (!self::useFont($cr)) {
+            return null;
+        }
+        $lib = KavoCairo::lib();
+        $extents = $lib->new('cairo_text_extents_t');
+        $lib->cairo_text_extents($cr, $words, FFI::addr($extents));
+        return $extents->x_advance;
     }
 
     public static function width(string $words): float
     {
-        $file = self::file();
-        if ($file === '') {
-            return strlen($words) * imagefontwidth(self::BUILT_IN);
-        }
-        $box = imagettfbbox(self::points(), 0, $file, $words);
-        return $box === false ? 0.0 : (float) ($box[2] - $box[0]);
+        return self::advance(self::cairoText($words)) ?? 0.0;
     }
 
     public static function draw(string $words, float $x, float $y): void
     {
-        $image = Kavo::drawing();
-        $x -= match (self::$align) {
-            'center' => self::width($words) / 2,
-            'right' => self::width($words),
-            default => 0,
-        };
-        $file = self::file();
-        if ($file === '') {
-            imagestring($image, self::BUILT_IN, (int) round($x), (int) round($y) - 12, $words, self::$colour);
+        $cr = KavoCairo::begin();
+        $words = self::cairoText($words);
+        $width = self::advance($words);
+        if ($width === null || $words === '') {
             return;
         }
-        imagettftext($image, self::points(), 0, (int) round($x), (int) round($y), self::$colour, $file, $words);
+        // Whole pixels: the letters stand on the bottom edge of row y.
+        $left = round($x - match (self::$align) {
+            'center' => $width / 2,
+            'right' => $width,
+            default => 0,
+        }) - 0.5;
+        $baseline = round($y) + 0.5;
+        $reach = self::$size * 2;
+        if ($left > Kavo::$width || $left + $width < 0 || $baseline - $reach > Kavo::$height || $baseline + $reach < 0
+            || abs($left) > 1e9) {
+            return;  // nothing of it on the canvas
+        }
+        self::useFont($cr);
+        $lib = KavoCairo::$lib;
+        KavoCairo::source(self::$colour);
+        $lib->cairo_move_to($cr, $left, $baseline);
+        $lib->cairo_show_text($cr, $words);
+        KavoCairo::end('text');
+    }
+
+    /**
+     * The text as Cairo takes it: valid UTF-8 (a broken byte becomes the
+     * replacement character) without NUL bytes, where Cairo's text would end.
+     */
+    private static function cairoText(string $words): string
+    {
+        if (!preg_match('//u', $words)) {
+            $words = (string) json_decode((string) json_encode($words, JSON_INVALID_UTF8_SUBSTITUTE));
+        }
+        return str_replace("\0", '', $words);
     }
 
     public static function words(mixed $words, string $function): string

@@ -12,17 +12,15 @@ final class KavoTurtle
     public static int $colour = 0x000000;
     public static float $width = 1;
 
-    public static function walk(float $steps): void
+    public static function walk(string $function, float $steps): void
     {
         self::$x ??= Kavo::$width / 2;
         self::$y ??= Kavo::$height / 2;
         $a = deg2rad(self::$heading);
         $x = self::$x + sin($a) * $steps;
         $y = self::$y - cos($a) * $steps;
-        Kavo::drawing();
-        if (self::$down && self::$width > 0) {
-            KavoRaster::paint(KavoRaster::strokeOps([self::$x, self::$y, $x, $y], false, self::$width, self::$colour));
-        }
+        KavoPath::draw($function, [['M', self::$x, self::$y], ['L', $x, $y]], null, self::$down ? self::$colour : null,
+            self::$width);
         [self::$x, self::$y] = [$x, $y];
     }
 }
@@ -30,13 +28,13 @@ final class KavoTurtle
 /** Walks forward, drawing a line when the pen is down. */
 function forward($steps = null): void
 {
-    KavoTurtle::walk(Kavo::number($steps, 'forward', 'the number of steps'));
+    KavoTurtle::walk('forward', Kavo::number($steps, 'forward', 'the number of steps'));
 }
 
 /** Walks backward without turning round. */
 function back($steps = null): void
 {
-    KavoTurtle::walk(-Kavo::number($steps, 'back', 'the number of steps'));
+    KavoTurtle::walk('back', -Kavo::number($steps, 'back', 'the number of steps'));
 }
 
 /** Turns left (anticlockwise) by some degrees. */
@@ -78,7 +76,7 @@ function pen_color($colour = null, $green = null, $blue = null, $alpha = null): 
 /** How thick the turtle's line is, in pixels (1 at the start). */
 function pen_width($width = null): void
 {
-    KavoTurtle::$width = Kavo::size($width, 'pen_width', 'the width');
+    KavoTurtle::$width = Kavo::weight($width, 'pen_width', 'the width');
 }
 
 /** Jumps back to the middle of the canvas, facing up, without drawing. */
