@@ -1,5 +1,6 @@
 // Reading and writing whole files, and the file error the error boxes show.
 #pragma once
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -12,20 +13,18 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The whole file as bytes. Throws EFileError "Cannot open file "<path>". <reason>".
+// The most a script file may hold: the editor keeps it whole in memory.
+inline constexpr size_t kMaxScriptBytes = size_t{1} << 30;
+
+// The whole file as bytes, when it is a regular file of at most kMaxScriptBytes.
+// Throws EFileError "Cannot open file "<path>". <reason>" (see ReadRegularFile).
 std::string ReadFileBytes(const std::string& path);
 
 // Replaces the file atomically: a new file in the same directory, flushed and
-// renamed over the target with the target's permissions. On failure the old
+// renamed over the target with the target's permissions. A symbolic link is
+// written through, also when its file does not exist yet. On failure the old
 // file is untouched. Throws EFileError "Cannot create file "<path>". <reason>".
 void WriteFileAtomic(const std::string& path, std::string_view bytes);
-
-// Creates or empties the file and writes it in place (the temporary script).
-void WriteFilePlain(const std::string& path, std::string_view bytes);
-
-// Creates the directory (one level) unless something of that name exists;
-// a failure is not reported, it shows when the directory is used.
-void CreateDirectoryIfMissing(const std::string& dir);
 
 std::string CannotOpenMessage(const std::string& path, int error);
 std::string CannotCreateMessage(const std::string& path, int error);

@@ -19,24 +19,23 @@ using namespace velinto::bench;
 
 namespace {
 
-std::vector<ErrorEntry> HugeEntries(size_t messageBytes) {
+ErrorLogEntries HugeEntries(size_t messageBytes) {
     const std::string log =
         "[15-Dec-2026 07:21:10 UTC] PHP Fatal error:  Uncaught Exception: " + std::string(messageBytes, 'x') +
         " in /w/__temp__.php on line 2\n";
-    return ErrorEntriesFromBytes(log, "/w/__temp__.php", PathStyle::Posix);
+    return {ErrorEntriesFromBytes(log, "/w/__temp__.php", PathStyle::Posix), {}};
 }
 
 void BM_BoxWithTheWholeReport(benchmark::State& state) {
-    const std::vector<ErrorEntry> entries = HugeEntries(static_cast<size_t>(state.range(0)));
-    const std::string report = ReportOfEntries(entries);
+    const std::string report = HugeEntries(static_cast<size_t>(state.range(0))).Report();
     ModalAnswerer answerer;
     for (auto _ : state) ShowErrorBox(nullptr, report);
 }
 
 void BM_BoxWithValuesCut(benchmark::State& state) {
-    const std::vector<ErrorEntry> entries = HugeEntries(static_cast<size_t>(state.range(0)));
+    const ErrorLogEntries log = HugeEntries(static_cast<size_t>(state.range(0)));
     ModalAnswerer answerer;
-    for (auto _ : state) ShowReportBox(nullptr, entries);
+    for (auto _ : state) ShowReportBox(nullptr, log);
 }
 
 void BM_RunToEditorAfterAHugeMessage(benchmark::State& state) {

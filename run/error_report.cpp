@@ -1,6 +1,7 @@
 #include "run/error_report.h"
 
 #include "app/file_io.h"
+#include "app/safe_file.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
@@ -340,31 +341,31 @@ size_t BeforeNul(const char* d, size_t n) {
 
 // ---------------------------------------------------------------- reading err.log
 
-// err.log mapped into memory. A log of a hundred megabytes is neither copied
-// nor turned into a second text: the search reads the file's pages where the
-// system keeps them. The interpreter has ended and the log is deleted right
-// after mapping, so nothing shortens it while it is searched.
+// err.log mapped into memory, its first kMaxErrorLogBytes at most. A log of
+// a hundred megabytes is neither copied nor turned into a second text: the
+// search reads the file's pages where the system keeps them. The interpreter
+// has ended and the log is deleted right after mapping, so nothing shortens
+// it while it is searched.
 class MappedLog {
 public:
-    // Throws EFileError when the file cannot be opened. Other files than
-    // regular ones (a directory) are left to reading, which gives their error.
+    // Throws EFileError when the file cannot be opened or is no regular file.
     explicit MappedLog(const std::string& path) {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) throw EFileError(CannotOpenMessage(path, errno));
+        const int fd = OpenRegularFile(path);
         struct stat st;
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-            size_ = static_cast<size_t>(st.st_size);
-            if (size_ == 0) {
-                mapped_ = true;
-            } else {
-                void* data = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd, 0);
-                if (data != MAP_FAILED) {
-                    data_ = static_cast<const char*>(data);
-                    mapped_ = true;
-                }
-            }
+        int error = ::fstat(fd, &st) == 0 ? 0 : errno;
+        if (!error) {
+            truncated_ = static_cast<unsigned long long>(st.st_size) > kMaxErrorLogBytes;
+            size_ = truncated_ ? kMaxErrorLogBytes : static_cast<size_t>(st.st_size);
+        }
+        if (!error && size_ > 0) {
+            void* data = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd, 0);
+            if (data == MAP_FAILED)
+                error = errno;
+            else
+                data_ = static_cast<const char*>(data);
         }
         ::close(fd);
+        if (error) throw EFileError(CannotOpenMessage(path, error));
     }
     ~MappedLog() {
         if (data_) ::munmap(const_cast<char*>(data_), size_);
@@ -372,13 +373,13 @@ public:
     MappedLog(const MappedLog&) = delete;
     MappedLog& operator=(const MappedLog&) = delete;
 
-    bool mapped() const { return mapped_; }
     std::string_view bytes() const { return data_ ? std::string_view(data_, size_) : std::string_view(); }
+    bool truncated() const { return truncated_; }
 
 private:
     const char* data_ = nullptr;
     size_t size_ = 0;
-    bool mapped_ = false;
+    bool truncated_ = false;
 };
 
 std::vector<ErrorEntry> EntriesOf(std::string_view text, Breaks breaks, std::string_view tempScriptPath,
@@ -478,15 +479,24 @@ std::string BuildErrorReportFromBytes(std::string_view bytes, const std::string&
     return ReportOfEntries(ErrorEntriesFromBytes(bytes, tempScriptPath, style));
 }
 
-std::vector<ErrorEntry> ReadErrorLogEntries(const std::string& logPath, const std::string& tempScriptPath) {
+ErrorLogEntries ReadErrorLogEntries(const std::string& logPath, const std::string& tempScriptPath) {
     const MappedLog log(logPath);
-    const std::string read = log.mapped() ? std::string() : ReadFileBytes(logPath);
     ::unlink(logPath.c_str());  // a log that stays is reported again after the next run
-    return ErrorEntriesFromBytes(log.mapped() ? log.bytes() : std::string_view(read), tempScriptPath, kHostPathStyle);
+    ErrorLogEntries read{ErrorEntriesFromBytes(log.bytes(), tempScriptPath, kHostPathStyle), {}};
+    if (log.truncated())
+        read.note = "The error log \"" + logPath + "\" is larger than " + std::to_string(kMaxErrorLogBytes >> 20) +
+                    " MB: only its beginning was searched.";
+    return read;
+}
+
+std::string ErrorLogEntries::Report(const std::function<std::string(std::string_view)>& cut) const {
+    std::string report = ReportOfEntries(entries, cut);
+    if (!note.empty()) report += (report.empty() ? "" : "\r\n") + note;
+    return report;
 }
 
 std::string ReportErrorLogText(const std::string& logPath, const std::string& tempScriptPath) {
-    return ReportOfEntries(ReadErrorLogEntries(logPath, tempScriptPath));
+    return ReadErrorLogEntries(logPath, tempScriptPath).Report();
 }
 
 }  // namespace velinto

@@ -53,14 +53,28 @@ std::vector<ErrorEntry> ErrorEntriesFromBytes(std::string_view bytes, const std:
 std::string ReportOfEntries(const std::vector<ErrorEntry>& entries,
                             const std::function<std::string(std::string_view)>& cut = {});
 
-// Reads the error log at `logPath` whole (mapped, not copied), deletes it
+// The most of an error log that is searched: a script that logs in an endless
+// loop fills gigabytes, and the report holds four entries at most.
+inline constexpr size_t kMaxErrorLogBytes = size_t{256} << 20;
+
+// What an error log holds for its report.
+struct ErrorLogEntries {
+    std::vector<ErrorEntry> entries;
+    std::string note;  // when the log was too large to search whole, a last line that says so
+
+    // ReportOfEntries(entries, cut), with the note as its last line.
+    std::string Report(const std::function<std::string(std::string_view)>& cut = {}) const;
+};
+
+// Reads the error log at `logPath` (mapped, not copied; beyond
+// kMaxErrorLogBytes nothing is searched and the note says so), deletes it
 // (only after a successful read; a failed delete is ignored) and returns the
 // entries of its report against the temporary script's path. Throws
 // EFileError "Cannot open file "<path>". <reason>" when the log cannot be
-// read; the log then stays.
-std::vector<ErrorEntry> ReadErrorLogEntries(const std::string& logPath, const std::string& tempScriptPath);
+// read (a FIFO or a device: "Not a regular file"); the log then stays.
+ErrorLogEntries ReadErrorLogEntries(const std::string& logPath, const std::string& tempScriptPath);
 
-// ReportOfEntries(ReadErrorLogEntries(logPath, tempScriptPath)).
+// ReadErrorLogEntries(logPath, tempScriptPath).Report().
 std::string ReportErrorLogText(const std::string& logPath, const std::string& tempScriptPath);
 
 // The entry pattern: "^\[([^\]]+)\] ([^:]+):  (.*) in <path> on line (\d+)$"

@@ -14,7 +14,9 @@ struct DecodedPicture {
 inline constexpr uint32_t kMaxPictureSide = 16384;
 inline constexpr uint64_t kMaxPictureBytes = 256ull << 20;
 
-// Reads and decodes a PNG file. A file that cannot be read throws EFileError
+// Reads and decodes a PNG file, checking its signature and header before the
+// rest and reading no more than the picture needs. A file that cannot be
+// opened (a link, no regular file) throws EFileError
 // "Cannot open file ..."; a damaged file throws std::runtime_error with the
 // decoder's own message; a picture over the size limits is refused before
 // anything is allocated for it.

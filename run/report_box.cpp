@@ -27,8 +27,8 @@ std::string CutReportValue(std::string_view value, size_t maxChars, size_t maxLi
     return std::string(value);
 }
 
-std::string BoxReport(const std::vector<ErrorEntry>& entries, size_t maxChars, size_t maxLines) {
-    return ReportOfEntries(entries, [&](std::string_view value) { return CutReportValue(value, maxChars, maxLines); });
+std::string BoxReport(const ErrorLogEntries& log, size_t maxChars, size_t maxLines) {
+    return log.Report([&](std::string_view value) { return CutReportValue(value, maxChars, maxLines); });
 }
 
 std::vector<int> ScriptLines(const std::vector<ErrorEntry>& entries) {

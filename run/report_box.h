@@ -15,8 +15,8 @@ namespace velinto {
 // take the toolkit many seconds to lay out.
 std::string CutReportValue(std::string_view value, size_t maxChars, size_t maxLines);
 
-// The report of the entries with every value cut as above.
-std::string BoxReport(const std::vector<ErrorEntry>& entries, size_t maxChars, size_t maxLines);
+// The report of the log's entries with every value cut as above, its note last.
+std::string BoxReport(const ErrorLogEntries& log, size_t maxChars, size_t maxLines);
 
 // The Line of each entry that lies in the learner's own script (no File line),
 // in report order, as numbers from 1; lines that are no such number are left out.

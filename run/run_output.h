@@ -13,9 +13,9 @@ struct RunOutput {
     bool cut = false;   // the script printed more than that
 };
 
-// Reads the output file at `path` and deletes it. Only a regular file is
-// read, never through a symbolic link and never waiting on it, and no more
-// than kOutputShownBytes of it; anything else reads as no output.
-RunOutput TakeRunOutput(const std::string& path);
+// Reads the output file at `path`: only a regular file, never through a
+// symbolic link and never waiting on it, and no more than kOutputShownBytes
+// of it. Anything else, or a file that cannot be read, is no output.
+RunOutput ReadRunOutput(const std::string& path);
 
 }  // namespace velinto

@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <exception>
+#include <new>
 
 #include "app/file_io.h"
+#include "app/safe_file.h"
 #include "run/bootstrap.h"
 #include "run/error_report.h"
 
@@ -21,16 +23,19 @@ bool Exists(const std::string& path) {
 }  // namespace
 
 void ScriptRun::WriteScript(std::string_view scriptBytes, const std::string& documentPath) const {
-    CreateDirectoryIfMissing(files_.tmpDir);
+    // A temporary directory that is a link or not the user's own is not used:
+    // the run would write, read and delete through it.
+    const OwnDirectory tmp = PrepareOwnDirectory(files_.tmpDir);
+    if (tmp.exists && !tmp.own) throw EFileError(CannotCreateMessage(files_.tmpDir, tmp.reason));
     // A picture left by an earlier run (one stopped while its interpreter was
     // still writing) must never pass for this run's.
-    ::unlink(files_.Picture().c_str());
-    ::unlink(files_.Output().c_str());
+    RemoveFromOwnDirectory(files_.tmpDir, kPictureName);
+    RemoveFromOwnDirectory(files_.tmpDir, kOutputName);
     const std::string tempScript = files_.TempScript();
     if (documentPath == tempScript)
         throw EFileError("This script cannot run while it is saved as \"" + tempScript +
                          "\": that name is reserved for the copy that runs. Save it under another name first");
-    WriteFilePlain(tempScript, scriptBytes);
+    WriteFreshFile(tempScript, scriptBytes);
 }
 
 std::vector<std::string> ScriptRun::Arguments() const {
@@ -59,26 +64,28 @@ RunOutcome ScriptRun::Collect() const {
     RunOutcome outcome;
     try {
         if (Exists(files_.ErrorLog())) {
-            ::unlink(files_.Output().c_str());
-            outcome.entries = ReadErrorLogEntries(files_.ErrorLog(), files_.TempScript());
-            outcome.message = ReportOfEntries(outcome.entries);
+            outcome.report = ReadErrorLogEntries(files_.ErrorLog(), files_.TempScript());
+            outcome.message = outcome.report.Report();
             outcome.kind = RunOutcome::Kind::Report;
         } else {
-            outcome.output = TakeRunOutput(files_.Output());
+            outcome.output = ReadRunOutput(files_.Output());
             outcome.picture = DecodePngFile(files_.Picture());
             outcome.kind = RunOutcome::Kind::Picture;
         }
+    } catch (const std::bad_alloc&) {
+        outcome.kind = RunOutcome::Kind::Error;
+        outcome.message = "There is not enough memory to read what the run left";
     } catch (const std::exception& e) {
         outcome.kind = RunOutcome::Kind::Error;
         outcome.message = e.what();
     }
+    RemoveFromOwnDirectory(files_.tmpDir, kOutputName);  // read when there was a picture, or not
     return outcome;
 }
 
 void ScriptRun::DeleteResultFiles(const AppPaths& paths) {
-    const RunFiles files = RunFiles::InTemporaryDirectory(paths);
-    ::unlink(files.Picture().c_str());
-    ::unlink(files.Output().c_str());
+    RemoveFromOwnDirectory(paths.FTmpDir, kPictureName);
+    RemoveFromOwnDirectory(paths.FTmpDir, kOutputName);
 }
 
 }  // namespace velinto

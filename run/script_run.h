@@ -22,10 +22,10 @@ struct RunOutcome {
         Error,    // the error log or the picture could not be read
     };
     Kind kind = Kind::Error;
-    std::string message;              // the report, or what failed
-    std::vector<ErrorEntry> entries;  // with Kind::Report: the entries of the report
-    DecodedPicture picture;           // with Kind::Picture
-    RunOutput output;                 // with Kind::Picture: what the script printed
+    std::string message;     // the report, or what failed
+    ErrorLogEntries report;  // with Kind::Report: what the report was made of
+    DecodedPicture picture;  // with Kind::Picture
+    RunOutput output;        // with Kind::Picture: what the script printed
 };
 
 class ScriptRun {
@@ -35,8 +35,10 @@ public:
 
     // Makes the temporary directory when it is missing (a failure shows
     // later), deletes a picture and output that an earlier run left, and writes
-    // `scriptBytes` as the temporary script, replacing a file of that name.
-    // Throws EFileError when the script cannot be written, and when the
+    // `scriptBytes` as the temporary script, replacing whatever lies under
+    // that name without following a link. Throws EFileError when the
+    // temporary directory is a link or not the user's own, when the script
+    // cannot be written (a partial script is removed again), and when the
     // document's file `documentPath` is itself the temporary script: writing
     // and then deleting it would destroy the document.
     void WriteScript(std::string_view scriptBytes, const std::string& documentPath) const;
@@ -58,7 +60,9 @@ public:
     // output is not shown.
     RunOutcome Collect() const;
 
-    // Deletes the picture and the output of the last run; a missing file is no failure.
+    // Deletes the picture and the output of the last run; a missing file is no
+    // failure, and nothing is deleted through a temporary directory that is
+    // not the user's own.
     static void DeleteResultFiles(const AppPaths& paths);
 
 private:

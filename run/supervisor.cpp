@@ -14,6 +14,8 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+
+#include "run/run_processes.h"
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
 #endif
@@ -154,6 +156,7 @@ int SuperviseChild(const std::vector<std::string>& argv, const SupervisorHooks& 
         return -1;
     }
     const std::vector<char*> environment = ChildEnvironment();
+    BecomeSubreaper();
     const pid_t pid = Spawn(args.data(), environment.data(), devNull, errorPipe[1]);
     ::close(errorPipe[1]);
     ::close(devNull);
@@ -191,16 +194,14 @@ int SuperviseChild(const std::vector<std::string>& argv, const SupervisorHooks& 
     }
 
     int result = -1;
-    if (stopped) {
-        ::kill(-pid, SIGKILL);
+    // Programs the script left running in the background go too, also those
+    // that left the process group; the group is killed while its leader is
+    // still unreaped, so its number cannot have been given to anyone else.
+    EndRunProcesses(pid);
+    if (stopped)
         ReapExitCode(pid);
-    } else {
-        // Programs the script left running in the background go too; the
-        // group is killed while its leader is still unreaped, so its number
-        // cannot have been given to anyone else.
-        ::kill(-pid, SIGKILL);
+    else
         result = ReapExitCode(pid);
-    }
     if (pidFd >= 0) ::close(pidFd);
     return result;
 }

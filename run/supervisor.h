@@ -17,7 +17,9 @@ struct SupervisorHooks {
 // test the child, pump messages, test `running`, wait at most 50 ms (woken
 // early by the child's end). Returns the child's exit code when it ended by
 // itself, -1 when it was stopped (its whole process group is killed and the
-// child reaped) and -1 at once when it cannot be started.
+// child reaped) and -1 at once when it cannot be started. This process becomes
+// the subreaper of its runs, and whatever the run left behind, also outside
+// its process group, is killed when the child ends or is stopped.
 int SuperviseChild(const std::vector<std::string>& argv, const SupervisorHooks& hooks);
 
 }  // namespace velinto

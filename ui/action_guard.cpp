@@ -1,6 +1,7 @@
 #include "ui/action_guard.h"
 
 #include <QMessageBox>
+#include <new>
 
 #include "app/full_stop.h"
 #include "app/version.h"
@@ -14,12 +15,18 @@ void ShowApplicationError(QWidget* parent, const std::string& message) {
     box.exec();
 }
 
-void Guarded(QWidget* parent, const std::function<void()>& handler) {
+std::string ErrorMessage(const std::exception& error, const std::string& command) {
+    if (dynamic_cast<const std::bad_alloc*>(&error))
+        return "There is not enough memory to finish the command \"" + command + "\"";
+    return error.what();
+}
+
+void Guarded(QWidget* parent, const std::function<void()>& handler, const std::string& command) {
     try {
         handler();
     } catch (const EAbort&) {
     } catch (const std::exception& e) {
-        ShowApplicationError(parent, e.what());
+        ShowApplicationError(parent, ErrorMessage(e, command));
     } catch (...) {
         ShowApplicationError(parent, "Unexpected error");
     }

@@ -3,12 +3,12 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QFile>
-#include <QFileDialog>
 #include <QMessageBox>
 
 #include "app/file_io.h"
 #include "editor/editor_buffer.h"
 #include "ui/action_guard.h"
+#include "ui/file_dialog.h"
 #include "ui/frm_main.h"
 #include "ui/screen_centre.h"
 
@@ -98,7 +98,7 @@ void TFrmMain::FileSaveAs1Accept(const std::string& fileName) {
 }
 
 std::string TFrmMain::AskFileName(bool save, const std::string& prefill) {
-    QFileDialog dialog(this, save ? QStringLiteral("Save") : QStringLiteral("Open"));
+    TFileDialog dialog(this, save ? QStringLiteral("Save") : QStringLiteral("Open"));
     dialog.setObjectName(save ? "SaveDialog" : "OpenDialog");
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::HideNameFilterDetails);
@@ -108,6 +108,6 @@ std::string TFrmMain::AskFileName(bool save, const std::string& prefill) {
     dialog.setNameFilters(NameFilters());
     dialog.setDefaultSuffix(QStringLiteral("php"));
     if (!prefill.empty()) dialog.selectFile(QFile::decodeName(prefill.c_str()));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    return QFile::encodeName(dialog.selectedFiles().constFirst()).toStdString();
+    if (dialog.exec() != QDialog::Accepted) return {};
+    return QFile::encodeName(dialog.chosenFile()).toStdString();
 }

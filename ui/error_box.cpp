@@ -47,9 +47,9 @@ void ShowErrorBox(QWidget* parent, const std::string& message) {
     box.exec();
 }
 
-void ShowReportBox(QWidget* parent, const std::vector<velinto::ErrorEntry>& entries) {
-    TErrorBox box(parent, Local(velinto::BoxReport(entries, kCuts[0].chars, kCuts[0].lines)));
+void ShowReportBox(QWidget* parent, const velinto::ErrorLogEntries& log) {
+    TErrorBox box(parent, Local(velinto::BoxReport(log, kCuts[0].chars, kCuts[0].lines)));
     for (size_t i = 1; i < std::size(kCuts); ++i)
-        box.shorter.push_back(Local(velinto::BoxReport(entries, kCuts[i].chars, kCuts[i].lines)));
+        box.shorter.push_back(Local(velinto::BoxReport(log, kCuts[i].chars, kCuts[i].lines)));
     box.exec();
 }

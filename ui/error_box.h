@@ -11,8 +11,8 @@ class QWidget;
 // the message as plain text, a single OK button that Enter and Esc press.
 void ShowErrorBox(QWidget* parent, const std::string& message);
 
-// The same box with the error report of these entries. Each value is cut to
+// The same box with the error report of the log's entries. Each value is cut to
 // a sensible length, and shorter still while the box would not fit on its
 // screen: a message of megabytes neither makes the box taller than the
 // screen nor keeps it from appearing for many seconds.
-void ShowReportBox(QWidget* parent, const std::vector<velinto::ErrorEntry>& entries);
+void ShowReportBox(QWidget* parent, const velinto::ErrorLogEntries& log);

@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 
 #include "app/delete_tree.h"
-#include "app/file_io.h"
+#include "app/safe_file.h"
 #include "editor/editor_buffer.h"
 #include "editor/editor_setup.h"
 #include "editor/key_up_filter.h"
@@ -54,7 +54,7 @@ TFrmMain::TFrmMain(const std::string& executablePath) {
     CreateActions();
     CreatePages();
     CreateMenuAndToolBar();
-    Guarded(this, [&] { FormCreate(executablePath); });
+    Guarded(this, [&] { FormCreate(executablePath); }, "Start");
 }
 
 TFrmMain::~TFrmMain() {
@@ -72,7 +72,9 @@ QAction* TFrmMain::AddAction(const char* name, const char* caption, int image, c
     action->setIconVisibleInMenu(true);
     addAction(action);  // shortcuts work whatever page or menu is shown
     FHandlers[action] = std::move(handler);
-    connect(action, &QAction::triggered, this, [this, action] { Guarded(this, [&] { FHandlers[action](); }); });
+    connect(action, &QAction::triggered, this, [this, action] {
+        Guarded(this, [&] { FHandlers[action](); }, action->iconText().toStdString());
+    });
     return action;
 }
 
@@ -185,7 +187,9 @@ void TFrmMain::FormCreate(const std::string& executablePath) {
                                 : executablePath;
     FPaths = DeriveAppPaths(exe);
     SetFileName({});
-    CreateDirectoryIfMissing(FPaths.FTmpDir);
+    // A failure to make it shows later, when a run needs it. One that is a link
+    // or not the user's own is never used, nor removed at the end.
+    FTmpDirOwn = PrepareOwnDirectory(FPaths.FTmpDir).own;
     FSavedText.clear();
     Execute(FileNew1);
     SynEditor->setFocus();
@@ -193,7 +197,7 @@ void TFrmMain::FormCreate(const std::string& executablePath) {
 
 void TFrmMain::FormDestroy() {
     try {
-        DeleteTree(FPaths.FTmpDir);
+        if (FTmpDirOwn) DeleteTree(FPaths.FTmpDir);
     } catch (...) {
     }
 }
@@ -209,7 +213,7 @@ void TFrmMain::ApplyMode(Mode which) {
 
 void TFrmMain::closeEvent(QCloseEvent* event) {
     bool canClose = false;
-    Guarded(this, [&] { FormCloseQuery(canClose); });
+    Guarded(this, [&] { FormCloseQuery(canClose); }, "Close");
     event->setAccepted(canClose);
 }
 

@@ -88,9 +88,9 @@ void TFrmMain::ResultStage(const ScriptRun& run) {
             PgcMain->setCurrentIndex(1);
             return;
         case RunOutcome::Kind::Report:
-            ShowReportBox(this, outcome.entries);
+            ShowReportBox(this, outcome.report);
             Execute(RunStop1);
-            FScriptMarks->Mark(ScriptLines(outcome.entries));  // back in the editor: where to look
+            FScriptMarks->Mark(ScriptLines(outcome.report.entries));  // back in the editor: where to look
             return;
         case RunOutcome::Kind::Error:
             ShowErrorBox(this, outcome.message);  // the error log or the picture could not be read

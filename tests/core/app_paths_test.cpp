@@ -57,9 +57,9 @@ TEST_F(DeleteTreeTest, RemovesEverythingBelowButNeverFollowsALink) {
 
 TEST_F(DeleteTreeTest, AnEntryThatCannotBeRemovedStopsTheWalk) {
     std::vector<std::string> tried;
-    auto refuseHidden = [&](const char* path) {
-        tried.push_back(fs::path(path).filename());
-        return tried.back() == ".also hidden" ? -1 : ::unlink(path);
+    auto refuseHidden = [&](int dirFd, const char* name) {
+        tried.push_back(name);
+        return tried.back() == ".also hidden" ? -1 : ::unlinkat(dirFd, name, 0);
     };
     EXPECT_FALSE(DeleteTree(tmp.string(), refuseHidden));
     ASSERT_FALSE(tried.empty());

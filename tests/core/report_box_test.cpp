@@ -44,9 +44,11 @@ TEST(ReportBoxTest, AHugeMessageMakesAShortBoxWhileTheReportKeepsItWhole) {
               velinto::BuildErrorReportFromBytes(log, temp, velinto::PathStyle::Posix));
     EXPECT_EQ(velinto::ReportOfEntries(entries),
               "Time\t: T\r\nLevel\t: PHP Fatal error\r\nLine\t: 3\r\nText\t: " + message + "\r\n");
-    EXPECT_EQ(velinto::BoxReport(entries, 30, 4),
+    // The note of a log too large to search whole stays, uncut, as the last line.
+    const velinto::ErrorLogEntries read{entries, "only the beginning of the log was searched"};
+    EXPECT_EQ(velinto::BoxReport(read, 30, 4),
               "Time\t: T\r\nLevel\t: PHP Fatal error\r\nLine\t: 3\r\nText\t: Uncaught Exception: xxxxxxxxxx"
-              "\xE2\x80\xA6\r\n");
+              "\xE2\x80\xA6\r\n\r\nonly the beginning of the log was searched");
 }
 
 TEST(ReportBoxTest, ScriptLinesAreTheEntriesWithoutAFileLine) {

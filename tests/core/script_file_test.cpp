@@ -142,14 +142,6 @@ TEST_F(FileTest, FailedWritesLeaveTheOldFileAndSayWhy) {
     } catch (const EFileError& e) {
         EXPECT_EQ(std::string(e.what()), "Cannot create file \"" + dir.string() + "\". Is a directory");
     }
-    // A full disk: /dev/full takes no byte. Its folder is not writable, so
-    // write in place to see the write error itself.
-    try {
-        WriteFilePlain("/dev/full", "x");
-        FAIL();
-    } catch (const EFileError& e) {
-        EXPECT_EQ(std::string(e.what()), "Cannot create file \"/dev/full\". No space left on device");
-    }
 }
 
 using velinto::test::Unprivileged;

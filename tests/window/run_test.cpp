@@ -19,18 +19,6 @@ using namespace velinto::test;
 
 namespace {
 
-// Processes whose parent is this test: a run must leave none behind.
-int ChildProcesses() {
-    int count = 0;
-    const std::string self = std::to_string(::getpid());
-    for (const auto& entry : fs::directory_iterator("/proc")) {
-        std::ifstream stat(entry.path() / "stat");
-        std::string pid, name, state, ppid;
-        if (stat >> pid >> name >> state >> ppid && ppid == self) ++count;
-    }
-    return count;
-}
-
 class RunTest : public WindowTest {
 protected:
     void run(const std::string& script) {

@@ -1,6 +1,7 @@
 #include "window_fixture.h"
 
 #include <Qsci/qsciscintilla.h>
+#include <unistd.h>
 
 #include <QAbstractButton>
 #include <QKeyEvent>
@@ -12,6 +13,17 @@
 namespace fs = std::filesystem;
 
 namespace velinto::test {
+
+int ChildProcesses() {
+    int count = 0;
+    const std::string self = std::to_string(::getpid());
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string pid, name, state, ppid;
+        if (stat >> pid >> name >> state >> ppid && ppid == self) ++count;
+    }
+    return count;
+}
 
 TempInstall::TempInstall(const std::string& name) {
     std::string pattern = (fs::temp_directory_path() / (name + "-XXXXXX")).string();

@@ -62,6 +62,9 @@ private:
     QTimer timer_;
 };
 
+// Processes whose parent is this test, zombies included: a run must leave none behind.
+int ChildProcesses();
+
 // The window of one test, made in a private installation.
 class WindowTest : public ::testing::Test {
 protected:

@@ -51,6 +51,13 @@ final class Kavo
             self::$runDir = $given;
             self::$realRunDir = rtrim($cwd, '/') . '/';
         }
+        // The include path is a list split at ':', so a run directory whose
+        // name holds one would stand for other directories, and the script's
+        // include could run a file of another folder. The working directory
+        // is the run directory: '.' names it whatever its name.
+        if (str_contains($given, PATH_SEPARATOR)) {
+            set_include_path('.');
+        }
         clearstatcache();
         self::$logStart = (int) @filesize((string) ini_get('error_log'));
         set_error_handler([self::class, 'onError']);

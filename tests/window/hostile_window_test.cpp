@@ -1,0 +1,182 @@
+// Hostile names and processes through the real window: typed names with
+// double quotes in the real file dialog, a temporary folder that is not the
+// program's own, programs that a run leaves behind outside its process group,
+// and a full disk under Run.
+#include <Qsci/qsciscintilla.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <QAction>
+#include <QStackedWidget>
+#include <QtTest/QTest>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "window_fixture.h"
+
+namespace fs = std::filesystem;
+using namespace velinto::test;
+
+namespace {
+
+class HostileWindowTest : public WindowTest {
+protected:
+    void TearDown() override {
+        ::umount2((install->work / "small").c_str(), MNT_DETACH);
+        WindowTest::TearDown();
+    }
+    bool editing() const { return !window->running() && Editor(*window)->isEnabled(); }
+    // A new window on the same installation, as a new start of the program.
+    void restart() {
+        window.reset();
+        window = std::make_unique<TFrmMain>(install->exePath());
+        window->show();
+        QApplication::setActiveWindow(window.get());
+    }
+};
+
+TEST_F(HostileWindowTest, TypedNamesWithDoubleQuotesAreSavedAndOpenedAsTyped) {
+    const std::string best = writeFile("best.php", "old");
+    const std::string quoted = (install->work / "my \"best\" pic.php").string();
+    DialogResponder responder;
+    responder.chooseFile(quoted);
+    Action(*window, "FileSaveAs1")->trigger();
+    EXPECT_EQ(readFile(best), "old");  // the quoted word named another file to Qt's own dialog
+    EXPECT_EQ(readFile(quoted), "<?php\r\n\r\n?>");
+    EXPECT_EQ(window->document().FFileName, quoted);
+
+    // Typed relative to the folder shown, and without extension: the suffix is added.
+    responder.chooseFile("say \"hi\"");
+    Action(*window, "FileSaveAs1")->trigger();
+    const std::string sayHi = (install->work / "say \"hi\".php").string();
+    EXPECT_EQ(window->document().FFileName, sayHi);
+    EXPECT_TRUE(fs::exists(sayHi));
+
+    writeFile("my \"best\" pic.php", "<?php // drawn");
+    responder.chooseFile(quoted);
+    Action(*window, "FileOpen1")->trigger();
+    EXPECT_EQ(window->editorText(), "<?php // drawn\r\n");
+    EXPECT_EQ(window->document().FFileName, quoted);
+    EXPECT_EQ(responder.seen.size(), 3u);
+}
+
+TEST_F(HostileWindowTest, ATemporaryFolderThatIsALinkIsNeitherUsedNorEmptied) {
+    const fs::path victim = install->work / "victim";
+    fs::create_directory(victim);
+    writeFile("victim/precious.php", "<?php // years of work");
+    window.reset();
+    fs::remove_all(install->tmpDir());
+    fs::create_directory_symlink(victim, install->tmpDir());
+    restart();
+
+    DialogResponder responder;
+    responder.press(QMessageBox::Ok);
+    setEditorText("<?php size(10, 10);");
+    Action(*window, "RunRun1")->trigger();
+    ASSERT_EQ(responder.seen.size(), 1u);
+    EXPECT_EQ(responder.seen[0].text.toStdString(),
+              "Cannot create file \"" + install->tmpDir().string() + "/\". Too many levels of symbolic links.");
+    EXPECT_TRUE(editing());
+    window.reset();  // the end of the program
+    EXPECT_TRUE(fs::is_symlink(install->tmpDir()));
+    EXPECT_EQ(readFile((victim / "precious.php").string()), "<?php // years of work");
+    EXPECT_EQ(std::distance(fs::directory_iterator(victim), fs::directory_iterator()), 1);
+}
+
+TEST_F(HostileWindowTest, ATemporaryFolderTurnedIntoALinkByAScriptIsRemovedAsALinkAtTheEnd) {
+    const fs::path victim = install->work / "victim";
+    fs::create_directory(victim);
+    writeFile("victim/precious.php", "<?php // years of work");
+    setEditorText("<?php $t = rtrim($_MAIN['tmpdir'], '/');\nrename($t, $t . '-old');\nsymlink('" + victim.string() +
+                  "', $t);\nsize(10, 10);\n");
+    Action(*window, "RunRun1")->trigger();
+    Action(*window, "RunStop1")->trigger();
+    EXPECT_TRUE(editing());
+    window.reset();  // the end of the program
+    EXPECT_FALSE(fs::exists(fs::symlink_status(install->tmpDir())));
+    EXPECT_EQ(readFile((victim / "precious.php").string()), "<?php // years of work");
+}
+
+// A script that starts programs which leave the run's process group: through
+// the shell's setsid, and by a double fork whose grandchild runs setsid. Each
+// writes its process number to a file.
+std::string EscapingScript(const fs::path& dir, bool endless) {
+    const std::string d = dir.string() + "/";
+    return "<?php\n"
+           "exec('setsid sh -c \\'echo $$ > " +
+           d +
+           "one; exec sleep 1000\\' > /dev/null 2>&1 &');\n"
+           "$p = pcntl_fork();\n"
+           "if ($p === 0) {\n"
+           "  if (pcntl_fork() === 0) {\n"
+           "    file_put_contents('" +
+           d +
+           "two', getmypid());\n"
+           "    pcntl_exec('/usr/bin/setsid', ['sleep', '1001']);\n"
+           "  }\n"
+           "  exit(0);\n"
+           "}\n"
+           "pcntl_waitpid($p, $status);\n"
+           "while (!file_exists('" +
+           d + "one') || !file_exists('" + d +
+           "two')) usleep(1000);\n"
+           "size(10, 10);\n" +
+           (endless ? "while (true) {}\n" : "");
+}
+
+bool Gone(const fs::path& pidFile) {
+    pid_t pid = 0;
+    std::ifstream(pidFile) >> pid;
+    if (pid <= 0) return false;
+    return ::kill(pid, 0) != 0 && errno == ESRCH;  // neither alive nor a zombie waiting to be reaped
+}
+
+TEST_F(HostileWindowTest, ProgramsThatLeftTheProcessGroupEndWithTheRun) {
+    for (const bool stopped : {false, true}) {
+        SCOPED_TRACE(stopped ? "stopped" : "ended by itself");
+        const fs::path marks = install->work / (stopped ? "stopped" : "ended");
+        fs::create_directory(marks);
+        setEditorText(EscapingScript(marks, stopped));
+        if (stopped)
+            QTimer::singleShot(0, window.get(), [&] {
+                EXPECT_TRUE(QTest::qWaitFor([&] { return fs::exists(marks / "one") && fs::exists(marks / "two"); }));
+                Action(*window, "RunStop1")->trigger();
+            });
+        Action(*window, "RunRun1")->trigger();
+        if (!stopped) {
+            EXPECT_EQ(Part<QStackedWidget>(*window, "PgcMain")->currentIndex(),
+                      1);  // the picture, drawn before the run ended
+            Action(*window, "RunStop1")->trigger();
+        }
+        EXPECT_TRUE(editing());
+        EXPECT_TRUE(Gone(marks / "one"));
+        EXPECT_TRUE(Gone(marks / "two"));
+        EXPECT_EQ(ChildProcesses(), 0);
+    }
+}
+
+TEST_F(HostileWindowTest, AFullDiskDuringRunLeavesNoPartialTemporaryScript) {
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs the superuser (CI runs as root)";
+    const fs::path small = install->work / "small";
+    fs::create_directory(small);
+    if (::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "no tmpfs can be mounted here: " << std::strerror(errno);
+    const std::string document = (small / "draw.php").string();
+    DialogResponder responder;
+    responder.chooseFile(document).press(QMessageBox::Ok);
+    Action(*window, "FileSaveAs1")->trigger();
+    ASSERT_TRUE(fs::exists(document));
+    setEditorText("<?php\n// " + std::string(200 * 1024, 'x') + "\n");
+    Action(*window, "RunRun1")->trigger();
+    ASSERT_EQ(responder.seen.size(), 2u);
+    const std::string tempScript = (small / "__temp__.php").string();
+    EXPECT_EQ(responder.seen[1].text.toStdString(),
+              "Cannot create file \"" + tempScript + "\". No space left on device.");
+    EXPECT_FALSE(fs::exists(tempScript));
+    EXPECT_TRUE(editing());
+}
+
+}  // namespace
