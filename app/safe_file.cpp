@@ -132,24 +132,28 @@ std::string LinkTargetPath(const std::string& path) {
     return current;
 }
 
-OwnDirectory PrepareOwnDirectory(const std::string& dir) {
-    const std::string name = WithoutTrailingSlashes(dir);
+OwnDirectory InspectOwnDirectory(const std::string& dir) {
     OwnDirectory result;
     struct stat st;
-    if (::lstat(name.c_str(), &st) != 0) {
-        if (::mkdir(name.c_str(), 0777) != 0 && errno != EEXIST) {
-            result.reason = errno;
-            return result;
-        }
-        if (::lstat(name.c_str(), &st) != 0) {
-            result.reason = errno;
-            return result;
-        }
+    if (::lstat(WithoutTrailingSlashes(dir).c_str(), &st) != 0) {
+        result.reason = errno;
+        return result;
     }
     result.exists = true;
     result.reason = ForeignReason(st);
     result.own = result.reason == 0;
     return result;
+}
+
+OwnDirectory PrepareOwnDirectory(const std::string& dir) {
+    const OwnDirectory found = InspectOwnDirectory(dir);
+    if (found.exists) return found;
+    if (::mkdir(WithoutTrailingSlashes(dir).c_str(), 0777) != 0 && errno != EEXIST) {
+        OwnDirectory failed;
+        failed.reason = errno;
+        return failed;
+    }
+    return InspectOwnDirectory(dir);
 }
 
 void RemoveFromOwnDirectory(const std::string& dir, const std::string& name) {

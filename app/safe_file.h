@@ -42,6 +42,9 @@ struct OwnDirectory {
 };
 OwnDirectory PrepareOwnDirectory(const std::string& dir);
 
+// The same without making anything.
+OwnDirectory InspectOwnDirectory(const std::string& dir);
+
 // A world-writable directory with the sticky bit (as the system's /tmp): it
 // holds other users' files, so the program never empties it.
 bool IsSharedStickyMode(unsigned mode);

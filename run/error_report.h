@@ -55,7 +55,7 @@ std::string ReportOfEntries(const std::vector<ErrorEntry>& entries,
 
 // The most of an error log that is searched: a script that logs in an endless
 // loop fills gigabytes, and the report holds four entries at most.
-inline constexpr size_t kMaxErrorLogBytes = size_t{256} << 20;
+inline constexpr size_t kMaxErrorLogBytes = size_t{64} << 20;
 
 // What an error log holds for its report.
 struct ErrorLogEntries {

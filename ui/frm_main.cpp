@@ -197,7 +197,9 @@ void TFrmMain::FormCreate(const std::string& executablePath) {
 
 void TFrmMain::FormDestroy() {
     try {
-        if (FTmpDirOwn) DeleteTree(FPaths.FTmpDir);
+        // A link planted in its place since the start goes as a link; one
+        // that stood there at the start is the user's and stays.
+        if (FTmpDirOwn || InspectOwnDirectory(FPaths.FTmpDir).own) DeleteTree(FPaths.FTmpDir);
     } catch (...) {
     }
 }

@@ -118,7 +118,7 @@ private:
     unsigned FRunNumber = 0;  // tells a run's own wait from a later run started during it
     int FActiveChild = 0;     // the interpreter whose wait is under way, if any
     velinto::AppPaths FPaths;
-    bool FTmpDirOwn = false;  // FTmpDir was made by the program or found as the user's own directory
+    bool FTmpDirOwn = false;  // FTmpDir was made at the start or found there as the user's own directory
     velinto::DocumentFile FDocument;
     std::string FSavedText;
     velinto::LineBreak FLineBreak = velinto::LineBreak::CrLf;

@@ -24,7 +24,6 @@
 #include "run/error_report.h"
 #include "run/png_picture.h"
 #include "run/supervisor.h"
-#include "unprivileged.h"
 
 using namespace velinto;
 namespace fs = std::filesystem;
@@ -236,9 +235,8 @@ TEST_F(HostileTest, NothingIsFollowedBlockedOnReadWithoutEndOrDestroyedOutside) 
              const std::string report = Outcome([&] { return ReportErrorLogText(In("err.log"), In("__temp__.php")); });
              return report + (fs::exists(dir / "err.log") ? " (kept)" : " (deleted)");
          },
-         "Time\t: 1\r\nLevel\t: PHP Warning\r\nLine\t: 1\r\nText\t: a\r\n\r\nThe error log \"<dir>/err.log\" is larger "
-         "than 256 MB: only its beginning was "
-         "searched. (deleted)"},
+         "Time\t: 1\r\nLevel\t: PHP Warning\r\nLine\t: 1\r\nText\t: a\r\n\r\n"
+         "The error log \"<dir>/err.log\" is larger than 64 MB: only its beginning was searched. (deleted)"},
         // Names.
         {"a name with double quotes beside the name they quote",
          [&] {
@@ -271,6 +269,7 @@ TEST_F(HostileTest, NothingIsFollowedBlockedOnReadWithoutEndOrDestroyedOutside) 
          },
          "co:lon"},
     };
+    ::alarm(120);  // a read that blocks ends the test instead of hanging it
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ::umount2((base / "case" / "small").c_str(), MNT_DETACH);
@@ -282,6 +281,7 @@ TEST_F(HostileTest, NothingIsFollowedBlockedOnReadWithoutEndOrDestroyedOutside) 
         EXPECT_EQ(c.act(), expected);
         EXPECT_TRUE(VictimWhole());
     }
+    ::alarm(0);
 }
 
 // Mounts a file system of 64 KB at dir/small, or says why not.

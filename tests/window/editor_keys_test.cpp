@@ -200,6 +200,12 @@ TEST_F(EditorKeys, LongLinesShowUpToColumn1024AndTheCaretStopsAt1025) {
     key(Qt::Key_End, kShift);
     typeText("x");
     EXPECT_EQ(Column(), 1024);
+    for (int i = 0; i < 3; ++i) key(Qt::Key_Right, kAlt | kShift);  // a rectangular selection
+    Settle();
+    EXPECT_EQ(Send(Sci::SCI_SELECTIONISRECTANGLE), 1);
+    EXPECT_EQ(Send(Sci::SCI_GETCOLUMN, static_cast<unsigned long>(Send(Sci::SCI_GETRECTANGULARSELECTIONCARET))) +
+                  Send(Sci::SCI_GETRECTANGULARSELECTIONCARETVIRTUALSPACE),
+              1024);
     key(Qt::Key_Home);
     typeText("b");  // pushes the line's end further out
     EXPECT_EQ(window->editorText(), "<?php\r\nb" + longLine + "\r\n?>\r\n");

@@ -23,9 +23,12 @@ fail() {
 
 # Waits for the server to be gone: a dying server removes its socket file on
 # the way out, which would break the next test's server on the same display.
+# Runs without -e: the killed program's exit status must not end the cleanup
+# before the server is stopped.
 cleanup_xvfb() {
-  [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null && wait "$APP_PID" 2>/dev/null
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
+  set +e
+  if [ -n "$APP_PID" ]; then kill "$APP_PID" 2>/dev/null; wait "$APP_PID" 2>/dev/null; fi
+  if [ -n "$XVFB_PID" ]; then kill "$XVFB_PID" 2>/dev/null; wait "$XVFB_PID" 2>/dev/null; fi
   return 0
 }
 trap cleanup_xvfb EXIT
@@ -62,7 +65,7 @@ app_start() {
   "$program" >"${APP_LOG:-/dev/null}" 2>&1 &
   APP_PID=$!
   for _ in $(seq 1 200); do
-    APP_WIN=$(xdotool search --pid "$APP_PID" --name '^Velinto v1\.10' 2>/dev/null | head -n 1 || true)
+    APP_WIN=$(xdotool search --all --pid "$APP_PID" --name '^Velinto v1\.10' 2>/dev/null | head -n 1 || true)
     [ -n "$APP_WIN" ] && break
     kill -0 "$APP_PID" 2>/dev/null || fail "the program ended at start"
     sleep 0.05

@@ -1,0 +1,130 @@
+#!/usr/bin/env bash
+# The editor's keys in the built program on a real X server: Tab leaves the
+# editor and Shift+Tab or a click brings it back, the save question comes up
+# in the middle of the screen, a zoom key held down (the server repeating
+# it) changes the size once, and Ctrl with the wheel changes nothing.
+# usage: keys_test.sh <dist dir> <output dir>
+source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/screen.sh"
+dist=$1
+out=$2/keys
+rm -rf "$out" && mkdir -p "$out"
+install_copy "$dist" "$out/install"
+shot=$out/screen.png
+
+# The current line is the yellow band across the text; at x=300 nothing but
+# the band is yellow. Prints its top and its height (the line height, which
+# grows with the font size).
+current_line() {
+  import -window root "$shot"
+  convert "$shot" -crop 1x1024+300+0 +repage txt:- |
+    awk -F'[,:]' '/#FFFF00/ { if (!n) top = $2; if (!n || $2 == top + n) n++ } END { print top + 0, n + 0 }'
+}
+
+# The pixels of text on the current line: the band's middle row, counted
+# within the band's width.
+current_line_ink() {
+  local top height
+  read -r top height < <(current_line)
+  convert "$shot" -crop "1280x1+0+$((top + height / 2))" +repage txt:- |
+    awk '/#FFFF00/ { if (!first) first = NR; last = NR } { colour[NR] = $3 }
+         END { n = 0; for (i = first; i <= last; i++) if (colour[i] != "#FFFF00") n++; print n }'
+}
+
+# Polls (5 s at most) until the given command prints something other than
+# $2, then prints that; prints $2 again when nothing changed.
+wait_change() {
+  local cmd=$1 old=$2 now _
+  for _ in $(seq 1 50); do
+    now=$($cmd)
+    [ "$now" != "$old" ] && break
+    sleep 0.1
+  done
+  echo "$now"
+}
+
+# Types a character into the editor and waits until it shows: every key
+# sent before it has then been handled.
+sync_by_typing() {
+  local before
+  before=$(current_line_ink)
+  app_type "$1"
+  [ "$(wait_change current_line_ink "$before")" != "$before" ] || fail "typing '$1' in the editor showed nothing"
+}
+
+line_height() { current_line | cut -d' ' -f2; }
+
+# Presses the modifiers ($1, e.g. ctrl+shift), then the key ($2), and lets
+# go of them in the reverse order, as a hand does. (xdotool key would lift
+# the modifiers first, and a zoom key released without Ctrl does nothing.)
+chord() {
+  xdotool keydown "$1+$2" keyup "$2" keyup "$1"
+}
+
+xvfb_start
+
+# --- Tab leaves the editor: the text stays unchanged, so Exit asks nothing.
+APP_LOG=$out/app1.log app_start "$out/install/velinto"
+app_keys Tab
+app_type q
+app_close
+echo "Tab: q went nowhere"
+
+# --- Shift+Tab and a click bring the focus back; the save question is centred.
+APP_LOG=$out/app2.log app_start "$out/install/velinto"
+app_keys Tab shift+Tab
+sync_by_typing y
+read -r top height < <(current_line)
+app_keys Tab
+eval "$(xdotool getwindowgeometry --shell "$APP_WIN")"
+xdotool mousemove $((X + 300)) $((top - height / 2)) click 1  # line 1
+[ "$(wait_change current_line "$top $height")" != "$top $height" ] || fail "the click did not move the caret"
+sync_by_typing z
+app_keys alt+f
+sleep 0.3
+app_keys x
+for _ in $(seq 1 50); do
+  box=$(xdotool search --all --onlyvisible --pid "$APP_PID" --name '^Confirm$' 2>/dev/null | head -n 1 || true)
+  [ -n "$box" ] && break
+  sleep 0.1
+done
+[ -n "$box" ] || fail "no save question after typing into the editor"
+eval "$(xdotool getwindowgeometry --shell "$box")"
+dx=$((X + WIDTH / 2 - 640)) dy=$((Y + HEIGHT / 2 - 512))
+[ ${dx#-} -le 2 ] && [ ${dy#-} -le 2 ] || fail "the save question is off the screen's centre by $dx,$dy"
+app_keys n
+for _ in $(seq 1 100); do kill -0 "$APP_PID" 2>/dev/null || break; sleep 0.05; done
+kill -0 "$APP_PID" 2>/dev/null && fail "the program did not end after No"
+wait "$APP_PID" || true
+APP_PID=""
+echo "Shift+Tab and a click bring the editor back; the save question is centred"
+
+# --- Zoom: a held key changes the size once; Ctrl with the wheel does nothing.
+APP_LOG=$out/app3.log app_start "$out/install/velinto"
+h10=$(line_height)
+chord ctrl+shift equal
+h11=$(wait_change line_height "$h10")
+chord ctrl+shift equal
+h12=$(wait_change line_height "$h11")
+[ "$h10" -lt "$h11" ] && [ "$h11" -lt "$h12" ] || fail "zoom steps gave line heights $h10, $h11, $h12"
+chord ctrl minus
+chord ctrl minus
+sync_by_typing m
+[ "$(line_height)" = "$h10" ] || fail "two Ctrl+- did not bring the size back to 10 points"
+
+xdotool keydown ctrl+shift+equal
+sleep 2  # the server repeats the key meanwhile
+xdotool keyup equal keyup ctrl+shift
+sync_by_typing m
+[ "$(line_height)" = "$h11" ] || fail "holding Ctrl+Shift+= gave a line height of $(line_height), one step is $h11"
+
+eval "$(xdotool getwindowgeometry --shell "$APP_WIN")"
+xdotool mousemove $((X + 300)) $((Y + 200))
+xdotool keydown ctrl click 4 click 4 click 5 click 4 keyup ctrl
+sync_by_typing m
+[ "$(line_height)" = "$h11" ] || fail "Ctrl with the wheel changed the line height to $(line_height)"
+screenshot "$out/zoomed.png"
+echo "a held zoom key zooms once; Ctrl+wheel does nothing"
+
+app_close n
+echo "keys test passed"
