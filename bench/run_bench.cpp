@@ -65,11 +65,13 @@ double CpuMs() {
            (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
 
-// One run of each kind per iteration, in turns, so that all three meet the
-// same load on a shared machine. Manual time is the window's run; the
-// counters are the medians of all three and of the window's extra time over
-// the interpreter alone, pair by pair; window_cpu_ms is what the window's own
-// process spends on a run, apart from the interpreter.
+// One run of each kind per iteration, in turns, so that all of them meet the
+// same load on a shared machine: the bare interpreter (`php -n -r ''`), the
+// interpreter alone on the script, supervised, and through the window.
+// Manual time is the window's run; the counters are the medians of each and
+// of the window's extra time over the interpreter alone, pair by pair;
+// window_cpu_ms is what the window's own process spends on a run, apart from
+// the interpreter.
 static void BM_RunSideBySide(benchmark::State& state) {
     PrivateInstall install, direct;
     TFrmMain window(install.exePath());
@@ -82,11 +84,21 @@ static void BM_RunSideBySide(benchmark::State& state) {
     std::vector<char*> argv;
     for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    std::vector<double> alone, supervised, windowed, extra, windowCpu;
+    // The interpreter alone starts as the supervisor starts it: without the system's extra ini files.
+    setenv("PHP_INI_SCAN_DIR", "", 1);
+    char* bare[] = {argv[0], const_cast<char*>("-n"), const_cast<char*>("-r"), const_cast<char*>(""), nullptr};
+    std::vector<double> bareMs, alone, supervised, windowed, extra, windowCpu;
     for (auto _ : state) {
         auto start = Clock::now();
         pid_t pid;
         int status = 0;
+        if (posix_spawn(&pid, bare[0], nullptr, nullptr, bare, environ) != 0 || waitpid(pid, &status, 0) != pid) {
+            state.SkipWithError("the bare interpreter did not run");
+            break;
+        }
+        bareMs.push_back(MsSince(start));
+
+        start = Clock::now();
         if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0 ||
             waitpid(pid, &status, 0) != pid || !PictureWritten(run)) {
             state.SkipWithError("the interpreter drew no picture");
@@ -118,6 +130,7 @@ static void BM_RunSideBySide(benchmark::State& state) {
         window.Execute(Action(window, "RunStop1"));
     }
     if (answerer.messageBoxes) state.SkipWithError(answerer.lastMessage.toStdString().c_str());
+    state.counters["bare_ms"] = Median(bareMs);
     state.counters["alone_ms"] = Median(alone);
     state.counters["supervised_ms"] = Median(supervised);
     state.counters["window_ms"] = Median(windowed);

@@ -23,6 +23,8 @@ final class KavoCairo
         typedef struct { double x_bearing, y_bearing, width, height, x_advance, y_advance; } cairo_text_extents_t;
         cairo_surface_t *cairo_image_surface_create(int format, int width, int height);
         cairo_surface_t *cairo_image_surface_create_from_png(const char *filename);
+        typedef int (*cairo_read_func_t)(void *closure, unsigned char *data, unsigned int length);
+        cairo_surface_t *cairo_image_surface_create_from_png_stream(cairo_read_func_t read_func, void *closure);
         unsigned char *cairo_image_surface_get_data(cairo_surface_t *surface);
         int cairo_image_surface_get_width(cairo_surface_t *surface);
         int cairo_image_surface_get_height(cairo_surface_t *surface);
@@ -54,7 +56,6 @@ final class KavoCairo
         void cairo_fill_preserve(cairo_t *cr);
         void cairo_stroke(cairo_t *cr);
         void cairo_paint(cairo_t *cr);
-        void cairo_set_operator(cairo_t *cr, int op);
         cairo_pattern_t *cairo_get_source(cairo_t *cr);
         void cairo_pattern_set_filter(cairo_pattern_t *pattern, int filter);
         void cairo_pattern_set_extend(cairo_pattern_t *pattern, int extend);
@@ -67,9 +68,9 @@ final class KavoCairo
         C;
 
     public const FORMAT_ARGB32 = 0;
-    public const OPERATOR_SOURCE = 1;
     public const FILTER_NEAREST = 3;
     public const EXTEND_PAD = 3;
+    public const STATUS_READ_ERROR = 10;
     public const CAP_ROUND = 1;
     public const JOIN_MITER = 0;
     public const JOIN_ROUND = 1;
@@ -181,24 +182,50 @@ final class KavoCairo
         $lib->cairo_surface_flush(self::$surface);
         $stride = Kavo::$width * 4;
         // Canvas rows top..top+rows-1 are the surface's rows counted from its end.
-        $end = (Kavo::$height - $top) * $stride;
-        $bytes = FFI::string($lib->cairo_image_surface_get_data(self::$surface) + ($end - $rows * $stride),
-            $rows * $stride);
-        // Reversed, each pixel reads alpha, red, green, blue: dropping the first
-        // alpha and adding one at the end gives red, green, blue, alpha.
-        return substr(strrev($bytes), 1) . "\xFF";
+        $start = (Kavo::$height - $top - $rows) * $stride;
+        $data = $lib->cairo_image_surface_get_data(self::$surface);
+        // Reversed, each pixel reads alpha, red, green, blue. Read from one
+        // byte earlier (the alpha of the pixel before, 255 like every alpha),
+        // the reversed bytes are red, green, blue, alpha.
+        if ($start > 0) {
+            return strrev(FFI::string($data + ($start - 1), $rows * $stride));
+        }
+        return substr(strrev(FFI::string($data, $rows * $stride)), 1) . "\xFF";
+    }
+
+    /** A surface holding the picture of a PNG file's bytes, or null when Cairo cannot read them. */
+    public static function surfaceFromPng(string $png): ?FFI\CData
+    {
+        $lib = self::lib();
+        $at = 0;
+        $surface = $lib->cairo_image_surface_create_from_png_stream(
+            static function ($closure, $data, int $length) use ($png, &$at): int {
+                if ($at + $length > strlen($png)) {
+                    return self::STATUS_READ_ERROR;
+                }
+                FFI::memcpy($data, substr($png, $at, $length), $length);
+                $at += $length;
+                return 0;
+            }, null);
+        if ($lib->cairo_surface_status($surface) !== 0) {
+            $lib->cairo_surface_destroy($surface);
+            return null;
+        }
+        return $surface;
     }
 
     /**
      * Replaces the whole picture by an upright surface of the canvas's size,
-     * pixel for pixel; its see-through pixels come out solid.
+     * pixel for pixel; see-through pixels of it are laid over white, as the
+     * canvas stays solid.
      */
     public static function replace(FFI\CData $surface): void
     {
         $lib = self::lib();
         $cr = self::cr();
         $lib->cairo_save($cr);
-        $lib->cairo_set_operator($cr, self::OPERATOR_SOURCE);
+        $lib->cairo_set_source_rgba($cr, 1, 1, 1, 1);
+        $lib->cairo_paint($cr);
         $lib->cairo_set_source_surface($cr, $surface, -0.5, -0.5);
         $lib->cairo_pattern_set_filter($lib->cairo_get_source($cr), self::FILTER_NEAREST);
         $lib->cairo_paint($cr);

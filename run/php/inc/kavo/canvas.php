@@ -120,30 +120,18 @@ final class KavoGd
 
     /**
      * A GD image as a Cairo surface, upright, or null. The two share no pixel
-     * format that PHP can convert quickly, so the image goes through a PNG
-     * file that Cairo reads; see-through pixels of the canvas's image come
-     * out solid, as GD's PNG leaves their alpha out.
+     * format that PHP can convert quickly, so GD writes a PNG that Cairo
+     * reads; see-through pixels of the canvas's image come out solid, as
+     * GD's PNG leaves their alpha out.
      */
     public static function surface(GdImage $image): ?FFI\CData
     {
-        $file = tempnam(sys_get_temp_dir(), 'kavo');
-        if ($file === false) {
+        $stream = fopen('php://memory', 'w+b');
+        if ($stream === false || !imagepng($image, $stream, 1)) {
             return null;
         }
-        try {
-            if (!imagepng($image, $file, 1)) {
-                return null;
-            }
-            $lib = KavoCairo::lib();
-            $surface = $lib->cairo_image_surface_create_from_png($file);
-            if ($lib->cairo_surface_status($surface) !== 0) {
-                $lib->cairo_surface_destroy($surface);
-                return null;
-            }
-            return $surface;
-        } finally {
-            @unlink($file);
-        }
+        rewind($stream);
+        return KavoCairo::surfaceFromPng((string) stream_get_contents($stream));
     }
 
     private static function fromPng(string $png): GdImage
