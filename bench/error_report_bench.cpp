@@ -8,6 +8,7 @@
 
 #include "run/error_report.h"
 #include "run/run_files.h"
+#include "tests/support/error_log_reference.h"
 
 #include <benchmark/benchmark.h>
 
@@ -68,11 +69,13 @@ std::string Report(Engine engine, const std::string& text) {
         case kFromBytes:
             return velinto::BuildErrorReportFromBytes(text, kTemp, PathStyle::Posix);
         case kPcre2:
-            return velinto::BuildErrorReportWithPcre2(text, kTemp, velinto::ErrorLogPattern(PathStyle::Posix));
+            return velinto::test::BuildErrorReportWithPcre2(text, kTemp,
+                                                            velinto::test::ErrorLogPattern(PathStyle::Posix));
         case kPcre2Jit:
-            return velinto::BuildErrorReportWithPcre2(text, kTemp, velinto::ErrorLogPattern(PathStyle::Posix), true);
+            return velinto::test::BuildErrorReportWithPcre2(text, kTemp,
+                                                            velinto::test::ErrorLogPattern(PathStyle::Posix), true);
         case kPcre2Verbs:
-            return velinto::BuildErrorReportWithPcre2(text, kTemp, kVerbPattern, true);
+            return velinto::test::BuildErrorReportWithPcre2(text, kTemp, kVerbPattern, true);
     }
     return {};
 }
@@ -151,7 +154,7 @@ void BM_WarningLog100MB(benchmark::State& state) {
 
 void BM_LogTextFromBytes100MB(benchmark::State& state) {
     const std::string bytes = Repeat(kWarningLine, 100'000'000 / kWarningLine.size());
-    for (auto _ : state) benchmark::DoNotOptimize(velinto::LogTextFromBytes(bytes));
+    for (auto _ : state) benchmark::DoNotOptimize(velinto::test::LogTextFromBytes(bytes));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
 }
 

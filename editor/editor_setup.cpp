@@ -286,7 +286,3 @@ int EditorFontPointSize(QsciScintilla* editor) {
     if (auto* lexer = qobject_cast<SchemeLexer*>(editor->lexer())) return lexer->PointSize();
     return static_cast<int>(Send(editor, Sci::SCI_STYLEGETSIZE, Sci::STYLE_DEFAULT));
 }
-
-int GutterFontPointSize(QsciScintilla* editor) {
-    return static_cast<int>(Send(editor, Sci::SCI_STYLEGETSIZE, Sci::STYLE_LINENUMBER));
-}

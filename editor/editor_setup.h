@@ -25,6 +25,5 @@ void ConfigureEditor(QsciScintilla* editor);
 // less than 10 points; then the gutter numbers take the text's size.
 void ZoomOnKeyUp(QsciScintilla* editor, int key, Qt::KeyboardModifiers modifiers);
 
-// The point sizes of the editor's text and of its gutter numbers.
+// The point size of the editor's text.
 int EditorFontPointSize(QsciScintilla* editor);
-int GutterFontPointSize(QsciScintilla* editor);

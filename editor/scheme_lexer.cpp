@@ -147,7 +147,6 @@ LineState SchemeLexer::PaintLine(std::size_t line, const LineState& start) {
     ed->SendScintilla(QsciScintillaBase::SCI_STARTSTYLING, lineStart, 0xFF);
     ed->SendScintilla(QsciScintillaBase::SCI_SETSTYLINGEX, length, styleBytes_.data());
     painting_ = false;
-    ++linesPainted_;
     return end;
 }
 

@@ -35,9 +35,6 @@ public:
     // Every style's font takes this size.
     void SetPointSize(int points);
 
-    // Lines painted since the lexer was made (for tests and measurements).
-    std::size_t LinesPainted() const { return linesPainted_; }
-
     const char* language() const override { return "PHP in HTML"; }
     QString description(int style) const override;
     using QsciLexer::defaultColor;
@@ -60,7 +57,6 @@ private:
     velinto::LineStates states_;
     int caretLine_ = 0;
     bool painting_ = false;
-    std::size_t linesPainted_ = 0;
     std::vector<velinto::Span> spans_;
     std::string styleBytes_;
 };

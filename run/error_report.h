@@ -19,7 +19,9 @@ inline constexpr PathStyle kHostPathStyle = PathStyle::Posix;
 #endif
 
 // Turns the text of an error log into a report of at most four entries.
-// An entry is what the pattern ErrorLogPattern(style) finds, searched with
+// An entry is what the pattern
+//   ^\[([^\]]+)\] ([^:]+):  (.*) in <path> on line (\d+)$
+// finds, <path> being ([A-Z]:\\.+) for drive paths and (/.+) for POSIX paths, searched with
 // multi-line anchors (CR LF is the only line break), a dot and negated classes
 // that cross line breaks, lazy quantifiers, leftmost match first, each search
 // beginning right after the previous match. Every entry gives the lines Time,
@@ -29,13 +31,9 @@ inline constexpr PathStyle kHostPathStyle = PathStyle::Posix;
 std::string BuildErrorReport(const std::string& logText, const std::string& tempScriptPath);
 std::string BuildErrorReport(const std::string& logText, const std::string& tempScriptPath, PathStyle style);
 
-// The log text searched by BuildErrorReport, made from the bytes of err.log:
-// a NUL byte ends the text; CR, LF and CR LF each end a line; every line,
-// the last one included, is followed by CR LF.
-std::string LogTextFromBytes(std::string_view bytes);
-
-// BuildErrorReport(LogTextFromBytes(bytes), tempScriptPath, style), searched in
-// the bytes as they are, without making the log text first.
+// The same report from the bytes of err.log as they are: a NUL byte ends the
+// text, and CR, LF and CR LF each end a line, as in the log text searched by
+// BuildErrorReport (every line followed by CR LF), which is never made.
 std::string BuildErrorReportFromBytes(std::string_view bytes, const std::string& tempScriptPath, PathStyle style);
 
 // One entry of the report: its values as matched, every line break in them CR LF.
@@ -76,16 +74,5 @@ ErrorLogEntries ReadErrorLogEntries(const std::string& logPath, const std::strin
 
 // ReadErrorLogEntries(logPath, tempScriptPath).Report().
 std::string ReportErrorLogText(const std::string& logPath, const std::string& tempScriptPath);
-
-// The entry pattern: "^\[([^\]]+)\] ([^:]+):  (.*) in <path> on line (\d+)$"
-// where <path> is ([A-Z]:\\.+) for drive paths and (/.+) for POSIX paths.
-std::string ErrorLogPattern(PathStyle style);
-
-// The same report built by PCRE2 from `pattern` (multi-line, dot-all, ungreedy,
-// CR LF newlines, no match or depth limit). The reference the fast matcher is
-// checked against; its time grows with the square of the log or worse on logs
-// whose entries never complete. Throws std::runtime_error when PCRE2 fails.
-std::string BuildErrorReportWithPcre2(const std::string& logText, const std::string& tempScriptPath,
-                                      const std::string& pattern, bool jit = false);
 
 }  // namespace velinto

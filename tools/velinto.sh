@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets Velinto up on Debian 12: installs what is missing, builds, and then
 #   start  starts the program from the build tree, or
-#   test   runs the whole test suite (a sanitizer build) and prints ctest's summary.
+#   test   runs the whole test suite (a sanitizer build, warnings as errors) and
+#          prints ctest's summary.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -38,7 +39,7 @@ case "${1:-start}" in
     ;;
   test)
     install_missing
-    cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELINTO_SANITIZE=ON -DVELINTO_BENCH=OFF
+    cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELINTO_SANITIZE=ON -DVELINTO_WERROR=ON -DVELINTO_BENCH=OFF
     cmake --build build-test -j "$jobs"
     # Window tests use the offscreen platform; whole-program tests start their own Xvfb.
     ctest --test-dir build-test --output-on-failure -j "$jobs"

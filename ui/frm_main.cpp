@@ -103,10 +103,6 @@ void TFrmMain::CreateActions() {
                            [this] { HelpAbout1Execute(); });
 }
 
-QList<QAction*> TFrmMain::ActionList1() const {
-    return {RunRun1, RunStop1, FileExit1, FileOpen1, FileSaveAs1, FileNew1, FileSave1, HelpAbout1};
-}
-
 void TFrmMain::Execute(QAction* action) {
     if (action->isEnabled()) FHandlers.at(action)();
 }

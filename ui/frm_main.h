@@ -34,10 +34,6 @@ public:
     explicit TFrmMain(const std::string& executablePath = {});
     ~TFrmMain() override;
 
-    // The actions in list order, and the pictures they take by index.
-    QList<QAction*> ActionList1() const;
-    QList<QIcon> ImageList1;
-
     // Executes an action: runs its handler only while the action is enabled.
     // Errors pass on to the caller (the action boundary shows them).
     void Execute(QAction* action);
@@ -67,6 +63,7 @@ private:
     QMenu* File1 = nullptr;
     QMenu* Run1 = nullptr;
     QMenu* Help1 = nullptr;
+    QList<QIcon> ImageList1;  // the actions' pictures, by index
 
     // The actions, in list order.
     QAction* RunRun1 = nullptr;

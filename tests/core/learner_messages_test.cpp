@@ -28,8 +28,8 @@ protected:
     std::string ReportOf(const std::string& script) {
         const RunResult run = Run(script);
         if (!run.log) return "(no log)";
-        const std::string report = velinto::BuildErrorReport(velinto::LogTextFromBytes(*run.log),
-                                                             RunDirFwd() + "__temp__.php", velinto::PathStyle::Posix);
+        const std::string report =
+            velinto::BuildErrorReportFromBytes(*run.log, RunDirFwd() + "__temp__.php", velinto::PathStyle::Posix);
         const size_t level = report.find("Level\t: ");
         return level == std::string::npos ? "(no entry) " + *run.log : report.substr(level);
     }

@@ -4,7 +4,6 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +12,7 @@
 
 #include "run/bootstrap.h"
 #include "run/supervisor.h"
+#include "tests/support/processes.h"
 
 using namespace velinto;
 namespace fs = std::filesystem;
@@ -39,13 +39,6 @@ TEST(Bootstrap, EightStatementsWithSingleQuotedValuesEscaped) {
 TEST(Bootstrap, InterpreterArgumentsNeedNoShell) {
     EXPECT_EQ(InterpreterArguments("/my dir/php/", "echo 1;"),
               (std::vector<std::string>{"/my dir/php/php", "-c", "/my dir/php/", "-r", "echo 1;"}));
-}
-
-// Alive, that is, neither gone nor a zombie waiting for its parent to reap it.
-bool ProcessAlive(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string pidText, name, state;
-    return stat >> pidText >> name >> state && state != "Z";
 }
 
 bool ProcessExists(pid_t pid) {
@@ -173,9 +166,7 @@ TEST(Supervisor, StopKillsTheWholeProcessGroupAndReapsTheChild) {
     std::ifstream(pids) >> shell >> background;
     ASSERT_GT(shell, 0);
     EXPECT_FALSE(ProcessExists(shell));  // reaped: not even a zombie is left
-    for (int i = 0; i < 100 && ProcessAlive(background); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_FALSE(ProcessAlive(background));
+    EXPECT_TRUE(velinto::test::ProcessEnds(background));
     fs::remove_all(dir);
 }
 

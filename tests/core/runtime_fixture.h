@@ -67,11 +67,16 @@ protected:
     }
     std::string RunDirFwd() const { return runDir_.string() + "/"; }
 
-    RunResult Run(const std::string& script) {
+    velinto::RunFiles Files() const {
         velinto::RunFiles files;
         files.runDir = files.runDirFwd = RunDirFwd();
         files.phpDir = files.phpDirFwd = kPhpDir;
         files.tmpDir = files.tmpDirFwd = tmpDir_.string() + "/";
+        return files;
+    }
+
+    RunResult Run(const std::string& script) {
+        const velinto::RunFiles files = Files();
         const velinto::ScriptRun run(files);
         fs::remove(files.ErrorLog());
         fs::remove(files.Output());

@@ -31,4 +31,9 @@ inline QsciScintilla* Editor(const QWidget& window) {
     return Part<QsciScintilla>(window, "SynEditor");
 }
 
+// The point size of the editor's gutter numbers.
+inline int GutterFontPointSize(const QsciScintilla* editor) {
+    return static_cast<int>(editor->SendScintilla(QsciScintilla::SCI_STYLEGETSIZE, QsciScintilla::STYLE_LINENUMBER));
+}
+
 }  // namespace velinto::test

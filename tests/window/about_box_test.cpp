@@ -102,56 +102,57 @@ TEST(AboutBox, DialogIsFixedSizeWithCloseBoxOnly) {
     EXPECT_FALSE(flags & Qt::WindowContextHelpButtonHint);
 }
 
-TEST(AboutBox, ChildrenSitWhereDesignedWithTheirTexts) {
+TEST(AboutBox, EveryNoticeIsWholeAndReadableInsideThePanel) {
     TAboutBox box;
     auto* panel = Child<QFrame>(box, "Panel1");
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->parentWidget(), &box);
-    EXPECT_EQ(panel->geometry(), QRect(8, 8, 363, 116));
     EXPECT_EQ(panel->frameShape(), QFrame::Box);  // etched: lowered outside, raised inside
     EXPECT_EQ(panel->frameShadow(), QFrame::Sunken);
 
     struct LabelCase {
         const char* name;
-        QPoint pos;
         const char* text;  // nullptr: a notice of our own words, only checked for presence
         bool wraps;
     };
     const LabelCase labels[] = {
-        {"ProductName", {112, 8}, "Velinto", false}, {"Version", {112, 24}, "Version 1.10", false},
-        {"Copyright", {112, 48}, nullptr, false},    {"Copyright2", {120, 64}, nullptr, true},
-        {"Comments", {112, 88}, nullptr, true},
+        {"ProductName", "Velinto", false}, {"Version", "Version 1.10", false}, {"Copyright", nullptr, false},
+        {"Copyright2", nullptr, true},     {"Comments", nullptr, true},
     };
     const QRect inside = panel->contentsRect();
+    const QRect icon = Child<QLabel>(box, "ProgramIcon")->geometry();
+    QList<QRect> placed;
     for (const LabelCase& c : labels) {
         SCOPED_TRACE(c.name);
         auto* label = Child<QLabel>(box, c.name);
         ASSERT_NE(label, nullptr);
         EXPECT_EQ(label->parentWidget(), panel);
-        EXPECT_EQ(label->pos(), c.pos);
         if (c.text)
             EXPECT_EQ(label->text(), c.text);
         else
             EXPECT_FALSE(label->text().trimmed().isEmpty());
         EXPECT_EQ(label->wordWrap(), c.wraps);
-        // Sized to the text: a wrapped label keeps its width and takes the
-        // height of its lines.
+        // The whole text shows: a wrapped label is as high as its lines, any
+        // other as large as its text.
         if (c.wraps)
             EXPECT_EQ(label->height(), label->heightForWidth(label->width()));
         else
             EXPECT_EQ(label->size(), label->sizeHint());
-        // Every notice fits inside the panel's bevels.
-        EXPECT_TRUE(inside.contains(label->geometry()))
-            << label->geometry().right() << "," << label->geometry().bottom();
+        // Inside the panel's bevels, beside the program's picture, clear of the other notices.
+        const QRect at = label->geometry();
+        EXPECT_TRUE(inside.contains(at)) << at.right() << "," << at.bottom();
+        EXPECT_FALSE(at.intersects(icon));
+        for (const QRect& other : placed) EXPECT_FALSE(at.intersects(other));
+        placed << at;
     }
     EXPECT_TRUE(Child<QLabel>(box, "Copyright")->text().contains("Copyright"));
-    // The wrapped notice must not run into the line below it.
-    EXPECT_LE(Child<QLabel>(box, "Copyright2")->geometry().bottom(), Child<QLabel>(box, "Comments")->geometry().top());
 
     auto* ok = Child<QPushButton>(box, "OKButton");
     ASSERT_NE(ok, nullptr);
     EXPECT_EQ(ok->parentWidget(), &box);
-    EXPECT_EQ(ok->geometry(), QRect(152, 136, 75, 25));
+    EXPECT_GT(ok->geometry().top(), panel->geometry().bottom());  // below the panel, inside the box
+    EXPECT_TRUE(box.rect().contains(ok->geometry()));
+    EXPECT_LE(std::abs(ok->geometry().center().x() - box.rect().center().x()), 2);
     EXPECT_EQ(ok->text(), "OK");
     EXPECT_TRUE(ok->isDefault());
     EXPECT_EQ(box.focusWidget(), ok);
@@ -178,7 +179,8 @@ TEST(AboutBox, PicturesAreDrawnBehindAndBesideTheText) {
     }
 
     EXPECT_EQ(icon->parentWidget(), panel);
-    EXPECT_EQ(icon->geometry(), QRect(8, 8, 96, 96));
+    EXPECT_TRUE(panel->contentsRect().contains(icon->geometry()));
+    EXPECT_EQ(icon->width(), icon->height());
     EXPECT_TRUE(icon->hasScaledContents());
     const QImage shown = icon->pixmap().toImage();
     ASSERT_FALSE(shown.isNull());
@@ -319,7 +321,7 @@ TEST_F(AboutFromTheWindow, OpensWhileAScriptRuns) {
 
     bool sawRunning = false;
     bool stillRunningAfterAbout = false;
-    QTimer::singleShot(50, window.get(), [&] {
+    QTimer::singleShot(0, window.get(), [&] {  // due inside the run's wait
         sawRunning = window->running();
         ShowFromWindow([&](TAboutBox& box) {
             EXPECT_TRUE(window->running());

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QPixmap>
+#include <QSignalBlocker>
 #include <random>
 #include <string>
 #include <vector>
@@ -45,10 +46,6 @@ QByteArray ScriptText(int copies) {
     return text;
 }
 
-SchemeLexer* Lexer(QsciScintilla& e) {
-    return qobject_cast<SchemeLexer*>(e.lexer());
-}
-
 // The style of every byte, the current line's styles counted as the others.
 std::string Styles(QsciScintilla& e) {
     std::string styles(static_cast<std::size_t>(Send(e, Sci::SCI_GETLENGTH)), '\0');
@@ -85,32 +82,69 @@ void StyleAll(QsciScintilla& e) {
     Send(e, Sci::SCI_COLOURISE, 0, -1);
 }
 
-TEST(EditorHighlight, PaintsTheSchemeAndRepaintsOnlyWhatAnEditChanged) {
+TEST(EditorHighlight, PaintsTheSchemeAndPaintsAgainWhatAnEditChanged) {
     QsciScintilla e;
     ConfigureEditor(&e);
     Load(e, ScriptText(100));
     StyleAll(e);
     ASSERT_EQ(Styles(e), Expected(e));
 
-    // An edit that leaves its line's end state alone repaints that line only.
-    const std::size_t before = Lexer(e)->LinesPainted();
     const long line700 = Send(e, Sci::SCI_POSITIONFROMLINE, 700);
     e.SendScintilla(Sci::SCI_INSERTTEXT, static_cast<unsigned long>(line700), "x");
     StyleAll(e);
-    EXPECT_EQ(Lexer(e)->LinesPainted() - before, 1u);
-
-    // One that opens a comment repaints on until the text is back in step.
     e.SendScintilla(Sci::SCI_INSERTTEXT, static_cast<unsigned long>(Send(e, Sci::SCI_POSITIONFROMLINE, 14 * 20 + 13)),
                     "<!--");  // before "<p>tail
     StyleAll(e);
     EXPECT_EQ(Styles(e), Expected(e));
-    EXPECT_GT(Lexer(e)->LinesPainted() - before, 1u + 1u);
-    EXPECT_LT(Lexer(e)->LinesPainted() - before, 1u + 20u);
 
     // Styles wiped by someone else come back.
     Send(e, Sci::SCI_CLEARDOCUMENTSTYLE);
     StyleAll(e);
     EXPECT_EQ(Styles(e), Expected(e));
+}
+
+// A style the scheme never gives, written over the whole text behind the
+// highlighter's back: the lines that lose it afterwards are the ones painted.
+constexpr int kUnpainted = 127;  // styles read back as signed bytes: stay below 128
+
+void MarkAllUnpainted(QsciScintilla& e) {
+    const QSignalBlocker unseen(&e);
+    Send(e, Sci::SCI_STARTSTYLING, 0);
+    Send(e, Sci::SCI_SETSTYLING, static_cast<unsigned long>(Send(e, Sci::SCI_GETLENGTH)), kUnpainted);
+}
+
+std::size_t LinesPaintedSinceMark(QsciScintilla& e) {
+    std::size_t painted = 0;
+    const long lines = Send(e, Sci::SCI_GETLINECOUNT);
+    for (long line = 0; line < lines; ++line) {
+        const long begin = Send(e, Sci::SCI_POSITIONFROMLINE, line), end = Send(e, Sci::SCI_GETLINEENDPOSITION, line);
+        bool marked = false;
+        for (long p = begin; p < end; ++p)
+            marked = marked || Send(e, Sci::SCI_GETSTYLEAT, static_cast<unsigned long>(p)) == kUnpainted;
+        if (begin < end && !marked) ++painted;  // an empty line tells nothing
+    }
+    return painted;
+}
+
+TEST(EditorHighlight, AnEditPaintsOnlyAsFarAsItChangedTheText) {
+    QsciScintilla e;
+    ConfigureEditor(&e);
+    Load(e, ScriptText(100));
+    StyleAll(e);
+
+    // An edit that leaves its line's end state alone paints that line only.
+    MarkAllUnpainted(e);
+    e.SendScintilla(Sci::SCI_INSERTTEXT, static_cast<unsigned long>(Send(e, Sci::SCI_POSITIONFROMLINE, 700)), "x");
+    StyleAll(e);
+    EXPECT_EQ(LinesPaintedSinceMark(e), 1u);
+
+    // One that opens a comment paints on until the text is back in step.
+    MarkAllUnpainted(e);
+    e.SendScintilla(Sci::SCI_INSERTTEXT, static_cast<unsigned long>(Send(e, Sci::SCI_POSITIONFROMLINE, 14 * 20 + 13)),
+                    "<!--");  // before "<p>tail
+    StyleAll(e);
+    EXPECT_GT(LinesPaintedSinceMark(e), 1u);
+    EXPECT_LT(LinesPaintedSinceMark(e), 20u);
 }
 
 TEST(EditorHighlight, EditsAndPartialPaintsEndAsHighlightingWhole) {

@@ -18,10 +18,12 @@
 #include "editor/editor_setup.h"
 #include "editor/highlight_scheme.h"
 #include "editor/scheme_lexer.h"
+#include "tests/support/window_parts.h"
 
 namespace {
 
 using Sci = QsciScintillaBase;
+using velinto::test::GutterFontPointSize;
 
 long Send(QsciScintilla& e, unsigned int m, unsigned long w = 0, long l = 0) {
     return e.SendScintilla(m, w, l);

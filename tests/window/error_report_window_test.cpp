@@ -30,10 +30,6 @@ protected:
         EXPECT_EQ(responder.seen[0].icon, QMessageBox::Critical);
         return responder.seen[0].text;
     }
-    bool editing() const {
-        return !window->running() && Part<QStackedWidget>(*window, "PgcMain")->currentIndex() == 0 &&
-               Editor(*window)->isEnabled();
-    }
 };
 
 TEST_F(ErrorReportWindowTest, AWarningIsReportedAtTheLearnersLineAndThePictureIsNotShown) {
@@ -46,7 +42,7 @@ TEST_F(ErrorReportWindowTest, AWarningIsReportedAtTheLearnersLineAndThePictureIs
     EXPECT_EQ(lines[1], "Level\t: PHP Warning");
     EXPECT_EQ(lines[2], "Line\t: 3");
     EXPECT_EQ(lines[3], "Text\t: Undefined variable $missing");  // the learner's own script: no File line
-    EXPECT_TRUE(editing());
+    EXPECT_EQ(ModeOf(*window), kEditingMode);
     EXPECT_FALSE(fs::exists(install->tmpDir() / "err.log"));
     EXPECT_FALSE(fs::exists(install->tmpDir() / "temp.png"));
 }
@@ -68,12 +64,12 @@ TEST_F(ErrorReportWindowTest, AUsersOwnErrLogBesideASavedScriptIsReportedAndDele
 TEST_F(ErrorReportWindowTest, AnEmptyOrUnreadableLogStillEndsInTheEditor) {
     std::ofstream(install->tmpDir() / "err.log") << "";
     EXPECT_EQ(runAndReadBox("<?php size(5, 5);"), "");
-    EXPECT_TRUE(editing());
+    EXPECT_EQ(ModeOf(*window), kEditingMode);
     fs::create_directory(install->tmpDir() / "err.log");
     EXPECT_EQ(runAndReadBox("<?php size(5, 5);").toStdString(),
               "Cannot open file \"" + (install->tmpDir() / "err.log").string() + "\". Is a directory");
     EXPECT_TRUE(fs::is_directory(install->tmpDir() / "err.log"));
-    EXPECT_TRUE(editing());
+    EXPECT_EQ(ModeOf(*window), kEditingMode);
 }
 
 }  // namespace
@@ -103,7 +99,7 @@ TEST_F(ErrorReportWindowTest, RuntimeMistakesAreReportedAtTheLearnersLine) {
         EXPECT_EQ(lines[1], QString("Level\t: ") + c.level);
         EXPECT_EQ(lines[2], QString("Line\t: ") + c.line);
         EXPECT_TRUE(lines[3].startsWith(QString("Text\t: ") + c.textStart)) << lines[3].toStdString();
-        EXPECT_TRUE(editing());
+        EXPECT_EQ(ModeOf(*window), kEditingMode);
     }
 }
 

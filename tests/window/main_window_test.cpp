@@ -21,44 +21,61 @@ using namespace velinto::test;
 
 namespace {
 
-QStringList Names(const QList<QAction*>& actions) {
-    QStringList names;
-    for (QAction* a : actions) names << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
-    return names;
+// What a menu or the tool bar shows, in order: captions, "-" for a separator.
+QStringList Captions(const QList<QAction*>& actions) {
+    QStringList captions;
+    for (QAction* a : actions)
+        if (a->isVisible()) captions << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    return captions;
 }
 
-TEST_F(WindowTest, ActionsInListOrderWithCaptionsShortcutsAndHints) {
-    struct Expected {
+TEST_F(WindowTest, EachShortcutStartsItsCommand) {
+    struct Case {
         const char* name;
-        const char* caption;
-        QList<QKeySequence> shortcuts;
-        const char* hint;
-        int image;
+        QKeyCombination keys;
+        bool edited;    // the text is changed first
+        QString kind;   // what the command opens first: "message" or "file"
+        QString shows;  // the box's text or the file dialog's title
     };
-    const Expected expected[] = {
-        {"RunRun1", "&Run", {QKeySequence(Qt::Key_F9)}, "Run", 4},
-        {"RunStop1", "&Stop", {QKeySequence(Qt::CTRL | Qt::Key_F2), QKeySequence(Qt::Key_Escape)}, "", 5},
-        {"FileExit1", "E&xit", {}, "Exit|Quits the application", 8},
-        {"FileOpen1", "&Open...", {QKeySequence(Qt::CTRL | Qt::Key_O)}, "Open|Opens an existing file", 1},
-        {"FileSaveAs1", "Save &As...", {}, "Save As|Saves the active file with a new name", 3},
-        {"FileNew1", "&New", {QKeySequence(Qt::CTRL | Qt::Key_N)}, "New|Creates a new file", 0},
-        {"FileSave1", "&Save", {QKeySequence(Qt::CTRL | Qt::Key_S)}, "Save|Saves the active file", 2},
-        {"HelpAbout1", "&About", {}, "About|Shows information about this application", -1},
+    const Case cases[] = {
+        {"Open", Qt::CTRL | Qt::Key_O, false, "file", "Open"},
+        {"Save, untitled", Qt::CTRL | Qt::Key_S, false, "file", "Save"},
+        {"New", Qt::CTRL | Qt::Key_N, true, "message", "Program telah diubah. Simpan?"},
     };
-    const QList<QAction*> actions = window->ActionList1();
-    ASSERT_EQ(actions.size(), 8);
-    for (int i = 0; i < 8; ++i) {
-        SCOPED_TRACE(expected[i].name);
-        EXPECT_EQ(actions[i]->objectName(), expected[i].name);
-        EXPECT_EQ(actions[i]->text(), expected[i].caption);
-        EXPECT_EQ(actions[i]->shortcuts(), expected[i].shortcuts);
-        EXPECT_EQ(actions[i]->property("hint").toString(), expected[i].hint);
-        if (expected[i].image >= 0)
-            EXPECT_EQ(actions[i]->icon().cacheKey(), window->ImageList1[expected[i].image].cacheKey());
-        else
-            EXPECT_TRUE(actions[i]->icon().isNull());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.edited) typeText("x");
+        DialogResponder responder;
+        responder.then([](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
+        key(c.keys.key(), c.keys.keyboardModifiers());
+        ASSERT_EQ(responder.seen.size(), 1u);
+        EXPECT_EQ(responder.seen[0].kind.toStdString(), c.kind.toStdString());
+        EXPECT_EQ((c.kind == "file" ? responder.seen[0].title : responder.seen[0].text).toStdString(),
+                  c.shows.toStdString());
+        QApplication::setActiveWindow(window.get());
+        Editor(*window)->setFocus();
     }
-    EXPECT_EQ(window->ImageList1.size(), 10);
+    // F9 runs; Ctrl+F2 and Esc stop.
+    setEditorText("<?php size(2, 2);");
+    for (QKeyCombination stop : {Qt::CTRL | Qt::Key_F2, QKeyCombination(Qt::Key_Escape)}) {
+        key(Qt::Key_F9);
+        EXPECT_TRUE(window->running());
+        EXPECT_EQ(Part<QStackedWidget>(*window, "PgcMain")->currentIndex(), 1);
+        key(stop.key(), stop.keyboardModifiers());
+        EXPECT_EQ(ModeOf(*window), kEditingMode);
+    }
+}
+
+TEST_F(WindowTest, EveryCommandWithAPictureShowsOneOfItsOwn) {
+    QList<QImage> seen;
+    for (const char* name : {"FileNew1", "FileOpen1", "FileSave1", "FileSaveAs1", "RunRun1", "RunStop1", "FileExit1"}) {
+        SCOPED_TRACE(name);
+        const QImage picture = Action(*window, name)->icon().pixmap(16, 16).toImage();
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_FALSE(seen.contains(picture)) << "the same picture as another command";
+        seen << picture;
+    }
+    EXPECT_TRUE(Action(*window, "HelpAbout1")->icon().isNull());
 }
 
 TEST_F(WindowTest, MenuAndToolBarAsLaidOut) {
@@ -67,12 +84,12 @@ TEST_F(WindowTest, MenuAndToolBarAsLaidOut) {
     EXPECT_EQ(menus[0]->text(), "&File");
     EXPECT_EQ(menus[1]->text(), "&Run");
     EXPECT_EQ(menus[2]->text(), "&Help");
-    EXPECT_EQ(Names(Part<QMenu>(*window, "File1")->actions()),
-              QStringList({"FileNew1", "FileOpen1", "FileSave1", "FileSaveAs1", "-", "FileExit1"}));
-    EXPECT_EQ(Names(Part<QMenu>(*window, "Run1")->actions()), QStringList({"RunRun1", "RunStop1"}));
-    EXPECT_EQ(Names(Part<QMenu>(*window, "Help1")->actions()), QStringList({"HelpAbout1"}));
-    EXPECT_EQ(Names(Part<QToolBar>(*window, "TlbMain")->actions()),
-              QStringList({"FileNew1", "FileOpen1", "FileSave1", "-", "RunRun1", "RunStop1"}));
+    EXPECT_EQ(Captions(menus[0]->menu()->actions()),
+              QStringList({"&New", "&Open...", "&Save", "Save &As...", "-", "E&xit"}));
+    EXPECT_EQ(Captions(menus[1]->menu()->actions()), QStringList({"&Run"}));  // Stop takes its place while running
+    EXPECT_EQ(Captions(menus[2]->menu()->actions()), QStringList({"&About"}));
+    EXPECT_EQ(Captions(Part<QToolBar>(*window, "TlbMain")->actions()),
+              QStringList({"&New", "&Open...", "&Save", "-", "&Run"}));
     EXPECT_EQ(Part<QToolBar>(*window, "TlbMain")->iconSize(), QSize(16, 16));
     EXPECT_FALSE(Part<QToolBar>(*window, "TlbMain")->isMovable());
     auto* newButton =
@@ -86,26 +103,9 @@ TEST_F(WindowTest, MenuAndToolBarAsLaidOut) {
     EXPECT_FALSE(QToolTip::isVisible());
 }
 
-struct ModeView {
-    bool running, runEnabled, runVisible, stopEnabled, stopVisible, editorEnabled;
-    int page;
-    bool operator==(const ModeView&) const = default;
-};
-
-ModeView ModeOf(const TFrmMain& w) {
-    return {w.running(),
-            Action(w, "RunRun1")->isEnabled(),
-            Action(w, "RunRun1")->isVisible(),
-            Action(w, "RunStop1")->isEnabled(),
-            Action(w, "RunStop1")->isVisible(),
-            Editor(w)->isEnabled(),
-            Part<QStackedWidget>(w, "PgcMain")->currentIndex()};
-}
-constexpr ModeView kEditing{false, true, true, false, false, true, 0};
-
 TEST_F(WindowTest, StartsUntitledCleanAndInTheEditingMode) {
     EXPECT_EQ(window->windowTitle(), "Velinto v1.10 - untitled");
-    EXPECT_EQ(ModeOf(*window), kEditing);
+    EXPECT_EQ(ModeOf(*window), kEditingMode);
     EXPECT_EQ(window->editorText(), "<?php\r\n\r\n?>\r\n");
     EXPECT_EQ(window->savedText(), window->editorText());
     EXPECT_TRUE(fs::is_directory(install->tmpDir()));
@@ -133,8 +133,8 @@ TEST_F(WindowTest, ATmpThatCannotBeMadeIsSilent) {
     fs::remove_all(install->tmpDir());
     std::ofstream(install->tmpDir()) << "a file where the directory should be";
     DialogResponder responder;
-    window = std::make_unique<TFrmMain>(install->exePath());
-    QTest::qWait(30);
+    window = std::make_unique<TFrmMain>(install->exePath());  // a message box would have been shown in here
+    QCoreApplication::processEvents();
     EXPECT_TRUE(responder.seen.empty());
     EXPECT_EQ(window->windowTitle(), "Velinto v1.10 - untitled");
 }
@@ -143,10 +143,10 @@ TEST_F(WindowTest, F9DoesNothingWhileRunningAndStopKeysDoNothingWhileEditing) {
     // Editing mode: Ctrl+F2 and Esc are Stop's keys, and Stop is disabled.
     key(Qt::Key_Escape);
     key(Qt::Key_F2, Qt::ControlModifier);
-    EXPECT_EQ(ModeOf(*window), kEditing);
+    EXPECT_EQ(ModeOf(*window), kEditingMode);
     // A disabled action's handler never runs, also when another command executes it.
     window->Execute(Action(*window, "RunStop1"));
-    EXPECT_EQ(ModeOf(*window), kEditing);
+    EXPECT_EQ(ModeOf(*window), kEditingMode);
 }
 
 // Closing: every path of the close query.

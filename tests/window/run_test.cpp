@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/support/processes.h"
 #include "window_fixture.h"
 
 namespace fs = std::filesystem;
@@ -30,12 +31,6 @@ protected:
         EXPECT_FALSE(fs::exists(runDir / "__temp__.php"));
         EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
         EXPECT_EQ(ChildProcesses(), 0);
-    }
-    bool editing() const {
-        return !window->running() && Action(*window, "RunRun1")->isVisible() &&
-               Action(*window, "RunRun1")->isEnabled() && !Action(*window, "RunStop1")->isVisible() &&
-               !Action(*window, "RunStop1")->isEnabled() && Editor(*window)->isEnabled() &&
-               Part<QStackedWidget>(*window, "PgcMain")->currentIndex() == 0;
     }
     QImage picture() const { return window->findChild<QLabel*>("ImgResult")->pixmap().toImage(); }
 };
@@ -59,7 +54,7 @@ TEST_F(RunTest, APictureIsShownAtItsOwnSizeUntilEscGoesBackToTheEditor) {
     EXPECT_EQ(Part<QStackedWidget>(*window, "PgcMain")->currentIndex(), 1);
 
     key(Qt::Key_Escape);
-    EXPECT_TRUE(editing());
+    EXPECT_EQ(ModeOf(*window), kEditingMode);
     EXPECT_TRUE(Editor(*window)->hasFocus());
     EXPECT_FALSE(fs::exists(install->tmpDir() / "temp.png"));
 }
@@ -98,18 +93,25 @@ TEST_F(RunTest, TheTemporaryScriptHasTheDocumentsBreakStyle) {
 }
 
 TEST_F(RunTest, StopEndsAnEndlessScriptAndEveryProgramItStarted) {
-    QTimer::singleShot(400, window.get(), [&] {
-        EXPECT_TRUE(window->running());
-        EXPECT_NE(QGuiApplication::overrideCursor(), nullptr);  // the hourglass while it runs
-        key(Qt::Key_F2, Qt::ControlModifier);
-    });
-    run("<?php\nexec('sleep 1000 > /dev/null 2>&1 &');\n$p = proc_open(['sleep', '1000'], [], $pipes);\nwhile (true) "
-        "{}\n");
-    EXPECT_TRUE(editing());
+    // The script starts two programs of its own, tells their numbers and loops.
+    const std::string pids = (install->work / "pids").string();
+    pid_t background = 0, child = 0;
+    when([&] { return static_cast<bool>(std::ifstream(pids) >> background >> child); },
+         [&] {
+             EXPECT_TRUE(window->running());
+             EXPECT_NE(QGuiApplication::overrideCursor(), nullptr);  // the hourglass while it runs
+             key(Qt::Key_F2, Qt::ControlModifier);
+         });
+    run("<?php\n$shell = trim(shell_exec('sleep 1000 > /dev/null 2>&1 & echo $!'));\n"
+        "$p = proc_open(['sleep', '1000'], [], $pipes);\n"
+        "file_put_contents('" +
+        pids + "', $shell . ' ' . proc_get_status($p)['pid']);\nwhile (true) {}\n");
+    EXPECT_EQ(ModeOf(*window), kEditingMode);
     expectCleanAfterRun(install->tmpDir());
-    // Nothing of the run is left anywhere: no sleep started by it.
-    QTest::qWait(100);
-    EXPECT_EQ(std::system("pgrep -f '^sleep 1000$' > /dev/null"), 256);
+    ASSERT_GT(background, 0);
+    ASSERT_GT(child, 0);
+    EXPECT_TRUE(ProcessEnds(background));
+    EXPECT_TRUE(ProcessEnds(child));
     EXPECT_FALSE(fs::exists(install->tmpDir() / "temp.png"));
 }
 
@@ -146,7 +148,7 @@ TEST_F(RunTest, FailuresOfTheResultShowTheErrorBoxThenTheEditor) {
         EXPECT_EQ(responder.seen[0].icon, QMessageBox::Critical);
         EXPECT_TRUE(responder.seen[0].text.startsWith(QString::fromStdString(c.message)))
             << responder.seen[0].text.toStdString();
-        EXPECT_TRUE(editing());
+        EXPECT_EQ(ModeOf(*window), kEditingMode);
         expectCleanAfterRun(install->tmpDir());
     }
 }
@@ -190,7 +192,7 @@ TEST_F(RunTest, AMissingRuntimeFileEndsInTheErrorBox) {
     // The interpreter logs the failed require at "Command line code", which names no
     // file path: no entry of the log fits, so the box has no text.
     EXPECT_EQ(responder.seen[0].text, "");
-    EXPECT_TRUE(editing());
+    EXPECT_EQ(ModeOf(*window), kEditingMode);
     expectCleanAfterRun(install->tmpDir());
 }
 
@@ -198,35 +200,32 @@ TEST_F(RunTest, SavingUnderTheTemporaryScriptsNameDuringARunKeepsTheFile) {
     const std::string target = (install->tmpDir() / "__temp__.php").string();
     DialogResponder responder;
     responder.chooseFile(target);
-    QTimer::singleShot(300, window.get(), [&] {
-        Action(*window, "FileSaveAs1")->trigger();
-        Action(*window, "RunStop1")->trigger();
-    });
+    when([&] { return window->running(); },
+         [&] {
+             Action(*window, "FileSaveAs1")->trigger();
+             Action(*window, "RunStop1")->trigger();
+         });
     run("<?php\nwhile (true) { usleep(1000); }\n");
-    EXPECT_TRUE(editing());
+    EXPECT_EQ(ModeOf(*window), kEditingMode);
     EXPECT_EQ(window->document().FFileName, target);
     EXPECT_EQ(readFile(target), "<?php\r\nwhile (true) { usleep(1000); }\r\n");
 }
 
 TEST_F(RunTest, RunPressedRightAfterStopEndsTheStoppedInterpreterFirst) {
     const std::string pidFile = (install->work / "first.pid").string();
-    bool firstAliveDuringSecond = true;
-    QTimer::singleShot(400, window.get(), [&] {
-        // Stop and Run handled in one pass of the wait, before it could kill the first child.
-        Action(*window, "RunStop1")->trigger();
-        setEditorText("<?php usleep(300000); size(3, 3);");
-        QTimer::singleShot(150, window.get(), [&] {
-            std::ifstream in(pidFile);
-            pid_t first = 0;
-            in >> first;
-            std::ifstream stat("/proc/" + std::to_string(first) + "/stat");
-            std::string pid, name, state;
-            firstAliveDuringSecond = first > 0 && stat >> pid >> name >> state && state != "Z";
-        });
-        Action(*window, "RunRun1")->trigger();
-    });
+    pid_t first = 0;
+    bool firstEndedDuringSecond = false;
+    when([&] { return (std::ifstream(pidFile) >> first) && first > 0; },
+         [&] {
+             // Stop and Run handled in one pass of the wait, before it could kill the first child.
+             Action(*window, "RunStop1")->trigger();
+             setEditorText("<?php usleep(300000); size(3, 3);");
+             when([&] { return !ProcessAlive(first); },
+                  [&] { firstEndedDuringSecond = window->running() && ModeOf(*window).page == 0; });
+             Action(*window, "RunRun1")->trigger();
+         });
     run("<?php\nfile_put_contents('" + pidFile + "', getmypid());\nwhile (true) { usleep(1000); }\n");
-    EXPECT_FALSE(firstAliveDuringSecond);
+    EXPECT_TRUE(firstEndedDuringSecond);
     EXPECT_EQ(picture().size(), QSize(3, 3));
     Action(*window, "RunStop1")->trigger();
     expectCleanAfterRun(install->tmpDir());
@@ -251,7 +250,7 @@ TEST_F(RunTest, ATemporaryScriptThatCannotBeWrittenLeavesNoHourglass) {
     EXPECT_EQ(responder.seen[1].title, "Velinto v1.10");
     EXPECT_EQ(responder.seen[1].text.toStdString(),
               "Cannot create file \"" + install->work.string() + "/__temp__.php\". No such file or directory.");
-    EXPECT_TRUE(editing());
+    EXPECT_EQ(ModeOf(*window), kEditingMode);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     fs::rename(moved, install->work);
 }
@@ -265,7 +264,7 @@ TEST_F(RunTest, ADocumentSavedUnderTheTemporaryScriptsNameIsNeverOverwritten) {
     ASSERT_EQ(responder.seen.size(), 2u);
     EXPECT_TRUE(responder.seen[1].text.contains("Save it under another name first"));
     EXPECT_EQ(readFile(path), "<?php // the learner's own file");
-    EXPECT_TRUE(editing());
+    EXPECT_EQ(ModeOf(*window), kEditingMode);
 }
 
 TEST_F(RunTest, ClosingDuringARun) {
@@ -273,11 +272,12 @@ TEST_F(RunTest, ClosingDuringARun) {
     DialogResponder responder;
     responder.press(QMessageBox::No).press(QMessageBox::Yes).press(QMessageBox::No);
     bool firstClose = true, secondClose = false, runningBetween = false;
-    QTimer::singleShot(300, window.get(), [&] {
-        firstClose = window->close();
-        runningBetween = window->running();
-        secondClose = window->close();
-    });
+    when([&] { return window->running(); },
+         [&] {
+             firstClose = window->close();
+             runningBetween = window->running();
+             secondClose = window->close();
+         });
     run("<?php\nwhile (true) { usleep(1000); }\n");
     EXPECT_FALSE(firstClose);
     EXPECT_TRUE(runningBetween);
@@ -286,8 +286,58 @@ TEST_F(RunTest, ClosingDuringARun) {
     EXPECT_EQ(responder.seen[0].text, "Program masih jalan. Tutup?");
     EXPECT_EQ(responder.seen[0].defaultButton, QMessageBox::Yes);
     EXPECT_EQ(responder.seen[2].text, "Program telah diubah. Simpan?");
-    EXPECT_TRUE(editing());
+    EXPECT_EQ(ModeOf(*window), kEditingMode);
     expectCleanAfterRun(install->tmpDir());
+}
+
+TEST_F(RunTest, ClosingDuringARunWithYesAndThenCancelKeepsTheWindowWithTheRunStopped) {
+    DialogResponder responder;
+    responder.press(QMessageBox::Yes).press(QMessageBox::Cancel);
+    bool closed = true;
+    std::string text;
+    when([&] { return window->running(); },
+         [&] {
+             text = window->editorText();
+             closed = window->close();
+         });
+    run("<?php\nwhile (true) { usleep(1000); }\n");
+    EXPECT_FALSE(closed);
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_EQ(responder.seen.size(), 2u);
+    EXPECT_EQ(responder.seen[0].text, "Program masih jalan. Tutup?");
+    EXPECT_EQ(responder.seen[1].text, "Program telah diubah. Simpan?");
+    EXPECT_EQ(ModeOf(*window), kEditingMode);
+    EXPECT_EQ(window->editorText(), text);  // unsaved, as it was
+    EXPECT_NE(window->editorText(), window->savedText());
+    expectCleanAfterRun(install->tmpDir());
+}
+
+TEST_F(RunTest, OpeningAFileElsewhereDuringARunLeavesThatRunsFilesWhereTheyAre) {
+    // The untitled script runs in tmp/; while it waits, a script in another
+    // folder is opened, which holds an error log of its own.
+    const std::string other = writeFile("other.php", "<?php // elsewhere");
+    std::ofstream(install->work / "err.log") << "[1] PHP Notice:  not this run's in /x.php on line 1\n";
+    const fs::path tmp = install->tmpDir();
+    bool scriptStayed = false;
+    DialogResponder responder;
+    responder.press(QMessageBox::No).chooseFile(other).press(QMessageBox::Ok);
+    when([&] { return fs::exists(tmp / "started"); },
+         [&] {
+             Action(*window, "FileOpen1")->trigger();
+             scriptStayed = fs::exists(tmp / "__temp__.php") && !fs::exists(install->work / "__temp__.php");
+             std::ofstream(tmp / "go");  // the script goes on and warns
+         });
+    run("<?php\ntouch('started');\nwhile (!file_exists('go')) { usleep(1000); }\necho $undefined;\n");
+    EXPECT_TRUE(scriptStayed);
+    EXPECT_EQ(window->document().FFileName, other);
+    // The run's own log was reported (its script, so no File line), the other folder's stays.
+    ASSERT_EQ(responder.seen.size(), 3u);
+    EXPECT_TRUE(responder.seen[2].text.contains("Line\t: 4\r\nText\t: Undefined variable $undefined"))
+        << responder.seen[2].text.toStdString();
+    EXPECT_TRUE(fs::exists(install->work / "err.log"));
+    EXPECT_FALSE(fs::exists(tmp / "err.log"));
+    EXPECT_EQ(ModeOf(*window), kEditingMode);
+    expectCleanAfterRun(tmp);
 }
 
 }  // namespace

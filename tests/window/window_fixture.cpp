@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <QAbstractButton>
+#include <QDeadlineTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QStackedWidget>
 #include <QtTest/QTest>
 #include <fstream>
 #include <sstream>
@@ -119,6 +121,31 @@ void WindowTest::SetUp() {
 void WindowTest::TearDown() {
     window.reset();
     install.reset();
+}
+
+ModeView ModeOf(const TFrmMain& w) {
+    return {w.running(),
+            Action(w, "RunRun1")->isEnabled(),
+            Action(w, "RunRun1")->isVisible(),
+            Action(w, "RunStop1")->isEnabled(),
+            Action(w, "RunStop1")->isVisible(),
+            Editor(w)->isEnabled(),
+            Part<QStackedWidget>(w, "PgcMain")->currentIndex()};
+}
+
+void WindowTest::when(std::function<bool()> ready, std::function<void()> action) {
+    auto* poll = new QTimer(window.get());
+    const QDeadlineTimer deadline(20000);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, deadline, ready, action] {
+        if (!ready()) {
+            if (!deadline.hasExpired()) return;
+            ADD_FAILURE() << "waited 20 s for a condition that never held";
+        }
+        poll->stop();
+        poll->deleteLater();
+        action();
+    });
+    poll->start(5);
 }
 
 void WindowTest::typeText(const std::string& text) {

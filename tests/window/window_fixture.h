@@ -62,6 +62,19 @@ private:
     QTimer timer_;
 };
 
+// What the window's two modes set, read from its parts.
+struct ModeView {
+    bool running, runEnabled, runVisible, stopEnabled, stopVisible, editorEnabled;
+    int page;
+    bool operator==(const ModeView&) const = default;
+    friend void PrintTo(const ModeView& m, std::ostream* os) {
+        *os << "{running " << m.running << ", Run " << m.runEnabled << m.runVisible << ", Stop " << m.stopEnabled
+            << m.stopVisible << ", editor " << m.editorEnabled << ", page " << m.page << "}";
+    }
+};
+ModeView ModeOf(const TFrmMain& window);
+inline constexpr ModeView kEditingMode{false, true, true, false, false, true, 0};
+
 // Processes whose parent is this test, zombies included: a run must leave none behind.
 int ChildProcesses();
 
@@ -75,6 +88,11 @@ protected:
     void trigger(QAction* action) { action->trigger(); }
     void key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier);  // into the focused widget
     std::string writeFile(const std::string& name, const std::string& bytes);
+    // Calls `action` from the event loop (inside a run's wait, for instance)
+    // once `ready()` holds, looking every few milliseconds. Should it never
+    // hold, the test fails after 20 s and `action` is called all the same, so
+    // that a run waiting for it still ends.
+    void when(std::function<bool()> ready, std::function<void()> action);
     static std::string readFile(const std::string& path);
 
     std::unique_ptr<TempInstall> install;

@@ -1,0 +1,167 @@
+// err.log of a run directory: read, reported and deleted; and the real logs
+// of PHP 8.2 with the drawing runtime, kept as fixtures.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/file_io.h"
+#include "report_entries.h"
+#include "run/error_report.h"
+#include "tests/support/error_log_reference.h"
+#include "unprivileged.h"
+
+using velinto::BuildErrorReport;
+using velinto::test::Entry;
+using velinto::test::Join;
+
+namespace {
+
+const velinto::PathStyle P = velinto::PathStyle::Posix;
+
+// ---------------------------------------------------------------- err.log of a run directory
+
+class ErrorLogFile : public testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() / ("velinto-errlog-" + std::to_string(::getpid()) + "-" +
+                                                         testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+        runDir_ = dir_.string() + "/";
+    }
+    void TearDown() override {
+        ::chmod(dir_.c_str(), 0755);
+        std::filesystem::remove_all(dir_);
+    }
+    std::string LogPath() const { return runDir_ + "err.log"; }
+    std::string Report() const { return velinto::ReportErrorLogText(LogPath(), runDir_ + "__temp__.php"); }
+    void WriteLog(const std::string& bytes) const { std::ofstream(LogPath(), std::ios::binary) << bytes; }
+
+    std::filesystem::path dir_;
+    std::string runDir_;
+};
+
+TEST_F(ErrorLogFile, IsReadReportedAndDeleted) {
+    // The interpreter's own form on Linux: LF line ends, the run directory's temporary script.
+    WriteLog("[15-Dec-2026 03:28:08 UTC] PHP Warning:  Undefined variable $x in " + runDir_ +
+             "__temp__.php on line 2\n[15-Dec-2026 03:28:08 UTC] PHP Deprecated:  Old in " + runDir_ +
+             "lib.php on line 7\n");
+    EXPECT_EQ(Report(), Join({Entry("15-Dec-2026 03:28:08 UTC", "PHP Warning", "2", "", "Undefined variable $x"),
+                              Entry("15-Dec-2026 03:28:08 UTC", "PHP Deprecated", "7", runDir_ + "lib.php", "Old")}));
+    EXPECT_FALSE(std::filesystem::exists(LogPath()));
+}
+
+TEST_F(ErrorLogFile, EmptyLogGivesEmptyReport) {
+    WriteLog(std::string("\0[1] L:  a in /x on line 1\n", 28));
+    EXPECT_EQ(Report(), "");
+    EXPECT_FALSE(std::filesystem::exists(LogPath()));
+}
+
+TEST_F(ErrorLogFile, UnreadableLogFailsAndStays) {
+    try {
+        Report();
+        ADD_FAILURE() << "no error for a missing log";
+    } catch (const velinto::EFileError& e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot open file \"" + LogPath() + "\". No such file or directory");
+    }
+    // A directory opens, but reading it fails.
+    std::filesystem::create_directory(LogPath());
+    try {
+        Report();
+        ADD_FAILURE() << "no error for a directory";
+    } catch (const velinto::EFileError& e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot open file \"" + LogPath() + "\". Is a directory");
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(LogPath()));
+}
+
+TEST_F(ErrorLogFile, UndeletableLogIsReportedAgain) {
+    WriteLog("[1] L:  a in /x on line 1\n");
+    ::chmod(dir_.c_str(), 0555);
+    const std::string report = Entry("1", "L", "1", "/x", "a");
+    EXPECT_TRUE(velinto::test::Unprivileged(dir_, [&] { return Report() == report && Report() == report; }));
+}
+
+// ---------------------------------------------------------------- real logs of PHP 8.2 with the runtime
+
+struct Fixture {
+    const char* name;
+    std::vector<std::string> entries;
+    friend void PrintTo(const Fixture& f, std::ostream* os) { *os << f.name; }
+};
+
+class RealLogs : public testing::TestWithParam<Fixture> {};
+
+TEST_P(RealLogs, GiveTheReport) {
+    const std::string base = std::string(VELINTO_SOURCE_DIR) + "/tests/fixtures/errlog/" + GetParam().name;
+    const std::string runDir = velinto::ReadFileBytes(base + ".rundir");
+    const std::string bytes = velinto::ReadFileBytes(base + ".log");
+    const std::string text = velinto::test::LogTextFromBytes(bytes);
+    EXPECT_EQ(velinto::BuildErrorReportFromBytes(bytes, runDir + "__temp__.php", P), Join(GetParam().entries));
+    EXPECT_EQ(BuildErrorReport(text, runDir + "__temp__.php", P), Join(GetParam().entries));
+    EXPECT_EQ(
+        velinto::test::BuildErrorReportWithPcre2(text, runDir + "__temp__.php", velinto::test::ErrorLogPattern(P)),
+        Join(GetParam().entries));
+}
+
+const std::string kAt56 = "15-Dec-2026 04:18:56 UTC", kAt57 = "15-Dec-2026 04:18:57 UTC",
+                  kAt58 = "15-Dec-2026 04:18:58 UTC", kAt59 = "15-Dec-2026 04:18:59 UTC";
+const std::string kRun = "/tmp/velinto-fixture/", kKavo = "/tmp/velinto-app/php/inc/kavo/";
+
+INSTANTIATE_TEST_SUITE_P(
+    ErrorReport, RealLogs,
+    testing::Values(
+        Fixture{"warning", {Entry(kAt59, "PHP Warning", "3", "", "Undefined variable $radius")}},
+        Fixture{"warning_then_exit", {Entry(kAt59, "PHP Warning", "3", "", "Undefined variable $nothing")}},
+        Fixture{"deprecation",
+                {Entry(kAt56, "PHP Deprecated", "3", "",
+                       "strlen(): Passing null to parameter #1 ($string) of type string is deprecated")}},
+        Fixture{"parse_error",
+                {Entry(kAt58, "PHP Parse error", "4", "", "syntax error, unexpected identifier \"rect\"")}},
+        Fixture{"parse_error_include",
+                {Entry(kAt58, "PHP Parse error", "3", kRun + "shapes_lib.php",
+                       "syntax error, unexpected token \"{\", expecting \")\"")}},
+        Fixture{"include_warning",
+                {Entry(kAt58, "PHP Warning", "4", kRun + "helpers.php", "Undefined variable $missing")}},
+        Fixture{"uncaught_exception",
+                {Entry(kAt59, "PHP Fatal error", "6", "", "Uncaught Exception: the list is empty")}},
+        // The interpreter's own entry: the path runs over the trace to "thrown in ... on line 6".
+        Fixture{"uncaught_exception_bare",
+                {Entry(kAt59, "PHP Fatal error", "6",
+                       kRun + "__temp__.php:6\r\nStack trace:\r\n#0 " + kRun +
+                           "__temp__.php(10): check()\r\n#1 Command line code(1): include('/tmp/velinto-fi...')\r\n"
+                           "#2 {main}\r\n  thrown in " +
+                           kRun + "__temp__.php",
+                       "Uncaught Exception: the list is empty")}},
+        Fixture{"uncaught_error",
+                {Entry(kAt59, "PHP Fatal error", "5", "", "Uncaught Error: Call to a member function draw() on null")}},
+        Fixture{"fatal_memory",
+                {Entry(kAt57, "PHP Fatal error", "5", "",
+                       "Allowed memory size of 268435456 bytes exhausted (tried to allocate 2097152 bytes)")}},
+        // The message names a path itself: the Text ends at its " in ", the File runs on.
+        Fixture{"fatal_redeclare",
+                {Entry(kAt57, "PHP Fatal error", "3", kKavo + "shapes.php:61) in " + kRun + "__temp__.php",
+                       "Cannot redeclare circle() (previously declared")}},
+        Fixture{"runtime_argument",
+                {Entry(kAt58, "PHP Fatal error", "4", "", "circle(): the radius must be a number, got \"ten\"")}},
+        Fixture{"runtime_colour",
+                {Entry(kAt58, "PHP Fatal error", "3", "",
+                       "fill(): there is no colour called \"bleu\" (did you mean \"blue\"?)")}},
+        Fixture{"runtime_warning",
+                {Entry(kAt59, "PHP Warning", "4", "", "text(): imagettftext(): Could not read font")}},
+        Fixture{"runtime_own_warning",
+                {Entry(kAt58, "PHP Warning", "75", kKavo + "core.php",
+                       "imagepng(/nonexistent/temp.png): Failed to open stream: No such file or directory")}},
+        Fixture{"five_warnings",
+                {Entry(kAt58, "PHP Warning", "3", "", "Undefined variable $a"),
+                 Entry(kAt58, "PHP Warning", "4", "", "Undefined variable $b"),
+                 Entry(kAt58, "PHP Warning", "5", "", "Undefined variable $c"),
+                 Entry(kAt58, "PHP Warning", "6", "", "Undefined variable $d")}}),
+    [](const testing::TestParamInfo<Fixture>& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,147 @@
+// One run's files, its supervision and what it hands back, with the real
+// interpreter where one is needed; and what the build lays out beside the program.
+#include "run/script_run.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "app/file_io.h"
+#include "tests/support/processes.h"
+
+namespace fs = std::filesystem;
+using velinto::RunFiles;
+using velinto::RunOutcome;
+using velinto::ScriptRun;
+
+namespace {
+
+const std::string kPhpDir = std::string(VELINTO_DIST_DIR) + "/php/";
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A run directory, a temporary directory that does not exist yet, and the
+// build's interpreter, below a fresh directory of its own.
+class ScriptRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "velinto-scriptrun-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        base_ = pattern;
+        fs::create_directory(base_ / "run");
+        files_.runDir = files_.runDirFwd = (base_ / "run").string() + "/";
+        files_.tmpDir = files_.tmpDirFwd = (base_ / "tmp").string() + "/";
+        files_.phpDir = files_.phpDirFwd = kPhpDir;
+    }
+    void TearDown() override { fs::remove_all(base_); }
+
+    static int Supervise(const ScriptRun& run, const std::string& document = {}) {
+        return run.Supervise({[] {}, [] { return true; }}, [document] { return document; });
+    }
+
+    fs::path base_;
+    RunFiles files_;
+};
+
+TEST_F(ScriptRunTest, EveryFileOfARunIsNamedFromItsDirectories) {
+    EXPECT_EQ(files_.TempScript(), files_.runDir + "__temp__.php");
+    EXPECT_EQ(files_.ErrorLog(), files_.runDir + "err.log");
+    EXPECT_EQ(files_.Picture(), files_.tmpDir + "temp.png");
+    velinto::AppPaths paths{"/a/", "/a/", "/a/php/", "/a/php/", "/a/tmp/", "/a/tmp/"};
+    EXPECT_EQ(RunFiles::InTemporaryDirectory(paths).TempScript(), "/a/tmp/__temp__.php");
+    EXPECT_EQ(RunFiles::InDirectory(paths, "/d/", "/d/").ErrorLog(), "/d/err.log");
+    EXPECT_EQ(RunFiles::InDirectory(paths, "/d/", "/d/").Picture(), "/a/tmp/temp.png");
+}
+
+TEST_F(ScriptRunTest, WritingMakesTheTemporaryDirectoryAndDropsAnOldPicture) {
+    const ScriptRun run(files_);
+    run.WriteScript("<?php", "");
+    EXPECT_EQ(ReadFile(files_.TempScript()), "<?php");
+    EXPECT_TRUE(fs::is_directory(files_.tmpDir));
+    std::ofstream(files_.Picture()) << "an earlier run's";
+    run.WriteScript("<?php // again", "");
+    EXPECT_FALSE(fs::exists(files_.Picture()));
+    EXPECT_EQ(ReadFile(files_.TempScript()), "<?php // again");
+}
+
+TEST_F(ScriptRunTest, ADocumentSavedAsTheTemporaryScriptIsNeitherWrittenNorDeleted) {
+    const ScriptRun run(files_);
+    std::ofstream(files_.TempScript()) << "the learner's";
+    EXPECT_THROW(run.WriteScript("<?php", files_.TempScript()), velinto::EFileError);
+    EXPECT_EQ(ReadFile(files_.TempScript()), "the learner's");
+    // Saved under that name while the interpreter ran: the file stays.
+    Supervise(run, files_.TempScript());
+    EXPECT_EQ(ReadFile(files_.TempScript()), "the learner's");
+    // Any other document: the temporary script goes.
+    Supervise(run, (base_ / "elsewhere.php").string());
+    EXPECT_FALSE(fs::exists(files_.TempScript()));
+}
+
+TEST_F(ScriptRunTest, WhatARunLeftTheLogBeforeThePicture) {
+    const ScriptRun run(files_);
+    run.WriteScript("<?php size(4, 3);", "");
+    EXPECT_EQ(Supervise(run), 0);
+    EXPECT_FALSE(fs::exists(files_.TempScript()));
+    RunOutcome outcome = run.Collect();
+    ASSERT_EQ(outcome.kind, RunOutcome::Kind::Picture) << outcome.message;
+    EXPECT_EQ(outcome.picture.width, 4u);
+
+    // A log wins over the picture beside it, and is deleted once read.
+    std::ofstream(files_.ErrorLog()) << "[1] PHP Warning:  w in " << files_.TempScript() << " on line 2\n";
+    outcome = run.Collect();
+    EXPECT_EQ(outcome.kind, RunOutcome::Kind::Report);
+    EXPECT_EQ(outcome.message, "Time\t: 1\r\nLevel\t: PHP Warning\r\nLine\t: 2\r\nText\t: w\r\n");
+    EXPECT_FALSE(fs::exists(files_.ErrorLog()));
+
+    // Neither: the picture that cannot be read is the error.
+    ScriptRun::DeleteResultFiles({"", "", "", "", files_.tmpDir, files_.tmpDirFwd});
+    outcome = run.Collect();
+    EXPECT_EQ(outcome.kind, RunOutcome::Kind::Error);
+    EXPECT_EQ(outcome.message, "Cannot open file \"" + files_.Picture() + "\". No such file or directory");
+}
+
+TEST_F(ScriptRunTest, TheInterpreterEndsWhenTheProgramDies) {
+    const std::string pidFile = (base_ / "php.pid").string();
+    const ScriptRun run(files_);
+    run.WriteScript("<?php\nfile_put_contents('" + pidFile + "', getmypid());\nwhile (true) {}\n", "");
+    const pid_t program = ::fork();
+    ASSERT_GE(program, 0);
+    if (program == 0) {  // the program, waiting for its interpreter as Run does
+        Supervise(run);
+        ::_exit(0);
+    }
+    pid_t php = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!(std::ifstream(pidFile) >> php) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ::kill(program, SIGKILL);  // the program crashes
+    ::waitpid(program, nullptr, 0);
+    ASSERT_GT(php, 0) << "the interpreter never started";
+    EXPECT_TRUE(velinto::test::ProcessEnds(php));
+    if (velinto::test::ProcessAlive(php)) ::kill(php, SIGKILL);
+}
+
+TEST(RuntimeFiles, EveryFileOfTheRuntimeIsCopiedBesideTheProgram) {
+    const fs::path source = fs::path(VELINTO_SOURCE_DIR) / "run" / "php";
+    for (const auto& entry : fs::recursive_directory_iterator(source)) {
+        if (!entry.is_regular_file()) continue;
+        const fs::path relative = fs::relative(entry.path(), source);
+        SCOPED_TRACE(relative.string());
+        EXPECT_TRUE(fs::exists(fs::path(kPhpDir) / relative)) << "not in the build's list of runtime files";
+    }
+}
+
+}  // namespace

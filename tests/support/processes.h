@@ -1,0 +1,32 @@
+// Looking at processes by the numbers a test was given, never by name: a
+// name would also find the programs of tests running beside this one.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <thread>
+
+namespace velinto::test {
+
+// Alive, that is, neither gone nor a zombie waiting for its parent to reap it.
+inline bool ProcessAlive(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string pidText, name, state;
+    return pid > 0 && stat >> pidText >> name >> state && state != "Z";
+}
+
+// Whether the process has ended within `patience`; a killed process takes a
+// moment to go.
+inline bool ProcessEnds(pid_t pid, std::chrono::milliseconds patience = std::chrono::seconds(10)) {
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    while (ProcessAlive(pid)) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+}  // namespace velinto::test
