@@ -1,16 +1,48 @@
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <memory>
 
+#include "app/command_line.h"
+#include "app/shutdown_signals.h"
 #include "ui/frm_main.h"
 
 int main(int argc, char* argv[]) {
+    // Before Qt starts any thread, so that every thread inherits the handlers.
+    const int signalFd = velinto::CatchShutdownSignals();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velinto"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/velinto.svg")));
+
+    std::vector<std::string> args;
+    for (const QString& arg : QCoreApplication::arguments().mid(1))
+        args.push_back(QFile::encodeName(arg).toStdString());
+    const std::string fileName = velinto::CommandLineFile(args, QFile::encodeName(QDir::currentPath()).toStdString());
+
+    int endedBy = 0;
     int result;
     {
         TFrmMain FrmMain;
+        std::unique_ptr<QSocketNotifier> shutdown;
+        if (signalFd >= 0) {
+            shutdown = std::make_unique<QSocketNotifier>(signalFd, QSocketNotifier::Read);
+            QObject::connect(shutdown.get(), &QSocketNotifier::activated, [&] {
+                const int sig = velinto::TakeShutdownSignal(signalFd);
+                if (sig == 0 || endedBy != 0) return;
+                endedBy = sig;
+                FrmMain.EndBySignal();
+                QCoreApplication::quit();
+            });
+        }
         FrmMain.show();
+        // Inside the event loop, where a shutdown signal can end a question at start.
+        QTimer::singleShot(0, &FrmMain, [&] {
+            FrmMain.OfferRecovery();
+            if (!fileName.empty() && endedBy == 0) FrmMain.OpenAtStart(fileName);
+        });
         result = QApplication::exec();
     }  // the window is destroyed here, and with it the temporary directory
-    return result;
+    return endedBy != 0 ? 128 + endedBy : result;
 }

@@ -31,6 +31,8 @@ public:
         std::string pattern = (std::filesystem::temp_directory_path() / "velinto-bench-XXXXXX").string();
         root = ::mkdtemp(pattern.data());
         std::filesystem::create_directory_symlink(std::filesystem::path(VELINTO_DIST_DIR) / "php", root / "php");
+        // The measured window keeps its recovery copies here, not in the user's state.
+        ::setenv("XDG_STATE_HOME", (root / "state").c_str(), 1);
     }
     ~PrivateInstall() {
         std::error_code ec;

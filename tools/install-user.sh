@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs Velinto for the current user, like a desktop program:
-#   the program tree      ~/.local/opt/velinto/ (velinto, php/; tmp/ is made at run time)
+#   the program tree      ~/.local/opt/velinto/ (velinto, php/, examples/, docs/drawing.md;
+#                         tmp/ is made at run time)
 #   the menu entry        ~/.local/share/applications/velinto.desktop
 #   the icons             ~/.local/share/icons/hicolor/<size>/apps/velinto.{png,svg}
 # It builds the program first when needed. The installation belongs to this
@@ -54,7 +55,9 @@ refresh_caches() {
 if [ "$uninstall" -eq 1 ]; then
   # Only a directory that holds a Velinto installation is removed.
   if [ -x "$prefix/velinto" ] && [ -d "$prefix/php" ]; then
-    rm -rf -- "$prefix/velinto" "$prefix/php" "$prefix/tmp"
+    rm -rf -- "$prefix/velinto" "$prefix/php" "$prefix/tmp" "$prefix/examples"
+    rm -f -- "$prefix/docs/drawing.md"
+    rmdir -- "$prefix/docs" 2>/dev/null || true
     rmdir -- "$prefix" 2>/dev/null || echo "install-user: left $prefix (it holds other files)"
   else
     rmdir -- "$prefix" 2>/dev/null || true
@@ -81,7 +84,7 @@ if [ "$do_build" -eq 1 ]; then
     cmake -S "$src" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
       -DVELINTO_TESTS=OFF -DVELINTO_BENCH=OFF
   fi
-  cmake --build "$build" --target velinto velinto_php -j "$(nproc 2>/dev/null || echo 2)"
+  cmake --build "$build" --target velinto velinto_php velinto_data -j "$(nproc 2>/dev/null || echo 2)"
 fi
 [ -x "$build/dist/velinto" ] || die "no program in $build/dist: build it first, or drop --no-build"
 
@@ -116,11 +119,12 @@ Type=Application
 Name=Velinto
 GenericName=PHP Picture Editor
 Comment=Write PHP scripts that draw pictures and run them
-Exec=$(exec_quoted "$prefix/velinto")
+Exec=$(exec_quoted "$prefix/velinto") %f
 TryExec=$(string_escaped "$prefix/velinto")
 Icon=velinto
 Terminal=false
 Categories=Education;ComputerScience;
+MimeType=application/x-php;
 Keywords=PHP;drawing;programming;learning;
 StartupWMClass=Velinto
 DESKTOP

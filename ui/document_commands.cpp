@@ -10,6 +10,7 @@
 #include "ui/action_guard.h"
 #include "ui/file_dialog.h"
 #include "ui/frm_main.h"
+#include "ui/recovery_keeper.h"
 #include "ui/screen_centre.h"
 
 using namespace velinto;
@@ -62,6 +63,7 @@ void TFrmMain::FileNew1Execute() {
     PlaceCaret(SynEditor, kStartCaretIndex);
     FSavedText = editorText();
     SetFileName({});
+    FRecovery->KeepNow();
 }
 
 std::string TFrmMain::FileOpen1BeforeExecute() {
@@ -76,6 +78,22 @@ void TFrmMain::FileOpen1Accept(const std::string& fileName) {
     FLineBreak = script.style;
     PlaceCaret(SynEditor, kStartCaretIndex);
     FSavedText = EditorText(script.lines);
+    FRecovery->KeepNow();
+}
+
+void TFrmMain::OpenAtStart(const std::string& fileName) {
+    Guarded(
+        this,
+        [&] {
+            FileOpen1BeforeExecute();
+            try {
+                FileOpen1Accept(fileName);
+            } catch (...) {
+                SetFileName({});
+                throw;
+            }
+        },
+        "Open");
 }
 
 void TFrmMain::FileSave1Execute() {
@@ -86,6 +104,7 @@ void TFrmMain::FileSave1Execute() {
     const std::string buffer = EditorBuffer(SynEditor);
     WriteFileAtomic(FDocument.FFileName, ScriptBytesOf(buffer, FLineBreak));
     FSavedText = EditorTextOf(buffer);
+    FRecovery->KeepNow();
 }
 
 std::string TFrmMain::FileSaveAs1BeforeExecute() {

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QStackedWidget>
@@ -23,6 +24,7 @@
 #include "ui/about_box.h"
 #include "ui/action_guard.h"
 #include "ui/output_pane.h"
+#include "ui/recovery_keeper.h"
 #include "ui/result_page.h"
 
 using namespace velinto;
@@ -54,6 +56,7 @@ TFrmMain::TFrmMain(const std::string& executablePath) {
     CreateActions();
     CreatePages();
     CreateMenuAndToolBar();
+    CreateAdditions();
     Guarded(this, [&] { FormCreate(executablePath); }, "Start");
 }
 
@@ -176,6 +179,34 @@ void TFrmMain::CreatePages() {
     setFocusProxy(SynEditor);
 }
 
+void TFrmMain::CreateAdditions() {
+    // Save Picture As, in the File menu and on the picture's context menu,
+    // enabled while a picture is shown.
+    FileSavePicture1 =
+        AddAction("FileSavePicture1", "Save &Picture As...", -1,
+                  "Save Picture As|Saves the picture shown as a PNG file", [this] { FileSavePicture1Execute(); });
+    FileSavePicture1->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    FileSavePicture1->setEnabled(false);
+    connect(PgcMain, &QStackedWidget::currentChanged, this,
+            [this](int page) { FileSavePicture1->setEnabled(page == 1); });
+    TabResult->PictureWidget()->setContextMenuPolicy(Qt::ActionsContextMenu);
+    TabResult->PictureWidget()->addAction(FileSavePicture1);
+    FileExamples1 = new QMenu(tr("&Examples"), this);
+    FileExamples1->setObjectName("FileExamples1");
+    File1->addSeparator();
+    File1->addAction(FileSavePicture1);
+    File1->addMenu(FileExamples1);
+
+    HelpReference1 = AddAction("HelpReference1", "&Drawing Reference", -1,
+                               "Drawing Reference|Shows the drawing functions and how to use them",
+                               [this] { HelpReference1Execute(); });
+    HelpReference1->setShortcut(Qt::Key_F1);
+    Help1->addAction(HelpReference1);
+
+    FRecovery = new TRecoveryKeeper([this] { return RecoveryCopyNow(); }, this);
+    connect(SynEditor, &QsciScintilla::textChanged, FRecovery, &TRecoveryKeeper::TextChanged);
+}
+
 void TFrmMain::FormCreate(const std::string& executablePath) {
     PgcMain->setCurrentIndex(0);
     const std::string exe = executablePath.empty()
@@ -189,9 +220,12 @@ void TFrmMain::FormCreate(const std::string& executablePath) {
     FSavedText.clear();
     Execute(FileNew1);
     SynEditor->setFocus();
+    FillExamplesMenu();
 }
 
 void TFrmMain::FormDestroy() {
+    // Ended normally, every change was saved or given up at the close query.
+    if (!FEnding) FRecovery->Discard();
     try {
         // A link planted in its place since the start goes as a link; one
         // that stood there at the start is the user's and stays.
@@ -209,7 +243,18 @@ void TFrmMain::ApplyMode(Mode which) {
     SynEditor->setEnabled(mode.editorEnabled);
 }
 
+void TFrmMain::EndBySignal() {
+    FEnding = true;
+    FRecovery->KeepNow();
+    Guarded(this, [&] { Execute(RunStop1); }, "Stop");
+    close();
+}
+
 void TFrmMain::closeEvent(QCloseEvent* event) {
+    if (FEnding) {
+        event->accept();
+        return;
+    }
     bool canClose = false;
     Guarded(this, [&] { FormCloseQuery(canClose); }, "Close");
     event->setAccepted(canClose);

@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,12 +18,15 @@ class QStatusBar;
 class QToolBar;
 class QsciScintilla;
 class TOutputPane;
+class TRecoveryKeeper;
+class TReferenceWindow;
 class TResultPage;
 class TScriptMarks;
 
 namespace velinto {
 class ScriptRun;
-}
+struct RecoveryCopy;
+}  // namespace velinto
 
 // The program's only main window: a menu, a tool bar and two pages without
 // tabs (the script editor, the picture of a run). Every command is an action.
@@ -33,6 +37,21 @@ public:
     // means the running executable.
     explicit TFrmMain(const std::string& executablePath = {});
     ~TFrmMain() override;
+
+    // Opens a file named when the program was started, as Open does. When it
+    // cannot be opened, the error is shown and the document stays untitled.
+    void OpenAtStart(const std::string& fileName);
+
+    // At start: when an instance ended with unsaved changes (a crash, a
+    // logout), asks whether to restore them. Yes restores the text as a
+    // modified document under its old name; No deletes the copy.
+    void OfferRecovery();
+
+    // Ends the program in order when the session ends it (a shutdown signal):
+    // the recovery copy is kept while the document is modified, a run is
+    // stopped, so its interpreter is killed, and the window closes without
+    // asking anything.
+    void EndBySignal();
 
     // Executes an action: runs its handler only while the action is enabled.
     // Errors pass on to the caller (the action boundary shows them).
@@ -75,10 +94,20 @@ private:
     QAction* FileSave1 = nullptr;
     QAction* HelpAbout1 = nullptr;
 
+    // Commands beyond the action list: the picture kept as a file, the
+    // examples, the drawing reference.
+    QAction* FileSavePicture1 = nullptr;
+    QMenu* FileExamples1 = nullptr;
+    QAction* HelpReference1 = nullptr;
+    TReferenceWindow* FReference = nullptr;  // made when first asked for
+    TRecoveryKeeper* FRecovery = nullptr;
+
     // Construction.
     void CreateActions();
     void CreateMenuAndToolBar();
     void CreatePages();
+    void CreateAdditions();
+    void FillExamplesMenu();
     QAction* AddAction(const char* name, const char* caption, int image, const char* hint,
                        std::function<void()> handler);
 
@@ -96,12 +125,17 @@ private:
     void RunStop1Execute();
     void HelpAbout1Execute();
     void SynEditorKeyUp(int key, Qt::KeyboardModifiers shift);
+    void FileSavePicture1Execute();
+    void FileExample1Execute(const std::string& path);
+    void HelpReference1Execute();
 
     // Shared steps.
     void ConfirmSave();
     void SetFileName(const std::string& name);
     int RunAndWait(const velinto::ScriptRun& run);
     void ResultStage(const velinto::ScriptRun& run);
+    std::optional<velinto::RecoveryCopy> RecoveryCopyNow() const;
+    void RestoreCopy(const velinto::RecoveryCopy& copy);
 
     // The two modes of the window, applied from one table.
     enum class Mode { Editing, Running };
@@ -112,6 +146,7 @@ private:
     std::string AskFileName(bool save, const std::string& prefill);
 
     bool FRunning = false;
+    bool FEnding = false;     // closing without questions, after a shutdown signal
     unsigned FRunNumber = 0;  // tells a run's own wait from a later run started during it
     int FActiveChild = 0;     // the interpreter whose wait is under way, if any
     velinto::AppPaths FPaths;

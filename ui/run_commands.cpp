@@ -16,6 +16,7 @@
 #include "ui/error_box.h"
 #include "ui/frm_main.h"
 #include "ui/output_pane.h"
+#include "ui/recovery_keeper.h"
 #include "ui/result_page.h"
 
 using namespace velinto;
@@ -41,6 +42,7 @@ private:
 }  // namespace
 
 void TFrmMain::RunRun1Execute() {
+    FRecovery->KeepNow();  // a script that hangs the machine is not lost
     FRunning = true;
     const unsigned runNumber = ++FRunNumber;
     // A run stopped a moment ago may still wait for its interpreter to be

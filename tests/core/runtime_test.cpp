@@ -282,6 +282,8 @@ TEST_F(RuntimeTest, BadValuesGiveOneErrorAtTheLearnersLineOrAClippedDrawing) {
         {"endless weight", "stroke_weight(-INF);", "stroke_weight(): the weight must be a number, got an endless number", {}},
         {"weight too wide to draw", "stroke_weight(1e12);",
          "stroke_weight(): the weight must be at most 100000 pixels, got 1000000000000", {}},
+        {"a picture too large to draw", "$p = imagecreatetruecolor(4, 1); imagepng($p, 'wide.png'); image('wide.png', 0, 0, 1e12);",
+         "image(): the picture would be drawn 1000000000000 by 250000000000 pixels: at most 100000 each way", {}},
         {"a missing font", "text_font('nofont.ttf');",
          R"(text_font(): there is no font called "nofont.ttf": use "sans", "serif", "mono" (each also with " bold") )"
          "or a .ttf file beside your script",
@@ -297,7 +299,8 @@ TEST_F(RuntimeTest, BadValuesGiveOneErrorAtTheLearnersLineOrAClippedDrawing) {
         {"shapes far off the canvas",
          "circle(1e300, -1e300, 10); ellipse(-1e300, 5, 1e299, 1e300); rect(1e308, 1e308, 1e308, 1e308, 1e308);"
          "arc(200, 200, 50, 1e300, -1e300); bezier(0, 0, 1e300, 1e300, -1e300, 1e300, 400, 0); text('Hi', 1e300, -1e300);"
-         "forward(1e308); forward(1e308); forward(10);",
+         "forward(1e308); forward(1e308); forward(10); $p = imagecreatetruecolor(4, 4); imagepng($p, 'p.png');"
+         "image('p.png', 1e300, 1e300); image('p.png', -1e300, 0, 1e-300); image('p.png', 1e5, -1e5, 1e5, 1e5);",
          nullptr, {}},
         {"flat ellipses", "ellipse(100, 200, 0, 50); ellipse(300, 200, 50, 0);", nullptr,
          {{100, 180, kBlack}, {280, 200, kBlack}}},
@@ -388,3 +391,69 @@ TEST_F(RuntimeTest, RunDirectoryReachedThroughALinkIsNamedAsGiven) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- save_picture
+
+TEST_F(RuntimeTest, SavePictureKeepsThePictureSoFarBesideTheScript) {
+    std::ofstream(runDir_ / "old.png") << "an older picture";
+    const RunResult run = Run(
+        "<?php\nsize(30, 20);\nbackground('red');\nsave_picture('kept.png');\nsave_picture('old.PNG');\n"
+        "background('blue');\n");
+    ASSERT_FALSE(run.log) << *run.log;
+    EXPECT_TRUE(Near(run.At(5, 5), kBlue, 0));
+    for (const char* name : {"kept.png", "old.PNG"}) {
+        RunResult saved;
+        saved.picture = velinto::DecodePngFile((runDir_ / name).string());
+        EXPECT_EQ(saved.picture->width, 30u);
+        EXPECT_EQ(saved.picture->height, 20u);
+        EXPECT_TRUE(Near(saved.At(29, 19), kRed, 0)) << name;  // as drawn when it was saved
+    }
+    EXPECT_EQ(ReadFile(runDir_ / "old.png"), "an older picture");  // another name: the case counts
+    size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(runDir_)) ++entries;
+    EXPECT_EQ(entries, 3u) << "nothing else is left beside the script";
+}
+
+TEST_F(RuntimeTest, SavePictureRefusesWithOneLineAtTheLearnersLine) {
+    fs::create_symlink(base_ / "outside.png", runDir_ / "link.png");
+    fs::create_directory(runDir_ / "folder.png");
+    const struct {
+        const char *call, *text;
+    } cases[] = {
+        {"save_picture(5);", R"(save_picture(): the file name must be words like "picture.png", got 5)"},
+        {"save_picture();", R"(save_picture(): the file name must be words like "picture.png", got nothing)"},
+        {"save_picture('../up.png');",
+         R"(save_picture(): the file name must be a name like "picture.png", without a folder, got "../up.png")"},
+        {"save_picture('/tmp/x.png');",
+         R"(save_picture(): the file name must be a name like "picture.png", without a folder, got "/tmp/x.png")"},
+        {"save_picture('photo.jpg');",
+         R"(save_picture(): the file name must be a name like "picture.png", without a folder, got "photo.jpg")"},
+        {"save_picture('.png');",
+         R"(save_picture(): the file name must be a name like "picture.png", without a folder, got ".png")"},
+        {"save_picture('link.png');",
+         R"(save_picture(): "link.png" beside your script is a link, not a picture: choose another name)"},
+        {"save_picture('folder.png');",
+         R"(save_picture(): "folder.png" beside your script is a folder, not a picture: choose another name)"},
+    };
+    const std::regex entry(R"(^\[[^\]]+\] PHP Fatal error:  (.*) in (/.*) on line 3\n$)");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        const RunResult run = Run(std::string("<?php\nfill('red');\n") + c.call + "\n");
+        ASSERT_TRUE(run.log);
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(*run.log, m, entry)) << *run.log;
+        EXPECT_EQ(m[1], c.text);
+    }
+    EXPECT_FALSE(fs::exists(base_ / "outside.png"));
+    EXPECT_FALSE(fs::exists(base_ / "up.png"));
+
+    // An unsaved script runs in the temporary directory: it has no folder of its own.
+    UseRunDir(tmpDir_);
+    const RunResult run = Run("<?php\nfill('red');\nsave_picture('kept.png');\n");
+    ASSERT_TRUE(run.log);
+    EXPECT_NE(run.log->find("PHP Fatal error:  save_picture(): your script is not saved yet, so \"kept.png\" has no "
+                            "folder to go to: save the script first in "),
+              std::string::npos)
+        << *run.log;
+    EXPECT_FALSE(fs::exists(tmpDir_ / "kept.png"));
+}

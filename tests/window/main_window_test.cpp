@@ -84,10 +84,13 @@ TEST_F(WindowTest, MenuAndToolBarAsLaidOut) {
     EXPECT_EQ(menus[0]->text(), "&File");
     EXPECT_EQ(menus[1]->text(), "&Run");
     EXPECT_EQ(menus[2]->text(), "&Help");
+    // Items beyond the design's follow them: Save Picture As and the Examples
+    // submenu in File, the drawing reference in Help.
     EXPECT_EQ(Captions(menus[0]->menu()->actions()),
-              QStringList({"&New", "&Open...", "&Save", "Save &As...", "-", "E&xit"}));
+              QStringList({"&New", "&Open...", "&Save", "Save &As...", "-", "E&xit", "-", "Save &Picture As...",
+                           "&Examples"}));
     EXPECT_EQ(Captions(menus[1]->menu()->actions()), QStringList({"&Run"}));  // Stop takes its place while running
-    EXPECT_EQ(Captions(menus[2]->menu()->actions()), QStringList({"&About"}));
+    EXPECT_EQ(Captions(menus[2]->menu()->actions()), QStringList({"&About", "&Drawing Reference"}));
     EXPECT_EQ(Captions(Part<QToolBar>(*window, "TlbMain")->actions()),
               QStringList({"&New", "&Open...", "&Save", "-", "&Run"}));
     EXPECT_EQ(Part<QToolBar>(*window, "TlbMain")->iconSize(), QSize(16, 16));

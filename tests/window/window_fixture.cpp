@@ -30,7 +30,8 @@ int ChildProcesses() {
 TempInstall::TempInstall(const std::string& name) {
     std::string pattern = (fs::temp_directory_path() / (name + "-XXXXXX")).string();
     root = ::mkdtemp(pattern.data());
-    fs::create_directory_symlink(fs::path(VELINTO_DIST_DIR) / "php", root / "php");
+    for (const char* dir : {"php", "examples", "docs"})
+        fs::create_directory_symlink(fs::path(VELINTO_DIST_DIR) / dir, root / dir);
     work = root / "work";
     fs::create_directory(work);
 }
@@ -112,6 +113,11 @@ DialogResponder& DialogResponder::cancelFile() {
 
 void WindowTest::SetUp() {
     install = std::make_unique<TempInstall>();
+    // The user's state and home of this test alone: no test sees another's
+    // recovery copy, and none touches the real user's.
+    fs::create_directory(install->root / "home");
+    ::setenv("HOME", (install->root / "home").c_str(), 1);
+    ::setenv("XDG_STATE_HOME", (install->root / "state").c_str(), 1);
     window = std::make_unique<TFrmMain>(install->exePath());
     window->show();
     QApplication::setActiveWindow(window.get());

@@ -20,7 +20,8 @@
 
 namespace velinto::test {
 
-// A directory laid out like an installation: php/ links to the built one.
+// A directory laid out like an installation: php/, examples/ and docs/ link
+// to the built ones.
 class TempInstall {
 public:
     explicit TempInstall(const std::string& name = "velinto-win");

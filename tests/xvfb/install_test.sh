@@ -74,10 +74,16 @@ check_tree() {
   check "$p: php/ holds nothing the build does not" \
     test "$(cd "$p/php" && find . ! -type d -printf '%P\n' | sort)" = \
          "$(cd "$dist/php" && find . ! -type d -printf '%P\n' | sort)"
+  for f in $(cd "$src" && ls examples/*.php) docs/drawing.md; do
+    check "$p: $f as in the sources" cmp -s "$src/$f" "$p/$f"
+  done
   check "$p: no tmp/ before the first start" test ! -e "$p/tmp"
 }
 check_tree "$prefix_a"
 check_tree "$prefix_b"
+for f in $(cd "$src" && ls examples/*.php) docs/drawing.md; do
+  check "dist: $f as in the sources" cmp -s "$src/$f" "$dist/$f"
+done
 # The drawing runtime, whenever the sources have it.
 if [ -e "$src/run/php/php.ini" ]; then
   for p in "$prefix_a" "$prefix_b"; do
@@ -91,8 +97,9 @@ fi
 # The menu entry and the icons of the user install.
 desktop="$home/.local/share/applications/velinto.desktop"
 check "menu entry exists" test -f "$desktop"
-check "menu entry starts the installed program without arguments" \
-  grep -qxF "Exec=\"$prefix_b/velinto\"" "$desktop"
+check "menu entry starts the installed program with the file to open" \
+  grep -qxF "Exec=\"$prefix_b/velinto\" %f" "$desktop"
+check "menu entry offers itself for PHP files" grep -qx 'MimeType=application/x-php;' "$desktop"
 check "menu entry names the icon velinto" grep -qx 'Icon=velinto' "$desktop"
 check "menu entry is an application" grep -qx 'Type=Application' "$desktop"
 png_size() { # width x height from the PNG header

@@ -1,7 +1,7 @@
 # Helpers for whole-program tests on a real X server. Source it, then:
 #   xvfb_start                 start a private Xvfb and export DISPLAY
 #   install_copy <dist> <dir>  lay out a private installation (program copy, php/ linked)
-#   app_start <program>        start it and wait for its main window ($APP_PID, $APP_WIN)
+#   app_start <program> [args] start it and wait for its main window ($APP_PID, $APP_WIN)
 #   app_keys <keys...>         send key strokes (xdotool names) to the main window
 #   app_type <text>            type text into the focused widget
 #   screenshot <file.png>      the whole screen
@@ -60,9 +60,8 @@ install_copy() {
 }
 
 app_start() {
-  local program=$1
   unset QT_QPA_PLATFORM
-  "$program" >"${APP_LOG:-/dev/null}" 2>&1 &
+  "$@" >"${APP_LOG:-/dev/null}" 2>&1 &
   APP_PID=$!
   for _ in $(seq 1 200); do
     APP_WIN=$(xdotool search --all --pid "$APP_PID" --name '^Velinto v1\.10' 2>/dev/null | head -n 1 || true)

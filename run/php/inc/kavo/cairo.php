@@ -169,7 +169,7 @@ final class KavoCairo
 
     public static function message(int $status): string
     {
-        return FFI::string(self::lib()->cairo_status_to_string($status));
+        return self::lib()->cairo_status_to_string($status);
     }
 
     /**

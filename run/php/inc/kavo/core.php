@@ -12,6 +12,7 @@ final class Kavo
     public const DEFAULT_WIDTH = 400;
     public const DEFAULT_HEIGHT = 400;
     public const MAX_SIDE = 4000;
+    /** The widest line, and the largest picture drawn, in pixels: anything larger is far beyond any canvas. */
     public const MAX_WEIGHT = 100000;
     /** After this many logged errors the rest are dropped: the report shows only the first few. */
     private const MAX_LOGGED = 100;

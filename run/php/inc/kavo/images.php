@@ -69,6 +69,10 @@ function image($file = null, $x = null, $y = null, $width = null, $height = null
     $h ??= $w * $ih / $iw;
     $w = round($w);
     $h = round($h);
+    if (max($w, $h) > Kavo::MAX_WEIGHT) {
+        Kavo::fail('image', 'the picture would be drawn ' . Kavo::describe($w) . ' by ' . Kavo::describe($h)
+            . ' pixels: at most ' . Kavo::MAX_WEIGHT . ' each way');
+    }
     $cr = KavoCairo::begin();
     if ($w <= 0 || $h <= 0 || $left > Kavo::$width || $top > Kavo::$height || $left + $w < 0 || $top + $h < 0) {
         return;

@@ -368,8 +368,8 @@ final class KavoPath
         // coordinate taken from the line's slope (from the parameter alone it
         // would be lost when both ends are far beyond the box).
         $at = static function (int $edge) use ($ax, $ay, $dx, $dy, $box): array {
-            $x = $box[$edge < 2 ? ($edge === 0 ? 0 : 2) : ($edge === 2 ? 1 : 3)];
-            return $edge < 2 ? [$x, $ay + ($x - $ax) * ($dy / $dx)] : [$ax + ($x - $ay) * ($dx / $dy), $x];
+            $v = $box[[0, 2, 1, 3][$edge]];  // the edge's x (left, right) or y (top, bottom)
+            return $edge < 2 ? [$v, $ay + ($v - $ax) * ($dy / $dx)] : [$ax + ($v - $ay) * ($dx / $dy), $v];
         };
         return [...($in < 0 ? [$ax, $ay] : $at($in)), ...($out < 0 ? [$bx, $by] : $at($out))];
     }

@@ -121,13 +121,9 @@ final class KavoText
         return self::$measure;
     }
 
-    /** How far the text reaches from where it starts, in pixels; null when the font cannot be read. */
-    private static function advance(string $words): ?float
+    /** How far the text reaches from where it starts, in pixels, with the font set on the context. */
+    private static function advance(FFI\CData $cr, string $words): float
     {
-        $cr = self::measurer();
-        if (!self::useFont($cr)) {
-            return null;
-        }
         $lib = KavoCairo::lib();
         $extents = $lib->new('cairo_text_extents_t');
         $lib->cairo_text_extents($cr, $words, FFI::addr($extents));
@@ -136,17 +132,19 @@ final class KavoText
 
     public static function width(string $words): float
     {
-        return self::advance(self::cairoText($words)) ?? 0.0;
+        $cr = self::measurer();
+        return self::useFont($cr) ? self::advance($cr, self::cairoText($words)) : 0.0;
     }
 
     public static function draw(string $words, float $x, float $y): void
     {
         $cr = KavoCairo::begin();
         $words = self::cairoText($words);
-        $width = self::advance($words);
-        if ($width === null || $words === '') {
+        if ($words === '' || !self::useFont($cr)) {
             return;
         }
+        // Left-aligned text starting on the canvas needs no measuring.
+        $width = self::$align === 'left' && $x >= 0 ? 0.0 : self::advance($cr, $words);
         // Whole pixels: the letters stand on the bottom edge of row y.
         $left = round($x - match (self::$align) {
             'center' => $width / 2,
@@ -155,15 +153,13 @@ final class KavoText
         }) - 0.5;
         $baseline = round($y) + 0.5;
         $reach = self::$size * 2;
-        if ($left > Kavo::$width || $left + $width < 0 || $baseline - $reach > Kavo::$height || $baseline + $reach < 0
+        if ($left > Kavo::$width || $left + $width < -1 || $baseline - $reach > Kavo::$height || $baseline + $reach < 0
             || abs($left) > 1e9) {
             return;  // nothing of it on the canvas
         }
-        self::useFont($cr);
-        $lib = KavoCairo::$lib;
         KavoCairo::source(self::$colour);
-        $lib->cairo_move_to($cr, $left, $baseline);
-        $lib->cairo_show_text($cr, $words);
+        KavoCairo::$lib->cairo_move_to($cr, $left, $baseline);
+        KavoCairo::$lib->cairo_show_text($cr, $words);
         KavoCairo::end('text');
     }
 

@@ -1,0 +1,63 @@
+#include "app/examples.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace velinto;
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(ExampleTitle, FromTheFirstCommentLineElseTheFileName) {
+    struct Case {
+        const char *text, *file, *expected;
+    } cases[] = {
+        {"<?php\n// Shapes and colours: the first picture.\n", "01_a.php", "Shapes and colours"},
+        {"<?php\r\n\r\n# A tree drawn by a function (recursion).\r\nsize(1, 1);", "06_t.php",
+         "A tree drawn by a function (recursion)"},
+        {"<?php /* Stars */\n", "x.php", "X"},  // code on the first line: no title comment
+        {"<?php\n/* Stars: in a block comment */\n", "x.php", "Stars"},
+        {"<?php\n//\n//   Late title   \n", "x.php", "Late title"},
+        {"<?php\nsize(10, 10);\n// Not a title\n", "03_my_grid.php", "My grid"},
+        {"", "10_my_function.php", "My function"},
+        {"<?php\n#[Attribute]\n", "007.php", "007"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ExampleTitle(c.text, c.file), c.expected) << c.text;
+    // A long title is cut, never inside a character.
+    const std::string longTitle = ExampleTitle("<?php\n// " + std::string(79, 'a') + "é and more\n", "x.php");
+    EXPECT_EQ(longTitle, std::string(79, 'a'));
+}
+
+TEST(ListExamples, TheInstalledExamplesInOrderWithTheirTitles) {
+    const auto examples = ListExamples(std::string(VELINTO_SOURCE_DIR) + "/examples");
+    ASSERT_EQ(examples.size(), 10u);
+    EXPECT_EQ(examples[0].title, "Shapes and colours");
+    EXPECT_EQ(examples[0].path, std::string(VELINTO_SOURCE_DIR) + "/examples/01_shapes_and_colours.php");
+    EXPECT_EQ(examples[1].title, "A loop of circles");
+    EXPECT_EQ(examples[9].title, "A function you write yourself");
+    EXPECT_TRUE(ListExamples("/nonexistent/examples").empty());
+}
+
+TEST(ListExamples, OnlyRegularPhpFilesAreListedAndNoneIsReadPastItsStart) {
+    std::string pattern = (fs::temp_directory_path() / "velinto-examples-XXXXXX").string();
+    const fs::path dir = ::mkdtemp(pattern.data());
+    std::ofstream(dir / "b.php") << "<?php\n// Bee\n";
+    std::ofstream(dir / "a.php") << "<?php\n// Ay\n" << std::string(1 << 20, ' ');
+    std::ofstream(dir / "notes.txt") << "<?php\n// Not an example\n";
+    std::ofstream(dir / ".hidden.php") << "<?php\n// Hidden\n";
+    fs::create_symlink(dir / "b.php", dir / "c-link.php");
+    ASSERT_EQ(::mkfifo((dir / "d-fifo.php").c_str(), 0600), 0);
+    fs::create_directory(dir / "e-dir.php");
+    const auto examples = ListExamples(dir.string());
+    ASSERT_EQ(examples.size(), 2u);
+    EXPECT_EQ(examples[0].title, "Ay");
+    EXPECT_EQ(examples[1].title, "Bee");
+    EXPECT_EQ(examples[1].path, (dir / "b.php").string());
+    fs::remove_all(dir);
+}
+
+}  // namespace

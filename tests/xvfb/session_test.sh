@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# The program as the desktop session sees it: started with a file to open
+# ("Open With", a double click), and ended by the session's signals (logout,
+# shutdown, Ctrl+C in a terminal) in order: the interpreter killed, tmp/
+# removed, unsaved text kept as a recovery copy that the next start restores.
+# usage: session_test.sh <dist dir> <output dir>
+source "$(dirname "$0")/lib.sh"
+dist=$1
+out=$2/session
+rm -rf "$out" && mkdir -p "$out"
+install_copy "$dist" "$out/install"
+# A home and a state directory of this test's own.
+export HOME=$out/home XDG_STATE_HOME=$out/state
+mkdir -p "$HOME"
+
+# Polls a command for up to 10 s.
+wait_for() {
+  local what=$1 _
+  shift
+  for _ in $(seq 1 200); do "$@" && return 0; sleep 0.05; done
+  fail "$what"
+}
+# The visible windows of the program whose title is exactly the text.
+# (xdotool's own name search also matches longer titles.)
+windows_titled() {
+  local w
+  for w in $(xdotool search --onlyvisible --pid "$APP_PID" --name '^Velinto' 2>/dev/null); do
+    [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$1" ] && echo "$w"
+  done
+  return 0
+}
+window_titled() { [ -n "$(windows_titled "$1")" ]; }
+ended() { ! kill -0 "$APP_PID" 2>/dev/null; }
+# Answers the box of that title with a key, until it is gone.
+answer_box() {
+  local box _
+  for _ in $(seq 1 50); do
+    box=$(windows_titled "$1" | head -n 1)
+    [ -n "$box" ] || return 0
+    xdotool windowfocus --sync "$box" 2>/dev/null && xdotool key --clearmodifiers "$2"
+    sleep 0.2
+  done
+  fail "the box '$1' did not close"
+}
+main_window() {
+  APP_WIN=$(windows_titled "$1" | head -n 1)
+  xdotool windowfocus --sync "$APP_WIN" 2>/dev/null && sleep 0.3
+}
+
+xvfb_start
+
+# ------------------------------------------------------------------ a file to open
+mkdir -p "$out/work dir"
+printf '<?php\nsize(100, 100);\n' >"$out/work dir/pic.php"
+cd "$out/work dir"
+APP_LOG=$out/open.log app_start "$out/install/velinto" pic.php
+cd - >/dev/null
+wait_for "the file named at start was not opened" window_titled "Velinto v1.10 - $out/work dir/pic.php"
+main_window "Velinto v1.10 - $out/work dir/pic.php"
+app_close  # opened and unchanged: no question
+
+# A missing file: the error box, then the editor untitled.
+APP_LOG=$out/missing.log app_start "$out/install/velinto" "$out/missing.php"
+wait_for "no error box for a missing file" window_titled 'Velinto v1.10'
+window_titled 'Velinto v1.10 - untitled' || fail "the document is not untitled after the failed open"
+answer_box 'Velinto v1.10' Return
+main_window 'Velinto v1.10 - untitled'
+app_close
+
+# ------------------------------------------------------------------ signals
+# SIGTERM during an endless run of unsaved text: the interpreter is killed,
+# tmp/ goes, and the text stays as a recovery copy.
+APP_LOG=$out/term.log app_start "$out/install/velinto"
+app_type 'while (true) { usleep(1000); }'
+app_keys F9
+child=""
+wait_for "no interpreter started" bash -c "pgrep -P $APP_PID >/dev/null"
+child=$(pgrep -P "$APP_PID" | head -n 1)
+kill -TERM "$APP_PID"
+wait_for "the program did not end on SIGTERM" ended
+status=0
+wait "$APP_PID" || status=$?
+APP_PID=""
+[ "$status" -eq 143 ] || fail "SIGTERM ended the program with status $status"
+wait_for "the interpreter outlived the program" bash -c "! kill -0 $child 2>/dev/null"
+[ ! -e "$out/install/tmp" ] || fail "tmp/ is still there after SIGTERM"
+copies() { find "$XDG_STATE_HOME/velinto" -name '*.copy' 2>/dev/null; }
+[ "$(copies | wc -l)" -eq 1 ] || fail "expected one recovery copy after SIGTERM, found: $(copies)"
+kept=$(copies)
+grep -q 'while (true) { usleep(1000); }' "$kept" || fail "the recovery copy does not hold the typed text"
+
+# The next start asks (Yes is the default) and brings the text back.
+APP_LOG=$out/restore.log app_start "$out/install/velinto"
+wait_for "no question about the recovery copy" window_titled 'Confirm'
+answer_box 'Confirm' Return
+main_window 'Velinto v1.10 - untitled'
+restored() { [ ! -e "$kept" ] && [ "$(copies | wc -l)" -eq 1 ] && grep -q 'usleep(1000)' "$(copies)"; }
+wait_for "the restored text is not this instance's copy now" restored
+app_close n  # the restored text is modified: the save question, answered No
+[ -z "$(copies)" ] || fail "a normal end left a recovery copy: $(copies)"
+
+# SIGHUP and SIGINT end it the same way.
+for sig in HUP INT; do
+  APP_LOG=$out/$sig.log app_start "$out/install/velinto"
+  kill "-$sig" "$APP_PID"
+  wait_for "the program did not end on SIG$sig" ended
+  status=0
+  wait "$APP_PID" || status=$?
+  APP_PID=""
+  [ "$status" -eq $((128 + $(kill -l "$sig"))) ] || fail "SIG$sig ended the program with status $status"
+  [ ! -e "$out/install/tmp" ] || fail "tmp/ is still there after SIG$sig"
+done
+echo "session test passed"

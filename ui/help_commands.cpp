@@ -1,0 +1,59 @@
+// Finding one's way from inside the program: the installed examples in the
+// File menu, and the drawing reference.
+#include <Qsci/qsciscintilla.h>
+
+#include <QAction>
+#include <QMenu>
+
+#include "app/examples.h"
+#include "app/file_io.h"
+#include "editor/editor_buffer.h"
+#include "ui/action_guard.h"
+#include "ui/frm_main.h"
+#include "ui/recovery_keeper.h"
+#include "ui/reference_window.h"
+
+using namespace velinto;
+
+namespace {
+
+// The word at the caret, or just before it ("circle|(" gives "circle").
+QString WordAtCaret(const QsciScintilla* editor) {
+    int line = 0, index = 0;
+    editor->getCursorPosition(&line, &index);
+    return editor->wordAtLineIndex(line, index);
+}
+
+}  // namespace
+
+void TFrmMain::FillExamplesMenu() {
+    int number = 0;
+    for (const Example& example : ListExamples(FPaths.FAppDir + "examples/")) {
+        QAction* item = FileExamples1->addAction(QString::fromUtf8(example.title));
+        item->setObjectName(QStringLiteral("FileExample%1").arg(++number));
+        const std::string path = example.path;
+        FHandlers[item] = [this, path] { FileExample1Execute(path); };
+        connect(item, &QAction::triggered, this, [this, item] {
+            Guarded(
+                this, [&] { FHandlers[item](); }, "Examples");
+        });
+    }
+    FileExamples1->menuAction()->setEnabled(number > 0);
+}
+
+void TFrmMain::FileExample1Execute(const std::string& path) {
+    ConfirmSave();
+    // Its text as a new document: the installed file is never written.
+    const ScriptText script = ParseScript(ReadFileBytes(path));
+    SetEditorBuffer(SynEditor, SerializeScript(script.lines, LineBreak::Lf));
+    FLineBreak = script.style;
+    PlaceCaret(SynEditor, kStartCaretIndex);
+    FSavedText = EditorText(script.lines);
+    SetFileName({});
+    FRecovery->KeepNow();
+}
+
+void TFrmMain::HelpReference1Execute() {
+    if (!FReference) FReference = new TReferenceWindow(FPaths.FAppDir + "docs/drawing.md", this);
+    FReference->ShowFunction(WordAtCaret(SynEditor));
+}
