@@ -185,7 +185,7 @@ RecoveryStore::~RecoveryStore() {
     if (FDirFd >= 0) ::close(FDirFd);
 }
 
-bool RecoveryStore::Write(const RecoveryCopy& copy) {
+bool RecoveryStore::Write(const RecoveryCopy& copy, bool flush) {
     if (!usable()) return false;
     const std::string bytes = Serialize(copy);
     if (bytes.size() > kMaxRecoveryBytes) return false;
@@ -193,14 +193,14 @@ bool RecoveryStore::Write(const RecoveryCopy& copy) {
     ::unlinkat(FDirFd, temp.c_str(), 0);
     const int fd = ::openat(FDirFd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return false;
-    bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    bool ok = WriteAll(fd, bytes) && (!flush || ::fsync(fd) == 0);
     ok = ::close(fd) == 0 && ok;
     ok = ok && ::renameat(FDirFd, temp.c_str(), FDirFd, copyName().c_str()) == 0;
     if (!ok) {
         ::unlinkat(FDirFd, temp.c_str(), 0);
         return false;
     }
-    ::fsync(FDirFd);  // the rename itself survives a power cut
+    if (flush) ::fsync(FDirFd);  // the rename itself survives a power cut
     return true;
 }
 

@@ -42,9 +42,11 @@ public:
     // The name of this instance's copy inside the state directory.
     std::string copyName() const { return FToken + ".copy"; }
 
-    // Replaces this instance's copy atomically (a new file, flushed, renamed
-    // over the old one). Returns false, leaving the old copy, on any failure.
-    bool Write(const RecoveryCopy& copy);
+    // Replaces this instance's copy atomically (a new file renamed over the
+    // old one). With `flush`, the copy is on the disk when this returns, so it
+    // survives a power cut too; that costs milliseconds. Returns false,
+    // leaving the old copy, on any failure.
+    bool Write(const RecoveryCopy& copy, bool flush = true);
     // Removes this instance's copy, if any.
     void Remove();
 

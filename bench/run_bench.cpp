@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QStackedWidget>
 #include <algorithm>
+#include <fstream>
 
 #include "app/app_paths.h"
 #include "bench/bench_window.h"
@@ -138,6 +139,40 @@ static void BM_RunSideBySide(benchmark::State& state) {
     state.counters["window_cpu_ms"] = Median(windowCpu);
 }
 BENCHMARK(BM_RunSideBySide)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(60);
+
+// The drawing scripts of bench/drawing/ through the window: from executing
+// Run to the picture painted on the result page (bench/drawing_speed.sh times
+// the same scripts without the window, next to Cairo's own floor).
+static void BM_RunDrawingScript(benchmark::State& state) {
+    static const char* const kNames[] = {"big_circles", "string_art", "random_lines", "turtle_walk", "small_circles"};
+    const std::string name = kNames[state.range(0)];
+    state.SetLabel(name);
+    std::ifstream in(std::string(VELINTO_SOURCE_DIR) + "/bench/drawing/" + name + ".php", std::ios::binary);
+    const std::string script((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    PrivateInstall install;
+    TFrmMain window(install.exePath());
+    window.show();
+    WaitExposed(window);
+    ModalAnswerer answerer;
+    Editor(window)->setText(QString::fromUtf8(script.c_str()));
+    std::vector<double> times;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        window.Execute(Action(window, "RunRun1"));
+        window.findChild<QLabel*>("ImgResult")->repaint();
+        times.push_back(MsSince(start));
+        state.SetIterationTime(times.back() / 1000);
+        if (Part<QStackedWidget>(window, "PgcMain")->currentIndex() != 1 ||
+            window.findChild<QLabel*>("ImgResult")->pixmap().isNull()) {
+            state.SkipWithError("no picture shown");
+            break;
+        }
+        window.Execute(Action(window, "RunStop1"));
+    }
+    state.counters["median_ms"] = Median(times);
+    if (answerer.messageBoxes) state.SkipWithError(answerer.lastMessage.toStdString().c_str());
+}
+BENCHMARK(BM_RunDrawingScript)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 // Starting and reaping a child that does nothing, from this process (Qt and a
 // window loaded): what the supervisor's start costs next to posix_spawn.

@@ -15,13 +15,30 @@ void TRecoveryKeeper::TextChanged() {
 
 void TRecoveryKeeper::KeepNow() {
     FTimer.stop();
-    if (const std::optional<RecoveryCopy> copy = FCurrent())
-        FStore.Write(*copy);  // a failure keeps the older copy; nothing to tell the user mid-typing
-    else
-        FStore.Remove();
+    Keep(true);
+}
+
+void TRecoveryKeeper::KeepQuickly() {
+    Keep(false);
+    if (FWritten && !FFlushed && !FTimer.isActive()) FTimer.start();
+}
+
+void TRecoveryKeeper::Keep(bool flush) {
+    std::optional<RecoveryCopy> copy = FCurrent();
+    if (!copy) {
+        Discard();
+        return;
+    }
+    if (copy == FWritten && (FFlushed || !flush)) return;
+    // A failure keeps the older copy; there is nothing to tell the user mid-typing.
+    if (FStore.Write(*copy, flush)) {
+        FWritten = std::move(copy);
+        FFlushed = flush;
+    }
 }
 
 void TRecoveryKeeper::Discard() {
     FTimer.stop();
-    FStore.Remove();
+    if (FWritten) FStore.Remove();
+    FWritten.reset();
 }

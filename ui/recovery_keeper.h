@@ -8,7 +8,8 @@
 
 // Keeps a recovery copy of the document while it has unsaved changes: written
 // a few seconds after the text changes (however long the typing goes on) and
-// whenever asked, removed once the document is clean again.
+// whenever asked, removed once the document is clean again. A copy already
+// written is not written again.
 class TRecoveryKeeper : public QObject {
     Q_OBJECT
 public:
@@ -19,8 +20,11 @@ public:
 
     // The text changed: the copy follows within kDelayMs.
     void TextChanged();
-    // Writes the copy, or removes it for a clean document, at once.
+    // Writes the copy to the disk, or removes it for a clean document, at once.
     void KeepNow();
+    // The same without waiting for the disk (a program that dies still leaves
+    // it; a power cut may not): the copy reaches the disk within kDelayMs.
+    void KeepQuickly();
     // Removes the copy: the program ends normally, its changes dealt with.
     void Discard();
 
@@ -30,7 +34,11 @@ public:
     void DropClaimedOrphan() { FStore.DropClaimedOrphan(); }
 
 private:
+    void Keep(bool flush);
+
     velinto::RecoveryStore FStore;
     QTimer FTimer;
     std::function<std::optional<velinto::RecoveryCopy>()> FCurrent;
+    std::optional<velinto::RecoveryCopy> FWritten;  // what the copy on disk holds
+    bool FFlushed = false;                          // and whether it reached the disk
 };

@@ -42,7 +42,7 @@ private:
 }  // namespace
 
 void TFrmMain::RunRun1Execute() {
-    FRecovery->KeepNow();  // a script that hangs the machine is not lost
+    FRecovery->KeepQuickly();  // a script that hangs the machine is not lost
     FRunning = true;
     const unsigned runNumber = ++FRunNumber;
     // A run stopped a moment ago may still wait for its interpreter to be

@@ -18,6 +18,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/screen.sh"
 
 mkdir -p "$out"
 work=$(mktemp -d "$out/install.XXXXXX")
+export XDG_STATE_HOME="$work/state"  # the programs' recovery copies, apart from the user's
 failures=0
 pids=()
 

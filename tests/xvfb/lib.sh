@@ -15,6 +15,10 @@ set -euo pipefail
 XVFB_PID=""
 APP_PID=""
 APP_WIN=""
+# The program's state (its recovery copies) in a directory of this test's own:
+# no test sees another's copy or the user's.
+TEST_STATE=$(mktemp -d)
+export XDG_STATE_HOME=$TEST_STATE
 
 fail() {
   echo "FAIL: $*" >&2
@@ -29,6 +33,7 @@ cleanup_xvfb() {
   set +e
   if [ -n "$APP_PID" ]; then kill "$APP_PID" 2>/dev/null; wait "$APP_PID" 2>/dev/null; fi
   if [ -n "$XVFB_PID" ]; then kill "$XVFB_PID" 2>/dev/null; wait "$XVFB_PID" 2>/dev/null; fi
+  rm -rf -- "$TEST_STATE"
   return 0
 }
 trap cleanup_xvfb EXIT

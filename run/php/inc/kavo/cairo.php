@@ -127,17 +127,25 @@ final class KavoCairo
     }
 
     /**
-     * Every drawing ends here. Cairo draws nothing more on a context in an
+     * Every drawing ends here, naming the canvas rows it may have changed
+     * (all of them by default). Cairo draws nothing more on a context in an
      * error state, so a failed drawing stops the script with one error at the
      * learner's line.
      */
-    public static function end(string $function): void
+    public static function end(string $function, float $top = -INF, float $bottom = INF): void
     {
         $status = self::$lib->cairo_status(self::$cr);
         if ($status !== 0) {
             Kavo::fail($function, 'this could not be drawn (' . self::message($status) . ')');
         }
-        KavoGd::follow();
+        if (is_nan($top) || is_nan($bottom)) {
+            [$top, $bottom] = [-INF, INF];
+        }
+        $first = (int) max(0, floor($top));
+        $last = (int) min(Kavo::$height - 1, ceil($bottom));
+        if ($first <= $last) {
+            KavoGd::follow($first, $last - $first + 1);
+        }
     }
 
     /** Forgets the canvas (a new size); the next drawing makes a new one. */

@@ -59,7 +59,7 @@ final class KavoGd
     /** The image handed out, while it may hold drawing the canvas has not got yet. */
     private static ?GdImage $image = null;
 
-    /** Loads PHP's GD extension, which a run only starts with when its script names GD's functions. */
+    /** Loads PHP's GD extension, which a run starts without unless its script names GD's functions. */
     public static function load(): void
     {
         if (!extension_loaded('gd') && !@dl('gd.so')) {
@@ -70,14 +70,16 @@ final class KavoGd
     /**
      * GD's functions and constants must exist before the script uses them:
      * when the script's text names any of them, or includes other files that
-     * might, GD is loaded before it runs.
+     * might, GD is loaded before it runs. Should that fail, the script's own
+     * call names what is missing, at its line.
      */
     public static function loadIfNamed(string $script): void
     {
         $text = @file_get_contents($script, true, null, 0, 16 << 20);
-        if ($text === false || preg_match('/\bimage(?!(_width|_height)?\s*\()\w*\s*\(|\b(gd_info|iptcembed)\b|\bIMG_\w'
-            . '|\b(include|require)(_once)?\b/i', $text)) {
-            self::load();
+        if (!extension_loaded('gd') && ($text === false
+            || preg_match('/\bimage(?!(_width|_height)?\s*\()\w*\s*\(|\b(gd_info|iptcembed)\b|\bIMG_\w'
+                . '|\b(include|require)(_once)?\b/i', $text))) {
+            @dl('gd.so');
         }
     }
 
@@ -110,11 +112,12 @@ final class KavoGd
         self::$image = $image->get();
     }
 
-    /** After the runtime drew: an image the script holds gets the new picture. */
-    public static function follow(): void
+    /** After the runtime drew on rows $top to $top + $rows - 1: an image the script holds gets them. */
+    public static function follow(int $top, int $rows): void
     {
         if (self::$image !== null) {
-            imagecopy(self::$image, self::fromPng(KavoPng::encode(false)), 0, 0, 0, 0, Kavo::$width, Kavo::$height);
+            imagecopy(self::$image, self::fromPng(KavoPng::encode(false, $top, $rows)), 0, $top, 0, 0, Kavo::$width,
+                $rows);
         }
     }
 

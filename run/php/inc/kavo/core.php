@@ -13,7 +13,7 @@ final class Kavo
     public const DEFAULT_HEIGHT = 400;
     public const MAX_SIDE = 4000;
     /** The widest line, and the largest picture drawn, in pixels: anything larger is far beyond any canvas. */
-    public const MAX_WEIGHT = 100000;
+    public const MAX_EXTENT = 100000;
     /** After this many logged errors the rest are dropped: the report shows only the first few. */
     private const MAX_LOGGED = 100;
 
@@ -308,8 +308,8 @@ final class Kavo
     public static function weight(mixed $value, string $function, string $what): float
     {
         $number = self::size($value, $function, $what);
-        if ($number > self::MAX_WEIGHT) {
-            self::fail($function, $what . ' must be at most ' . self::MAX_WEIGHT . ' pixels, got ' . self::describe($value));
+        if ($number > self::MAX_EXTENT) {
+            self::fail($function, $what . ' must be at most ' . self::MAX_EXTENT . ' pixels, got ' . self::describe($value));
         }
         return $number;
     }

@@ -69,9 +69,9 @@ function image($file = null, $x = null, $y = null, $width = null, $height = null
     $h ??= $w * $ih / $iw;
     $w = round($w);
     $h = round($h);
-    if (max($w, $h) > Kavo::MAX_WEIGHT) {
+    if (max($w, $h) > Kavo::MAX_EXTENT) {
         Kavo::fail('image', 'the picture would be drawn ' . Kavo::describe($w) . ' by ' . Kavo::describe($h)
-            . ' pixels: at most ' . Kavo::MAX_WEIGHT . ' each way');
+            . ' pixels: at most ' . Kavo::MAX_EXTENT . ' each way');
     }
     $cr = KavoCairo::begin();
     if ($w <= 0 || $h <= 0 || $left > Kavo::$width || $top > Kavo::$height || $left + $w < 0 || $top + $h < 0) {
@@ -87,7 +87,7 @@ function image($file = null, $x = null, $y = null, $width = null, $height = null
     $lib->cairo_rectangle($cr, 0, 0, $iw, $ih);
     $lib->cairo_fill($cr);
     $lib->cairo_restore($cr);
-    KavoCairo::end('image');
+    KavoCairo::end('image', $top, $top + $h);
 }
 
 /** The width in pixels of the picture in $file. */

@@ -22,6 +22,11 @@ final class KavoPath
     /** How far a curve made of straight lines may stray from the true one, in pixels. */
     private const TOLERANCE = 0.05;
     private const MAX_DEPTH = 64;
+    /** At most this many points per far-reaching shape: past it, what is left of a curve goes straight. */
+    private const MAX_POINTS = 20000;
+
+    /** How many more points the shape being flattened may take. */
+    private static int $budget = 0;
 
     /**
      * Draws a shape: its inside in $fillColour, then its outline in
@@ -45,7 +50,7 @@ final class KavoPath
             return;  // wholly off the canvas
         }
         if (max(-$x0, -$y0, $x1, $y1) > self::FAR) {
-            // Weights are at most Kavo::MAX_WEIGHT, so the box stays within Cairo's reach.
+            // Weights are at most Kavo::MAX_EXTENT, so the box stays within Cairo's reach.
             $box = [-$margin, -$margin, Kavo::$width + $margin, Kavo::$height + $margin];
             $path = self::cut($path, $box);
             $outline = $outline === null ? null : self::cut($outline, $box);
@@ -68,7 +73,7 @@ final class KavoPath
             KavoCairo::lineStyle($weight, $join);
             $lib->cairo_stroke($cr);
         }
-        KavoCairo::end($function);
+        KavoCairo::end($function, $y0 - $margin, $y1 + $margin);
     }
 
     /**
@@ -197,6 +202,7 @@ final class KavoPath
      */
     private static function flatten(array $path, array $box): array
     {
+        self::$budget = self::MAX_POINTS;
         $parts = [];
         $points = [];
         foreach ($path as $c) {
@@ -248,14 +254,18 @@ final class KavoPath
         [, $cx, $cy, $rx, $ry] = $arc;
         $span = $to - $from;
         if ($span <= M_PI / 2 || $depth >= self::MAX_DEPTH) {
-            // The piece keeps within $sag of the straight line between its ends.
+            // The piece lies in the triangle of its ends and the point where
+            // the tangents at its ends meet, and within $sag of its chord.
             $sag = max($rx, $ry) * 2 * sin($span / 4) ** 2;
             $ax = $cx + cos($from) * $rx;
             $ay = $cy + sin($from) * $ry;
             $bx = $cx + cos($to) * $rx;
             $by = $cy + sin($to) * $ry;
-            if ($sag <= self::TOLERANCE || $depth >= self::MAX_DEPTH
-                || !self::meets([min($ax, $bx) - $sag, min($ay, $by) - $sag, max($ax, $bx) + $sag, max($ay, $by) + $sag], $box)) {
+            $middle = ($from + $to) / 2;
+            $tx = $cx + cos($middle) * $rx / cos($span / 2);
+            $ty = $cy + sin($middle) * $ry / cos($span / 2);
+            if ($sag <= self::TOLERANCE || $depth >= self::MAX_DEPTH || --self::$budget <= 0
+                || !self::meets([min($ax, $bx, $tx), min($ay, $by, $ty), max($ax, $bx, $tx), max($ay, $by, $ty)], $box)) {
                 array_push($points, $bx, $by);
                 return;
             }
@@ -276,7 +286,7 @@ final class KavoPath
         // The curve lies inside the box of its four points.
         $flat = max(abs($bx - (2 * $ax + $dx) / 3), abs($by - (2 * $ay + $dy) / 3),
             abs($cx - ($ax + 2 * $dx) / 3), abs($cy - ($ay + 2 * $dy) / 3)) <= self::TOLERANCE;
-        if ($flat || $depth >= self::MAX_DEPTH
+        if ($flat || $depth >= self::MAX_DEPTH || --self::$budget <= 0
             || !self::meets([min($ax, $bx, $cx, $dx), min($ay, $by, $cy, $dy), max($ax, $bx, $cx, $dx), max($ay, $by, $cy, $dy)], $box)) {
             array_push($points, $dx, $dy);
             return;
@@ -323,9 +333,7 @@ final class KavoPath
                 $q = $axis === 0 ? $qx : $qy;
                 $qIn = $low ? $q >= $edge : $q <= $edge;
                 if ($qIn !== $pIn) {
-                    $p = $axis === 0 ? $px : $py;
-                    $t = ($edge - $p) / ($q - $p);
-                    array_push($kept, $axis === 0 ? $edge : $px + ($qx - $px) * $t, $axis === 1 ? $edge : $py + ($qy - $py) * $t);
+                    array_push($kept, ...self::crossing($px, $py, $qx, $qy, $axis, $edge));
                 }
                 if ($qIn) {
                     array_push($kept, $qx, $qy);
@@ -344,9 +352,11 @@ final class KavoPath
      */
     private static function clipSegment(float $ax, float $ay, float $bx, float $by, array $box): ?array
     {
-        [$dx, $dy] = [$bx - $ax, $by - $ay];
+        // Halves, so that the difference of two ends near the largest float stays finite.
+        [$dx, $dy] = [$bx / 2 - $ax / 2, $by / 2 - $ay / 2];
         [$t0, $t1, $in, $out] = [0.0, 1.0, -1, -1];
-        foreach ([[-$dx, $ax - $box[0]], [$dx, $box[2] - $ax], [-$dy, $ay - $box[1]], [$dy, $box[3] - $ay]] as $edge => [$p, $q]) {
+        foreach ([[-$dx, ($ax - $box[0]) / 2], [$dx, ($box[2] - $ax) / 2], [-$dy, ($ay - $box[1]) / 2],
+            [$dy, ($box[3] - $ay) / 2]] as $edge => [$p, $q]) {
             if ($p == 0) {
                 if ($q < 0) {
                     return null;
@@ -364,13 +374,25 @@ final class KavoPath
             }
         }
         // The ends that were not cut are kept exactly, so that the pieces of a
-        // line stay joined; a cut end lies exactly on the box's edge, its other
-        // coordinate taken from the line's slope (from the parameter alone it
-        // would be lost when both ends are far beyond the box).
-        $at = static function (int $edge) use ($ax, $ay, $dx, $dy, $box): array {
-            $v = $box[[0, 2, 1, 3][$edge]];  // the edge's x (left, right) or y (top, bottom)
-            return $edge < 2 ? [$v, $ay + ($v - $ax) * ($dy / $dx)] : [$ax + ($v - $ay) * ($dx / $dy), $v];
-        };
+        // line stay joined; a cut end lies exactly on the box's edge (from the
+        // parameter alone it would be lost when both ends are far beyond it).
+        $at = static fn (int $edge): array => self::crossing($ax, $ay, $bx, $by, $edge < 2 ? 0 : 1, $box[[0, 2, 1, 3][$edge]]);
         return [...($in < 0 ? [$ax, $ay] : $at($in)), ...($out < 0 ? [$bx, $by] : $at($out))];
+    }
+
+    /**
+     * Where the line through a and b crosses x = v (axis 0) or y = v (axis 1).
+     * Reckoned from the end nearer to the crossing: from an end at 1e300 the
+     * sum would lose every digit that matters on the canvas.
+     * @return array{0: float, 1: float}
+     */
+    private static function crossing(float $ax, float $ay, float $bx, float $by, int $axis, float $v): array
+    {
+        if (abs(($axis === 0 ? $bx : $by) - $v) < abs(($axis === 0 ? $ax : $ay) - $v)) {
+            [$ax, $ay, $bx, $by] = [$bx, $by, $ax, $ay];
+        }
+        // Slopes from halves, so that the difference of two ends near the largest float stays finite.
+        return $axis === 0 ? [$v, $ay + ($v - $ax) * (($by / 2 - $ay / 2) / ($bx / 2 - $ax / 2))]
+            : [$ax + ($v - $ay) * (($bx / 2 - $ax / 2) / ($by / 2 - $ay / 2)), $v];
     }
 }

@@ -10,13 +10,14 @@ final class KavoPng
     private const BAND_BYTES = 1 << 18;
 
     /**
-     * Hands the PNG file of the picture to $out, piece by piece.
+     * Hands the PNG file of the picture to $out, piece by piece: the whole
+     * picture, or its rows $first to $first + $height - 1.
      * @param callable(string): mixed $out
      */
-    public static function write(callable $out, bool $compress): void
+    public static function write(callable $out, bool $compress, int $first = 0, ?int $height = null): void
     {
         $width = Kavo::$width;
-        $height = Kavo::$height;
+        $height ??= Kavo::$height - $first;
         if (KavoCairo::$surface === null) {
             $out(self::blank($width, $height));
             return;
@@ -25,13 +26,14 @@ final class KavoPng
         $stream = deflate_init(ZLIB_ENCODING_DEFLATE, ['level' => $compress ? -1 : 0]);
         $stride = $width * 4;
         $rows = max(1, intdiv(self::BAND_BYTES, $stride));
-        for ($top = 0; $top < $height; $top += $rows) {
-            $count = min($rows, $height - $top);
+        $end = $first + $height;
+        for ($top = $first; $top < $end; $top += $rows) {
+            $count = min($rows, $end - $top);
+            $last = $top + $count === $end;
             // Every row starts with its filter byte, 0 ("none"): one before the
             // first row, then one after each row but the last.
             $band = chunk_split(KavoCairo::rowsRgba($top, $count), $stride, "\0");
-            $band = ($top === 0 ? "\0" : '') . ($top + $count === $height ? substr($band, 0, -1) : $band);
-            $last = $top + $count === $height;
+            $band = ($top === $first ? "\0" : '') . ($last ? substr($band, 0, -1) : $band);
             $data = deflate_add($stream, $band, $last ? ZLIB_FINISH : ZLIB_NO_FLUSH);
             if ($data !== '') {
                 $out(self::chunk('IDAT', $data));
@@ -40,13 +42,13 @@ final class KavoPng
         $out(self::chunk('IEND', ''));
     }
 
-    /** The PNG file of the picture as a string. */
-    public static function encode(bool $compress): string
+    /** The PNG file of the picture, or of its rows $first to $first + $height - 1, as a string. */
+    public static function encode(bool $compress, int $first = 0, ?int $height = null): string
     {
         $png = '';
         self::write(static function (string $bytes) use (&$png): void {
             $png .= $bytes;
-        }, $compress);
+        }, $compress, $first, $height);
         return $png;
     }
 

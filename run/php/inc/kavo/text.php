@@ -152,7 +152,7 @@ final class KavoText
             default => 0,
         }) - 0.5;
         $baseline = round($y) + 0.5;
-        $reach = self::$size * 2;
+        $reach = self::$size * 3;  // letters reach less than this above and below the line
         if ($left > Kavo::$width || $left + $width < -1 || $baseline - $reach > Kavo::$height || $baseline + $reach < 0
             || abs($left) > 1e9) {
             return;  // nothing of it on the canvas
@@ -160,7 +160,7 @@ final class KavoText
         KavoCairo::source(self::$colour);
         KavoCairo::$lib->cairo_move_to($cr, $left, $baseline);
         KavoCairo::$lib->cairo_show_text($cr, $words);
-        KavoCairo::end('text');
+        KavoCairo::end('text', $baseline - $reach, $baseline + $reach);
     }
 
     /**
