@@ -1,7 +1,7 @@
-#pragma once
 // Runs of the drawing runtime (php/php.ini, php/inc/kavo_*.php) by the real
 // PHP interpreter through the ScriptRun that Run uses, in a fresh run
-// directory. Needs the velinto_php target built.
+// directory, and what they left. Needs the velinto_php target built.
+#pragma once
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -97,5 +97,22 @@ protected:
 
     fs::path base_, runDir_, tmpDir_;
 };
+
+// A pixel of the picture and the colour it should have.
+struct Probe {
+    uint32_t x, y;
+    Rgb colour;
+};
+
+inline bool Near(Rgb got, Rgb want, int tolerance) {
+    return std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
+           std::abs(got.b - want.b) <= tolerance;
+}
+
+inline std::string Show(Rgb c) {
+    return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + ")";
+}
+
+inline constexpr Rgb kWhite{255, 255, 255}, kBlack{0, 0, 0}, kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255};
 
 }  // namespace velinto::test
