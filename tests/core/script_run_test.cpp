@@ -9,50 +9,35 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 
 #include "app/file_io.h"
+#include "runtime_fixture.h"
 #include "tests/support/processes.h"
 
 namespace fs = std::filesystem;
 using velinto::RunFiles;
 using velinto::RunOutcome;
 using velinto::ScriptRun;
+using namespace velinto::test;
 
 namespace {
 
-const std::string kPhpDir = std::string(VELINTO_DIST_DIR) + "/php/";
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// A run directory, a temporary directory that does not exist yet, and the
-// build's interpreter, below a fresh directory of its own.
-class ScriptRunTest : public ::testing::Test {
+// The run directory and the temporary directory of RuntimeTest, the latter
+// not made yet, and the build's interpreter.
+class ScriptRunTest : public RuntimeTest {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "velinto-scriptrun-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        base_ = pattern;
-        fs::create_directory(base_ / "run");
-        files_.runDir = files_.runDirFwd = (base_ / "run").string() + "/";
-        files_.tmpDir = files_.tmpDirFwd = (base_ / "tmp").string() + "/";
-        files_.phpDir = files_.phpDirFwd = kPhpDir;
+        RuntimeTest::SetUp();
+        fs::remove(tmpDir_);
+        files_ = Files();
     }
-    void TearDown() override { fs::remove_all(base_); }
 
     static int Supervise(const ScriptRun& run, const std::string& document = {}) {
         return run.Supervise({[] {}, [] { return true; }}, [document] { return document; });
     }
 
-    fs::path base_;
     RunFiles files_;
 };
 
