@@ -100,6 +100,17 @@ TEST_F(LearnerWindowTest, AFailedRunMarksTheLearnersLinesUntilTheyAreEditedOrThe
     EXPECT_TRUE(markedLines().empty());
 }
 
+TEST_F(LearnerWindowTest, AMarkedLineFarDownIsScrolledIntoView) {
+    std::string script = "<?php\n";
+    for (int line = 2; line < 300; ++line) script += line == 250 ? "$a = $x;\n" : "// line\n";
+    run(script);
+    EXPECT_EQ(markedLines(), (std::vector<int>{250}));
+    EXPECT_EQ(caretLine(), 250);
+    const int first = editor()->firstVisibleLine() + 1;
+    EXPECT_LE(first, 250);
+    EXPECT_GE(first + editor()->SendScintilla(QsciScintillaBase::SCI_LINESONSCREEN), 250);
+}
+
 TEST_F(LearnerWindowTest, NewOpenAndOtherFilesLeaveNoMarks) {
     writeFile("lib.php", "<?php\n$a = $x;\n");
     const std::string path = writeFile("pic.php", "<?php\ninclude 'lib.php';\n$b = $y;\n");
