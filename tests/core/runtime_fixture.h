@@ -15,6 +15,7 @@
 
 #include "run/png_picture.h"
 #include "run/script_run.h"
+#include "tests/support/fresh_directory.h"
 
 namespace velinto::test {
 
@@ -52,9 +53,7 @@ struct RunResult {
 class RuntimeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "velinto-runtime-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        base_ = pattern;
+        base_ = velinto::test::FreshDirectory("velinto-runtime");
         UseRunDir(base_ / "run");
         tmpDir_ = base_ / "tmp";
         fs::create_directories(tmpDir_);
