@@ -1,10 +1,14 @@
 #include "ui/output_pane.h"
 
+#include <QScrollBar>
+#include <algorithm>
+
 #include "editor/editor_setup.h"
 
 namespace {
 
 constexpr int kPointSize = 10;
+constexpr int kMostLinesShown = 10;
 
 }  // namespace
 
@@ -13,7 +17,7 @@ TOutputPane::TOutputPane(QWidget* parent) : QPlainTextEdit(parent) {
     setReadOnly(true);
     setFont(TextFont(kPointSize));
     setLineWrapMode(QPlainTextEdit::NoWrap);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);  // the picture above takes the room
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);  // the picture above takes the room
     hide();
 }
 
@@ -29,5 +33,14 @@ void TOutputPane::ShowOutput(const velinto::RunOutput& output) {
         text += QStringLiteral("\u2026 The rest was cut: only the first megabyte of the output is shown.");
     }
     setPlainText(text);
+    updateGeometry();
     show();
+}
+
+QSize TOutputPane::sizeHint() const {
+    const int lines = std::clamp(blockCount(), 1, kMostLinesShown);
+    const QMargins margins = contentsMargins();
+    const int height = lines * fontMetrics().lineSpacing() + 2 * static_cast<int>(document()->documentMargin()) +
+                       margins.top() + margins.bottom() + horizontalScrollBar()->sizeHint().height();
+    return {QPlainTextEdit::sizeHint().width(), height};
 }

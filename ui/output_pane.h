@@ -16,4 +16,8 @@ public:
     // with a last line saying so when the rest was cut; hides the pane when
     // there is none.
     void ShowOutput(const velinto::RunOutput& output);
+
+    // As tall as its lines, ten at most (more scroll), so that the picture
+    // above keeps the rest of the page.
+    QSize sizeHint() const override;
 };

@@ -141,6 +141,8 @@ TEST_F(LearnerWindowTest, WhatTheScriptPrintedShowsUnderThePicture) {
     EXPECT_TRUE(output()->isReadOnly());
     EXPECT_TRUE(QFontInfo(output()->font()).fixedPitch());
     EXPECT_EQ(output()->toPlainText(), "x = 5");
+    const int lineHeight = output()->fontMetrics().lineSpacing();
+    EXPECT_LT(output()->height(), 5 * lineHeight) << "one line of output leaves the page to the picture";
     EXPECT_FALSE(fs::exists(install->tmpDir() / "output.txt"));
     key(Qt::Key_Escape);
 
@@ -164,6 +166,7 @@ TEST_F(LearnerWindowTest, OutputBeyondAMegabyteIsCutWithALastLineSayingSo) {
     run("<?php\nfor ($i = 0; $i < 20000; $i++) echo str_repeat('x', 99), \"\\n\";\n");
     ASSERT_EQ(page(), 1);
     const QString text = output()->toPlainText();
+    EXPECT_LT(output()->height(), 13 * output()->fontMetrics().lineSpacing()) << "a long output scrolls";
     const QString last = text.mid(text.lastIndexOf('\n') + 1);
     EXPECT_EQ(last,
               QString::fromUtf8("\xE2\x80\xA6 The rest was cut: only the first megabyte of the output is shown."));
