@@ -16,6 +16,7 @@
 #include <functional>
 #include <string>
 
+#include "tests/support/fresh_directory.h"
 #include "tests/support/window_parts.h"
 
 namespace velinto::bench {
@@ -28,8 +29,7 @@ using velinto::test::Part;
 class PrivateInstall {
 public:
     PrivateInstall() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "velinto-bench-XXXXXX").string();
-        root = ::mkdtemp(pattern.data());
+        root = velinto::test::FreshDirectory("velinto-bench");
         std::filesystem::create_directory_symlink(std::filesystem::path(VELINTO_DIST_DIR) / "php", root / "php");
         // The measured window keeps its recovery copies here, not in the user's state.
         ::setenv("XDG_STATE_HOME", (root / "state").c_str(), 1);

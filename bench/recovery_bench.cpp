@@ -13,14 +13,12 @@
 
 #include "app/examples.h"
 #include "app/recovery_store.h"
+#include "tests/support/fresh_directory.h"
 
 namespace {
 
 std::string StateDir() {
-    static const std::string dir = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "velinto-bench-state-XXXXXX").string();
-        return std::string(::mkdtemp(pattern.data())) + "/velinto/";
-    }();
+    static const std::string dir = velinto::test::FreshDirectory("velinto-bench-state").string() + "/velinto/";
     return dir;
 }
 

@@ -24,18 +24,6 @@ constexpr int kGutterStartPointSize = 8;
 constexpr int kMarginLineColumn = 80;
 constexpr int kTabWidth = 8;
 
-// The text font: Liberation Mono, or the system's fixed-pitch font where it
-// is missing.
-QFont TextFont(int points) {
-    QFont font(QStringLiteral("Liberation Mono"), points);
-    font.setStyleHint(QFont::TypeWriter);
-    if (QFontInfo(font).family() != QStringLiteral("Liberation Mono")) {
-        font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        font.setPointSize(points);
-    }
-    return font;
-}
-
 long Send(QsciScintilla* e, unsigned int message, unsigned long w = 0, long l = 0) {
     return e->SendScintilla(message, w, l);
 }
@@ -213,6 +201,16 @@ void ShowTopLineHint(QsciScintilla* e) {
 }
 
 }  // namespace
+
+QFont TextFont(int points) {
+    QFont font(QStringLiteral("Liberation Mono"), points);
+    font.setStyleHint(QFont::TypeWriter);
+    if (QFontInfo(font).family() != QStringLiteral("Liberation Mono")) {
+        font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        font.setPointSize(points);
+    }
+    return font;
+}
 
 void ConfigureEditor(QsciScintilla* editor) {
     const QPalette palette = editor->palette();

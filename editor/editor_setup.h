@@ -1,9 +1,14 @@
 // The script editor's look and behaviour, and its keyboard font zoom.
 #pragma once
 
+#include <QFont>
 #include <Qt>
 
 class QsciScintilla;
+
+// The text font: Liberation Mono, or the system's fixed-pitch font where it
+// is missing.
+QFont TextFont(int points);
 
 // Applies every setting of the script editor to `editor`: font and colours,
 // the line-number gutter, the margin line at column 80, the yellow current

@@ -21,7 +21,7 @@ namespace velinto {
 namespace {
 
 constexpr size_t kNone = std::string_view::npos;
-constexpr int kMaxEntries = 4;
+constexpr size_t kMaxEntries = 4;
 
 // ---------------------------------------------------------------- the report
 
@@ -66,30 +66,27 @@ void AppendLine(std::string& report, const char* label, std::string_view value) 
     report += "\r\n";
 }
 
-void AppendEntry(std::string& report, std::string_view text, Breaks breaks, std::string_view tempScriptPath,
-                 const Entry& e) {
-    AppendLine(report, "Time", ValueOf(text, e.time, breaks));
-    AppendLine(report, "Level", ValueOf(text, e.level, breaks));
-    AppendLine(report, "Line", ValueOf(text, e.line, breaks));
-    const std::string file = ValueOf(text, e.file, breaks);
-    if (file != tempScriptPath) AppendLine(report, "File", file);
-    AppendLine(report, "Text", ValueOf(text, e.text, breaks));
+ErrorEntry EntryValues(std::string_view text, Breaks breaks, std::string_view tempScriptPath, const Entry& e) {
+    ErrorEntry entry{ValueOf(text, e.time, breaks), ValueOf(text, e.level, breaks), ValueOf(text, e.line, breaks),
+                     ValueOf(text, e.file, breaks), ValueOf(text, e.text, breaks)};
+    entry.inScript = entry.file == tempScriptPath;
+    return entry;
 }
 
 // Calls next(from) for the first search and next(end of the previous entry)
 // after it, up to four entries.
 template <class NextEntry>
-std::string BuildReport(std::string_view text, Breaks breaks, std::string_view tempScriptPath, NextEntry next) {
-    std::string report;
+std::vector<ErrorEntry> EntriesOf(std::string_view text, Breaks breaks, std::string_view tempScriptPath,
+                                  NextEntry next) {
+    std::vector<ErrorEntry> entries;
     size_t from = 0;
-    for (int count = 0; count < kMaxEntries; ++count) {
+    while (entries.size() < kMaxEntries) {
         const std::optional<Entry> entry = next(from);
         if (!entry) break;
-        if (count > 0) report += "\r\n";
-        AppendEntry(report, text, breaks, tempScriptPath, *entry);
+        entries.push_back(EntryValues(text, breaks, tempScriptPath, *entry));
         from = entry->end;
     }
-    return report;
+    return entries;
 }
 
 // ---------------------------------------------------------------- the matcher
@@ -315,9 +312,10 @@ private:
     bool truncated_ = false;
 };
 
-std::string BuildReportOf(std::string_view text, Breaks breaks, std::string_view tempScriptPath, PathStyle style) {
+std::vector<ErrorEntry> EntriesOf(std::string_view text, Breaks breaks, std::string_view tempScriptPath,
+                                  PathStyle style) {
     EntryMatcher matcher(text, style, breaks);
-    return BuildReport(text, breaks, tempScriptPath, [&](size_t from) { return matcher.Next(from); });
+    return EntriesOf(text, breaks, tempScriptPath, [&](size_t from) { return matcher.Next(from); });
 }
 
 }  // namespace
@@ -329,24 +327,53 @@ std::string BuildErrorReport(const std::string& logText, const std::string& temp
 }
 
 std::string BuildErrorReport(const std::string& logText, const std::string& tempScriptPath, PathStyle style) {
-    return BuildReportOf(logText, Breaks::CrLf, tempScriptPath, style);
+    return ReportOfEntries(EntriesOf(logText, Breaks::CrLf, tempScriptPath, style));
+}
+
+std::string ReportOfEntries(const std::vector<ErrorEntry>& entries,
+                            const std::function<std::string(std::string_view)>& cut) {
+    auto value = [&cut](const std::string& v) { return cut ? cut(v) : v; };
+    std::string report;
+    for (const ErrorEntry& e : entries) {
+        if (!report.empty()) report += "\r\n";
+        AppendLine(report, "Time", value(e.time));
+        AppendLine(report, "Level", value(e.level));
+        AppendLine(report, "Line", value(e.line));
+        if (!e.inScript) AppendLine(report, "File", value(e.file));
+        AppendLine(report, "Text", value(e.text));
+    }
+    return report;
+}
+
+std::vector<ErrorEntry> ErrorEntriesFromBytes(std::string_view bytes, const std::string& tempScriptPath,
+                                              PathStyle style) {
+    // The file's own breaks stand for the CR LF of the log text, its end for
+    // the last line's break; a NUL byte ends the text.
+    return EntriesOf(bytes.substr(0, BeforeNul(bytes.data(), bytes.size())), Breaks::Any, tempScriptPath, style);
 }
 
 std::string BuildErrorReportFromBytes(std::string_view bytes, const std::string& tempScriptPath, PathStyle style) {
-    // The file's own breaks stand for the CR LF of the log text, its end for
-    // the last line's break; a NUL byte ends the text.
-    return BuildReportOf(bytes.substr(0, BeforeNul(bytes.data(), bytes.size())), Breaks::Any, tempScriptPath, style);
+    return ReportOfEntries(ErrorEntriesFromBytes(bytes, tempScriptPath, style));
+}
+
+ErrorLogEntries ReadErrorLogEntries(const std::string& logPath, const std::string& tempScriptPath) {
+    const MappedLog log(logPath);
+    ::unlink(logPath.c_str());  // a log that stays is reported again after the next run
+    ErrorLogEntries read{ErrorEntriesFromBytes(log.bytes(), tempScriptPath, kHostPathStyle), {}};
+    if (log.truncated())
+        read.note = "The error log \"" + logPath + "\" is larger than " + std::to_string(kMaxErrorLogBytes >> 20) +
+                    " MB: only its beginning was searched.";
+    return read;
+}
+
+std::string ErrorLogEntries::Report(const std::function<std::string(std::string_view)>& cut) const {
+    std::string report = ReportOfEntries(entries, cut);
+    if (!note.empty()) report += (report.empty() ? "" : "\r\n") + note;
+    return report;
 }
 
 std::string ReportErrorLogText(const std::string& logPath, const std::string& tempScriptPath) {
-    const MappedLog log(logPath);
-    ::unlink(logPath.c_str());  // a log that stays is reported again after the next run
-    std::string report = BuildErrorReportFromBytes(log.bytes(), tempScriptPath, kHostPathStyle);
-    if (log.truncated())
-        report += (report.empty() ? "" : "\r\n") +
-                  ("The error log \"" + logPath + "\" is larger than " + std::to_string(kMaxErrorLogBytes >> 20) +
-                   " MB: only its beginning was searched.");
-    return report;
+    return ReadErrorLogEntries(logPath, tempScriptPath).Report();
 }
 
 }  // namespace velinto

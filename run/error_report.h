@@ -1,6 +1,8 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velinto {
 
@@ -34,16 +36,43 @@ std::string BuildErrorReport(const std::string& logText, const std::string& temp
 // BuildErrorReport (every line followed by CR LF), which is never made.
 std::string BuildErrorReportFromBytes(std::string_view bytes, const std::string& tempScriptPath, PathStyle style);
 
+// One entry of the report: its values as matched, every line break in them CR LF.
+struct ErrorEntry {
+    std::string time, level, line, file, text;
+    bool inScript = false;  // the file is the temporary script: the report has no File line
+};
+
+// The entries that BuildErrorReportFromBytes reports, at most four, in order.
+std::vector<ErrorEntry> ErrorEntriesFromBytes(std::string_view bytes, const std::string& tempScriptPath,
+                                              PathStyle style);
+
+// The report of these entries. When `cut` is given, every value passes
+// through it first: the error box shows a shortened report.
+std::string ReportOfEntries(const std::vector<ErrorEntry>& entries,
+                            const std::function<std::string(std::string_view)>& cut = {});
+
 // The most of an error log that is searched: a script that logs in an endless
 // loop fills gigabytes, and the report holds four entries at most.
 inline constexpr size_t kMaxErrorLogBytes = size_t{64} << 20;
 
+// What an error log holds for its report.
+struct ErrorLogEntries {
+    std::vector<ErrorEntry> entries;
+    std::string note;  // when the log was too large to search whole, a last line that says so
+
+    // ReportOfEntries(entries, cut), with the note as its last line.
+    std::string Report(const std::function<std::string(std::string_view)>& cut = {}) const;
+};
+
 // Reads the error log at `logPath` (mapped, not copied; beyond
-// kMaxErrorLogBytes nothing is searched and the report ends with a line that
-// says so), deletes it (only after a successful read; a failed delete is
-// ignored) and returns the report of its text against the temporary script's
-// path. Throws EFileError "Cannot open file "<path>". <reason>" when the log
-// cannot be read (a FIFO or a device: "Not a regular file"); the log then stays.
+// kMaxErrorLogBytes nothing is searched and the note says so), deletes it
+// (only after a successful read; a failed delete is ignored) and returns the
+// entries of its report against the temporary script's path. Throws
+// EFileError "Cannot open file "<path>". <reason>" when the log cannot be
+// read (a FIFO or a device: "Not a regular file"); the log then stays.
+ErrorLogEntries ReadErrorLogEntries(const std::string& logPath, const std::string& tempScriptPath);
+
+// ReadErrorLogEntries(logPath, tempScriptPath).Report().
 std::string ReportErrorLogText(const std::string& logPath, const std::string& tempScriptPath);
 
 }  // namespace velinto

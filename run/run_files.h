@@ -12,6 +12,8 @@ inline constexpr const char* kTempScriptName = "__temp__.php";
 inline constexpr const char* kErrorLogName = "err.log";
 // The picture the drawing runtime writes, in the temporary directory.
 inline constexpr const char* kPictureName = "temp.png";
+// What the script printed, written by the drawing runtime, in the temporary directory.
+inline constexpr const char* kOutputName = "output.txt";
 
 // The directories of one run, each ending in a separator, and the files in
 // them. A run copies these when it starts, so a document named or saved
@@ -33,6 +35,7 @@ struct RunFiles {
     std::string TempScript() const { return runDir + kTempScriptName; }
     std::string ErrorLog() const { return runDir + kErrorLogName; }
     std::string Picture() const { return tmpDir + kPictureName; }
+    std::string Output() const { return tmpDir + kOutputName; }
 };
 
 }  // namespace velinto

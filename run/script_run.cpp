@@ -30,6 +30,7 @@ void ScriptRun::WriteScript(std::string_view scriptBytes, const std::string& doc
     // A picture left by an earlier run (one stopped while its interpreter was
     // still writing) must never pass for this run's.
     RemoveFromOwnDirectory(files_.tmpDir, kPictureName);
+    RemoveFromOwnDirectory(files_.tmpDir, kOutputName);
     const std::string tempScript = files_.TempScript();
     if (documentPath == tempScript)
         throw EFileError("This script cannot run while it is saved as \"" + tempScript +
@@ -63,9 +64,11 @@ RunOutcome ScriptRun::Collect() const {
     RunOutcome outcome;
     try {
         if (Exists(files_.ErrorLog())) {
-            outcome.message = ReportErrorLogText(files_.ErrorLog(), files_.TempScript());
+            outcome.report = ReadErrorLogEntries(files_.ErrorLog(), files_.TempScript());
+            outcome.message = outcome.report.Report();
             outcome.kind = RunOutcome::Kind::Report;
         } else {
+            outcome.output = ReadRunOutput(files_.Output());
             outcome.picture = DecodePngFile(files_.Picture());
             outcome.kind = RunOutcome::Kind::Picture;
         }
@@ -76,11 +79,13 @@ RunOutcome ScriptRun::Collect() const {
         outcome.kind = RunOutcome::Kind::Error;
         outcome.message = e.what();
     }
+    RemoveFromOwnDirectory(files_.tmpDir, kOutputName);  // read when there was a picture, or not
     return outcome;
 }
 
-void ScriptRun::DeletePicture(const AppPaths& paths) {
+void ScriptRun::DeleteResultFiles(const AppPaths& paths) {
     RemoveFromOwnDirectory(paths.FTmpDir, kPictureName);
+    RemoveFromOwnDirectory(paths.FTmpDir, kOutputName);
 }
 
 }  // namespace velinto

@@ -6,8 +6,10 @@
 #include <string_view>
 #include <vector>
 
+#include "run/error_report.h"
 #include "run/png_picture.h"
 #include "run/run_files.h"
+#include "run/run_output.h"
 #include "run/supervisor.h"
 
 namespace velinto {
@@ -21,7 +23,9 @@ struct RunOutcome {
     };
     Kind kind = Kind::Error;
     std::string message;     // the report, or what failed
+    ErrorLogEntries report;  // with Kind::Report: what the report was made of
     DecodedPicture picture;  // with Kind::Picture
+    RunOutput output;        // with Kind::Picture: what the script printed
 };
 
 class ScriptRun {
@@ -30,7 +34,7 @@ public:
     const RunFiles& files() const { return files_; }
 
     // Makes the temporary directory when it is missing (a failure shows
-    // later), deletes a picture that an earlier run left, and writes
+    // later), deletes a picture and output that an earlier run left, and writes
     // `scriptBytes` as the temporary script, replacing whatever lies under
     // that name without following a link. Throws EFileError when the
     // temporary directory is a link or not the user's own, when the script
@@ -50,13 +54,16 @@ public:
     int Supervise(const SupervisorHooks& hooks, const std::function<std::string()>& documentPath) const;
 
     // What the run left: when the error log exists, its report (the log is
-    // read and deleted); otherwise the picture. Failing to read either is
-    // the outcome's error, with the reader's message.
+    // read and deleted); otherwise the picture, and what the script printed.
+    // Failing to read either is the outcome's error, with the reader's
+    // message. The output file is deleted in every case: a failed run's
+    // output is not shown.
     RunOutcome Collect() const;
 
-    // Deletes the picture of the last run; a missing file is no failure, and
-    // nothing is deleted through a temporary directory that is not the user's own.
-    static void DeletePicture(const AppPaths& paths);
+    // Deletes the picture and the output of the last run; a missing file is no
+    // failure, and nothing is deleted through a temporary directory that is
+    // not the user's own.
+    static void DeleteResultFiles(const AppPaths& paths);
 
 private:
     RunFiles files_;

@@ -20,8 +20,10 @@
 #include "editor/editor_buffer.h"
 #include "editor/editor_setup.h"
 #include "editor/key_up_filter.h"
+#include "editor/script_marks.h"
 #include "ui/about_box.h"
 #include "ui/action_guard.h"
+#include "ui/output_pane.h"
 #include "ui/recovery_keeper.h"
 #include "ui/result_page.h"
 
@@ -154,6 +156,7 @@ void TFrmMain::CreatePages() {
     SynEditor = new QsciScintilla(TabEditor);
     SynEditor->setObjectName("SynEditor");
     ConfigureEditor(SynEditor);
+    FScriptMarks = new TScriptMarks(SynEditor);
     SynEditor->installEventFilter(this);
     new KeyUpFilter(SynEditor, [this](int key, Qt::KeyboardModifiers shift) { SynEditorKeyUp(key, shift); });
     StatusBar1 = new QStatusBar(TabEditor);
@@ -167,6 +170,8 @@ void TFrmMain::CreatePages() {
     editorLayout->addWidget(StatusBar1);
 
     TabResult = new TResultPage;
+    MemOutput = new TOutputPane;
+    TabResult->Panes()->addWidget(MemOutput);
 
     PgcMain->addWidget(TabEditor);
     PgcMain->addWidget(TabResult);

@@ -17,9 +17,11 @@ class QStackedWidget;
 class QStatusBar;
 class QToolBar;
 class QsciScintilla;
+class TOutputPane;
 class TRecoveryKeeper;
 class TReferenceWindow;
 class TResultPage;
+class TScriptMarks;
 
 namespace velinto {
 class ScriptRun;
@@ -75,6 +77,8 @@ private:
     QsciScintilla* SynEditor = nullptr;
     QStatusBar* StatusBar1 = nullptr;
     TResultPage* TabResult = nullptr;
+    TOutputPane* MemOutput = nullptr;  // on TabResult, under the picture
+    TScriptMarks* FScriptMarks = nullptr;
     QMenu* File1 = nullptr;
     QMenu* Run1 = nullptr;
     QMenu* Help1 = nullptr;

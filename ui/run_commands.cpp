@@ -7,12 +7,15 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QMessageBox>
 #include <QStackedWidget>
 
 #include "editor/editor_buffer.h"
+#include "editor/script_marks.h"
+#include "run/report_box.h"
 #include "run/script_run.h"
+#include "ui/error_box.h"
 #include "ui/frm_main.h"
+#include "ui/output_pane.h"
 #include "ui/recovery_keeper.h"
 #include "ui/result_page.h"
 
@@ -36,14 +39,6 @@ private:
     bool active_ = true;
 };
 
-void ShowErrorBox(QWidget* parent, const std::string& message) {
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"), QString::fromLocal8Bit(message), QMessageBox::Ok,
-                    parent);
-    box.setTextFormat(Qt::PlainText);
-    box.setEscapeButton(QMessageBox::Ok);
-    box.exec();
-}
-
 }  // namespace
 
 void TFrmMain::RunRun1Execute() {
@@ -54,6 +49,7 @@ void TFrmMain::RunRun1Execute() {
     // killed (its wait resumes only after this run): kill it now.
     if (FActiveChild > 0) ::kill(-FActiveChild, SIGKILL);
     ApplyMode(Mode::Running);
+    FScriptMarks->Clear();
     WaitCursor cursor;
 
     const ScriptRun run(FDocument.FFileName.empty()
@@ -87,17 +83,26 @@ int TFrmMain::RunAndWait(const ScriptRun& run) {
 
 void TFrmMain::ResultStage(const ScriptRun& run) {
     RunOutcome outcome = run.Collect();
-    if (outcome.kind == RunOutcome::Kind::Picture) {
-        TabResult->ShowPicture(std::move(outcome.picture));
-        PgcMain->setCurrentIndex(1);
-        return;
+    switch (outcome.kind) {
+        case RunOutcome::Kind::Picture:
+            TabResult->ShowPicture(std::move(outcome.picture));
+            MemOutput->ShowOutput(outcome.output);
+            PgcMain->setCurrentIndex(1);
+            return;
+        case RunOutcome::Kind::Report:
+            ShowReportBox(this, outcome.report);
+            Execute(RunStop1);
+            FScriptMarks->Mark(ScriptLines(outcome.report.entries));  // back in the editor: where to look
+            return;
+        case RunOutcome::Kind::Error:
+            ShowErrorBox(this, outcome.message);  // the error log or the picture could not be read
+            Execute(RunStop1);
+            return;
     }
-    ShowErrorBox(this, outcome.message);  // the error log's report, or what could not be read
-    Execute(RunStop1);
 }
 
 void TFrmMain::RunStop1Execute() {
-    ScriptRun::DeletePicture(FPaths);
+    ScriptRun::DeleteResultFiles(FPaths);
     ApplyMode(Mode::Editing);
     PgcMain->setCurrentIndex(0);
     SynEditor->setFocus();

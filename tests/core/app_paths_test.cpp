@@ -7,6 +7,7 @@
 
 #include "app/app_paths.h"
 #include "app/delete_tree.h"
+#include "tests/support/fresh_directory.h"
 
 using namespace velinto;
 namespace fs = std::filesystem;
@@ -31,8 +32,7 @@ TEST(AppPaths, DeriveFromTheExecutablesDirectory) {
 class DeleteTreeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "velinto-tree-XXXXXX").string();
-        base = ::mkdtemp(pattern.data());
+        base = velinto::test::FreshDirectory("velinto-tree");
         tmp = base / "tmp";
         fs::create_directories(tmp / "a" / "b" / "c");
         touch(tmp / ".hidden");

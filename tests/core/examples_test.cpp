@@ -1,4 +1,5 @@
 #include "app/examples.h"
+#include "tests/support/fresh_directory.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -43,8 +44,7 @@ TEST(ListExamples, TheInstalledExamplesInOrderWithTheirTitles) {
 }
 
 TEST(ListExamples, OnlyRegularPhpFilesAreListedAndNoneIsReadPastItsStart) {
-    std::string pattern = (fs::temp_directory_path() / "velinto-examples-XXXXXX").string();
-    const fs::path dir = ::mkdtemp(pattern.data());
+    const fs::path dir = velinto::test::FreshDirectory("velinto-examples");
     std::ofstream(dir / "b.php") << "<?php\n// Bee\n";
     std::ofstream(dir / "a.php") << "<?php\n// Ay\n" << std::string(1 << 20, ' ');
     std::ofstream(dir / "notes.txt") << "<?php\n// Not an example\n";

@@ -24,6 +24,7 @@
 #include "run/error_report.h"
 #include "run/png_picture.h"
 #include "run/supervisor.h"
+#include "tests/support/fresh_directory.h"
 
 using namespace velinto;
 namespace fs = std::filesystem;
@@ -73,9 +74,7 @@ void MakeSparse(const fs::path& path, const std::string& head, uintmax_t size) {
 class HostileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "velinto-hostile-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        base = pattern;
+        base = velinto::test::FreshDirectory("velinto-hostile");
         // A folder of the user's that must come through every case whole.
         victim = base / "victim";
         fs::create_directories(victim / "deep");

@@ -9,6 +9,7 @@
 
 #include "app/file_io.h"
 #include "png_bytes.h"
+#include "tests/support/fresh_directory.h"
 
 using namespace velinto;
 using namespace velinto::test;
@@ -18,10 +19,7 @@ namespace {
 
 class PngPictureTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "velinto-png-XXXXXX").string();
-        dir = ::mkdtemp(pattern.data());
-    }
+    void SetUp() override { dir = velinto::test::FreshDirectory("velinto-png"); }
     void TearDown() override { fs::remove_all(dir); }
     std::string write(const std::string& bytes) {
         const std::string path = dir / "temp.png";

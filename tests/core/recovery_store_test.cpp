@@ -1,4 +1,5 @@
 #include "app/recovery_store.h"
+#include "tests/support/fresh_directory.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -35,8 +36,7 @@ TEST(StateDirectoryPath, FromTheEnvironment) {
 class RecoveryStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "velinto-state-XXXXXX").string();
-        base = ::mkdtemp(pattern.data());
+        base = velinto::test::FreshDirectory("velinto-state");
         state = (base / "deep" / "er" / "velinto").string() + "/";
     }
     void TearDown() override { fs::remove_all(base); }

@@ -12,6 +12,7 @@
 
 #include "run/bootstrap.h"
 #include "run/supervisor.h"
+#include "tests/support/fresh_directory.h"
 #include "tests/support/processes.h"
 
 using namespace velinto;
@@ -61,8 +62,7 @@ TEST(Supervisor, AProgramThatDoesNotExistGivesMinusOneWithoutPumping) {
 }
 
 TEST(Supervisor, StandardStreamsAreTheNullDeviceAndNothingElseIsInherited) {
-    std::string pattern = (fs::temp_directory_path() / "velinto-sup-XXXXXX").string();
-    const fs::path dir = ::mkdtemp(pattern.data());
+    const fs::path dir = velinto::test::FreshDirectory("velinto-sup");
     const std::string out = dir / "out";
     const std::string marker = dir / "leak-marker";
     const int leaked = ::open(marker.c_str(), O_CREAT | O_WRONLY, 0600);  // inheritable on purpose
@@ -80,8 +80,7 @@ TEST(Supervisor, StandardStreamsAreTheNullDeviceAndNothingElseIsInherited) {
 TEST(Supervisor, TheChildHasTheCallersEnvironmentWithTheIniScanTurnedOff) {
     ::setenv("PHP_INI_SCAN_DIR", "/etc/php/8.2/cli/conf.d", 1);
     ::setenv("VELINTO_TEST_KEPT", "kept value", 1);
-    std::string pattern = (fs::temp_directory_path() / "velinto-sup-XXXXXX").string();
-    const fs::path dir = ::mkdtemp(pattern.data());
+    const fs::path dir = velinto::test::FreshDirectory("velinto-sup");
     const std::string out = dir / "out";
     SupervisorHooks hooks{[] {}, [] { return true; }};
     EXPECT_EQ(SuperviseChild({"/bin/sh", "-c", "env > '" + out + "'"}, hooks), 0);
@@ -105,8 +104,7 @@ TEST(Supervisor, TheChildHasTheCallersEnvironmentWithTheIniScanTurnedOff) {
 void CountSignal(int) {}
 
 TEST(Supervisor, TheChildStartsWithDefaultSignalsAndTheCallerKeepsItsOwn) {
-    std::string pattern = (fs::temp_directory_path() / "velinto-sup-XXXXXX").string();
-    const fs::path dir = ::mkdtemp(pattern.data());
+    const fs::path dir = velinto::test::FreshDirectory("velinto-sup");
     const std::string out = dir / "status";
     struct sigaction handler {
     }, oldUsr1{}, oldPipe{};
@@ -150,8 +148,7 @@ TEST(Supervisor, TheChildStartsWithDefaultSignalsAndTheCallerKeepsItsOwn) {
 }
 
 TEST(Supervisor, StopKillsTheWholeProcessGroupAndReapsTheChild) {
-    std::string pattern = (fs::temp_directory_path() / "velinto-sup-XXXXXX").string();
-    const fs::path dir = ::mkdtemp(pattern.data());
+    const fs::path dir = velinto::test::FreshDirectory("velinto-sup");
     const std::string pids = dir / "pids";
     // The child starts a background program of its own, then never ends.
     const std::string script = "sleep 1000 & echo $$ $! > '" + pids + "'; while :; do sleep 1; done";

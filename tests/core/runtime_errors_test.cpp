@@ -42,13 +42,12 @@ TEST_F(RuntimeTest, ErrorsAreOneLogLineAtTheLearnersLine) {
          "circle(): the radius must be a number, got a list of 1 value", true},
         {"function check()\n{\n    throw new Exception(\"the list\\nis empty\");\n}\ncheck();", "Fatal error", 4,
          "Uncaught Exception: the list is empty", true},
-        {"$shape = null;\n$shape->draw();", "Fatal error", 3,
-         "Uncaught Error: Call to a member function draw() on null", true},
+        {"$shape = null;\n$shape->draw();", "Fatal error", 3, "Error: Call to a member function draw() on null", true},
         {"chdir('/');\n$size = $radius + 1;", "Warning", 3, "Undefined variable $radius", false},
         {"file_put_contents('notes.ttf', 'not a font');\ntext_font('notes.ttf');\ntext('Hi', 10, 10);", "Warning", 4,
          R"(text(): could not read the font "notes.ttf")", false},
-        {"circle(1, 1, 1)\ncircle(2, 2, 2);", "Parse error", 3, R"(syntax error, unexpected identifier "circle")",
-         true},
+        {"circle(1, 1, 1)\ncircle(2, 2, 2);", "Parse error", 2,
+         R"(A ";" is probably missing at the end of this line (PHP: syntax error, unexpected identifier "circle"))", true},
     };
     const std::regex entry(R"(^\[[^\]]+\] PHP ([^:]+):  (.*) in (/.*) on line (\d+)\n$)");
     for (const ErrorCase& c : cases) {

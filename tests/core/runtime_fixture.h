@@ -15,6 +15,7 @@
 
 #include "run/png_picture.h"
 #include "run/script_run.h"
+#include "tests/support/fresh_directory.h"
 
 namespace velinto::test {
 
@@ -29,6 +30,10 @@ inline std::string ReadFile(const fs::path& path) {
     return text.str();
 }
 
+inline void WriteFile(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
 struct Rgb {
     int r, g, b;
 };
@@ -36,6 +41,7 @@ struct Rgb {
 struct RunResult {
     std::optional<std::string> log;                  // err.log, when the run left one
     std::optional<velinto::DecodedPicture> picture;  // temp.png, when the run wrote one
+    std::optional<std::string> output;               // output.txt, when the script printed something
 
     Rgb At(uint32_t x, uint32_t y) const {
         const unsigned char* p = &picture->rgba[(size_t(y) * picture->width + x) * 4];
@@ -47,9 +53,7 @@ struct RunResult {
 class RuntimeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "velinto-runtime-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        base_ = pattern;
+        base_ = velinto::test::FreshDirectory("velinto-runtime");
         UseRunDir(base_ / "run");
         tmpDir_ = base_ / "tmp";
         fs::create_directories(tmpDir_);
@@ -74,11 +78,13 @@ protected:
         const velinto::RunFiles files = Files();
         const velinto::ScriptRun run(files);
         fs::remove(files.ErrorLog());
+        fs::remove(files.Output());
         run.WriteScript(script, "");
         velinto::SupervisorHooks hooks{[] {}, [] { return true; }};
         EXPECT_NE(run.Supervise(hooks, [] { return std::string(); }), -1);
         EXPECT_FALSE(fs::exists(files.TempScript()));
         RunResult result;
+        if (fs::exists(files.Output())) result.output = ReadFile(files.Output());
         if (fs::exists(files.ErrorLog())) result.log = ReadFile(files.ErrorLog());  // as the interpreter wrote it
         velinto::RunOutcome outcome = run.Collect();
         if (outcome.kind == velinto::RunOutcome::Kind::Picture)

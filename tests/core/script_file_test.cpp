@@ -1,5 +1,6 @@
 #include "editor/script_file.h"
 #include "app/file_io.h"
+#include "tests/support/fresh_directory.h"
 #include "unprivileged.h"
 
 #include <gtest/gtest.h>
@@ -72,10 +73,7 @@ TEST(EditorText, EveryLineEndsInCrLfWhateverTheBuffer) {
 
 class FileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "velinto-file-XXXXXX").string();
-        dir = ::mkdtemp(pattern.data());
-    }
+    void SetUp() override { dir = velinto::test::FreshDirectory("velinto-file"); }
     void TearDown() override {
         fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
         fs::remove_all(dir);

@@ -84,7 +84,7 @@ TEST_F(WindowTest, MenuAndToolBarAsLaidOut) {
     EXPECT_EQ(menus[0]->text(), "&File");
     EXPECT_EQ(menus[1]->text(), "&Run");
     EXPECT_EQ(menus[2]->text(), "&Help");
-    // Items beyond the design's follow them: Save Picture As and the Examples
+    // The later items follow the first ones: Save Picture As and the Examples
     // submenu in File, the drawing reference in Help.
     EXPECT_EQ(Captions(menus[0]->menu()->actions()),
               QStringList({"&New", "&Open...", "&Save", "Save &As...", "-", "E&xit", "-", "Save &Picture As...",

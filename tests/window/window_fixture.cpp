@@ -1,4 +1,5 @@
 #include "window_fixture.h"
+#include "tests/support/fresh_directory.h"
 
 #include <Qsci/qsciscintilla.h>
 #include <unistd.h>
@@ -28,8 +29,7 @@ int ChildProcesses() {
 }
 
 TempInstall::TempInstall(const std::string& name) {
-    std::string pattern = (fs::temp_directory_path() / (name + "-XXXXXX")).string();
-    root = ::mkdtemp(pattern.data());
+    root = velinto::test::FreshDirectory(name);
     for (const char* dir : {"php", "examples", "docs"})
         fs::create_directory_symlink(fs::path(VELINTO_DIST_DIR) / dir, root / dir);
     work = root / "work";

@@ -17,7 +17,11 @@ require __DIR__ . '/kavo/text.php';
 require __DIR__ . '/kavo/images.php';
 require __DIR__ . '/kavo/turtle.php';
 require __DIR__ . '/kavo/maths.php';
+require __DIR__ . '/kavo/learner.php';
+require __DIR__ . '/kavo/output.php';
 require __DIR__ . '/kavo/save.php';
 
 Kavo::start(__DIR__ . '/');
 KavoGd::loadIfNamed('__temp__.php');
+KavoLearner::start();
+KavoOutput::start();

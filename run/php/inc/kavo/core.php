@@ -122,7 +122,7 @@ final class Kavo
         $frames = debug_backtrace(DEBUG_BACKTRACE_IGNORE_ARGS);
         [$file, $line] = self::learnerPlace($frames, $frames[0]['file'] ?? '', $frames[0]['line'] ?? 0);
         self::$logged++;
-        self::log('Fatal error', $function . '(): ' . $message, $file, $line);
+        self::log('Fatal error', $function . '(): ' . KavoLearner::explainFail($function, $message), $file, $line);
         exit(255);
     }
 
@@ -182,30 +182,37 @@ final class Kavo
         }
     }
 
+    /**
+     * The entry of the fatal error that ended the script, in words a learner
+     * can act on, at the line to fix (KavoLearner).
+     */
     private static function oneLineUncaught(string $text): string
     {
         $last = error_get_last();
-        if ($last === null || $last['type'] !== E_ERROR || !str_starts_with($last['message'], 'Uncaught ')) {
+        if ($last === null || !in_array($last['type'], [E_ERROR, E_PARSE, E_COMPILE_ERROR], true)) {
             return $text;
         }
-        $entry = 'PHP Fatal error:  ' . $last['message'] . ' in ' . $last['file'] . ' on line ' . $last['line'];
+        $level = $last['type'] === E_PARSE ? 'Parse error' : 'Fatal error';
+        $entry = 'PHP ' . $level . ':  ' . $last['message'] . ' in ' . $last['file'] . ' on line ' . $last['line'];
         $at = strpos($text, $entry);
         if ($at === false) {
             return $text;  // tidied already
         }
-        // "Uncaught <Class>: <message> in <file>:<line>\nStack trace:\n#0 <file>(<line>): ..."
-        $message = substr($last['message'], strlen('Uncaught '));
-        $where = ' in ' . $last['file'] . ':' . $last['line'] . "\nStack trace:\n";
-        $cut = strpos($message, $where);
-        $trace = $cut === false ? '' : substr($message, $cut + strlen($where));
-        $message = $cut === false ? preg_replace('/\n\s*thrown$/', '', $message) : substr($message, 0, $cut);
-        [$file, $line] = [$last['file'], $last['line']];
-        if (self::isRuntimeFile($file)) {
-            preg_match_all('/^#\d+ (.+)\((\d+)\): /m', $trace, $calls, PREG_SET_ORDER);
-            $frames = array_map(static fn (array $m): array => ['file' => $m[1], 'line' => (int) $m[2]], $calls);
-            [$file, $line] = self::learnerPlace($frames, $file, $line);
+        [$message, $file, $line] = [$last['message'], $last['file'], $last['line']];
+        if ($last['type'] === E_ERROR && str_starts_with($message, 'Uncaught ')) {
+            // "Uncaught <Class>: <message> in <file>:<line>\nStack trace:\n#0 <file>(<line>): ..."
+            $where = ' in ' . $file . ':' . $line . "\nStack trace:\n";
+            $cut = strpos($message, $where);
+            $trace = $cut === false ? '' : substr($message, $cut + strlen($where));
+            $message = $cut === false ? preg_replace('/\n\s*thrown$/', '', $message) : substr($message, 0, $cut);
+            if (self::isRuntimeFile($file)) {
+                preg_match_all('/^#\d+ (.+)\((\d+)\): /m', $trace, $calls, PREG_SET_ORDER);
+                $frames = array_map(static fn (array $m): array => ['file' => $m[1], 'line' => (int) $m[2]], $calls);
+                [$file, $line] = self::learnerPlace($frames, $file, $line);
+            }
         }
-        return substr($text, 0, $at) . 'PHP Fatal error:  Uncaught ' . self::oneLine((string) $message)
+        [$message, $line] = KavoLearner::explainFatal($last['type'], self::oneLine((string) $message), $file, $line);
+        return substr($text, 0, $at) . 'PHP ' . $level . ':  ' . self::oneLine($message)
             . ' in ' . $file . ' on line ' . $line . substr($text, $at + strlen($entry));
     }
 

@@ -1,0 +1,33 @@
+// The lines of the learner's script that a failed run's report names, marked
+// in the editor until they are edited or the next run, New or Open.
+#pragma once
+#include <QObject>
+#include <vector>
+
+class QsciScintilla;
+
+class TScriptMarks : public QObject {
+    Q_OBJECT
+
+public:
+    // The markers: a red bar in the line-number gutter and a light red
+    // background under the line's text (the current line's yellow stays on
+    // top while the caret is on it).
+    static constexpr int kGutterMarker = 10;
+    static constexpr int kLineMarker = 11;
+
+    // Defines the markers in `editor`, whose line-number gutter is margin 0,
+    // and takes a mark off every line that is edited.
+    explicit TScriptMarks(QsciScintilla* editor);
+
+    // Marks these lines (numbers from 1; lines the editor does not have are
+    // left out), then puts the caret at the start of the first of them and
+    // scrolls it into view.
+    void Mark(const std::vector<int>& lines);
+    // Takes every mark off.
+    void Clear();
+
+private:
+    void Unmark(int fromLine, int toLine);  // 0-based, both included
+    QsciScintilla* editor_;
+};

@@ -1,0 +1,128 @@
+<?php
+// Messages a learner can act on. The interpreter's own words for the usual
+// beginner's mistakes are jargon, or point at the wrong place: a missing ";"
+// is reported on the line after it, a function named like a drawing function
+// names a file of the runtime. These rewrite one entry of err.log (its
+// message and its line) before it is written or while the log is tidied.
+
+final class KavoLearner
+{
+    /** The run directory, where the interpreter started the script. */
+    private static string $runDir = '';
+
+    public static function start(): void
+    {
+        self::$runDir = (string) getcwd();
+    }
+
+    /**
+     * The entry of a fatal error that ended the script: a parse error, a
+     * function declared twice, an uncaught exception (already one line, at
+     * the learner's place, as "Uncaught <class>: <message>").
+     * @return array{0: string, 1: int} the message and the line to report
+     */
+    public static function explainFatal(int $type, string $message, string $file, int $line): array
+    {
+        if ($type === E_PARSE) {
+            require_once __DIR__ . '/syntax.php';  // read only for a script that needs it
+            return KavoSyntax::explain($message, $file, $line);
+        }
+        if (preg_match('/^Cannot redeclare (\w+)\(\) \(previously declared in (.+):(\d+)\)$/', $message, $m)) {
+            return [self::redeclared($m[1], $m[2], (int) $m[3], $file), $line];
+        }
+        if (preg_match('/^Uncaught ([\w\\\\]+): (.*)$/s', $message, $m)) {
+            return [self::uncaught($m[1], $m[2], $file), $line];
+        }
+        return [$message, $line];
+    }
+
+    /** A wrong argument to a drawing function, as the runtime words it. */
+    public static function explainFail(string $function, string $message): string
+    {
+        if (str_starts_with($function, 'image')
+            && preg_match('/^there is no file (".*") beside your script$/s', $message, $m) && self::unsaved()) {
+            return 'your script is not saved yet, so ' . $m[1] . ' cannot lie beside it:'
+                . ' save the script first, in the folder where the picture is';
+        }
+        return $message;
+    }
+
+    /** The learner's script: the first file the bootstrap included after the runtime. */
+    public static function script(): ?string
+    {
+        foreach (get_included_files() as $file) {
+            if (!str_starts_with($file, Kavo::$dir)) {
+                return $file;
+            }
+        }
+        return null;
+    }
+
+    /**
+     * The runtime's own functions, whose names a learner's function cannot take.
+     * @return list<string>
+     */
+    public static function runtimeFunctions(): array
+    {
+        $names = [];
+        foreach (get_defined_functions()['user'] as $name) {
+            $file = (new ReflectionFunction($name))->getFileName();
+            if (!str_starts_with($name, 'kavo_') && is_string($file) && str_starts_with($file, Kavo::$dir)) {
+                $names[] = $name;
+            }
+        }
+        return $names;
+    }
+
+    /** The runtime function whose name is closest to $name, when it is close enough to be a typo. */
+    public static function closestFunction(string $name): ?string
+    {
+        $name = strtolower($name);
+        $best = null;
+        $bestDistance = max(1, intdiv(strlen($name), 3)) + 1;
+        foreach (self::runtimeFunctions() as $candidate) {
+            $distance = levenshtein($name, $candidate);
+            if ($distance < $bestDistance) {
+                [$best, $bestDistance] = [$candidate, $distance];
+            }
+        }
+        return $best;
+    }
+
+    private static function redeclared(string $name, string $firstFile, int $firstLine, string $file): string
+    {
+        if (str_starts_with($firstFile, Kavo::$dir)) {
+            return $name . '() is already a drawing function: your own function needs another name';
+        }
+        // "previously declared in /dir/file.php:3" would end the message at its " in ".
+        $where = $firstFile === $file ? 'on line ' . $firstLine : 'in ' . basename($firstFile) . ', line ' . $firstLine;
+        return 'Cannot redeclare ' . $name . '(): a function of that name is already declared ' . $where;
+    }
+
+    private static function uncaught(string $class, string $message, string $file): string
+    {
+        // "passed in /dir/__temp__.php on line 3": the learner's own file needs no name.
+        $message = str_replace(' in ' . $file . ' on line ', ' on line ', $message);
+        $message = preg_replace('/(, called on line \d+) and defined$/', '$1', $message) ?? $message;
+        if (preg_match('/^Call to undefined function (\w+)\(\)$/', $message, $m)) {
+            $best = self::closestFunction($m[1]);
+            if ($best !== null) {
+                $message .= ' (did you mean ' . $best . '()?)';
+            }
+        } elseif (preg_match('/^Undefined constant "(\w+)"$/', $message, $m)) {
+            // A word without quotes or "$": meant as text (a colour name) or as a variable.
+            $word = strtolower($m[1]);
+            $meant = isset(KavoColour::NAMES[$word]) ? '"' . $m[1] . '"' : '$' . $m[1];
+            $message .= ' (did you mean ' . $meant . '?)';
+        }
+        // The interpreter's own errors are no exceptions the learner threw.
+        return (is_a($class, Error::class, true) ? 'Error: ' : 'Uncaught ' . $class . ': ') . $message;
+    }
+
+    /** The script runs from the temporary directory: it was never saved. */
+    private static function unsaved(): bool
+    {
+        $tmp = $GLOBALS['_MAIN']['tmpdir'] ?? null;
+        return is_string($tmp) && self::$runDir !== '' && realpath($tmp) === realpath(self::$runDir);
+    }
+}

@@ -1,0 +1,25 @@
+#pragma once
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "run/error_report.h"
+
+namespace velinto {
+
+// A value of the error report as the error box shows it: at most maxChars
+// characters (UTF-8 sequences count as one, a CR LF line break as one) on at
+// most maxLines lines. A longer value is cut at a character boundary and ends
+// in "…". A value of a megabyte would make a box taller than any screen and
+// take the toolkit many seconds to lay out.
+std::string CutReportValue(std::string_view value, size_t maxChars, size_t maxLines);
+
+// The report of the log's entries with every value cut as above, its note last.
+std::string BoxReport(const ErrorLogEntries& log, size_t maxChars, size_t maxLines);
+
+// The Line of each entry that lies in the learner's own script (no File line),
+// in report order, as numbers from 1; lines that are no such number are left out.
+std::vector<int> ScriptLines(const std::vector<ErrorEntry>& entries);
+
+}  // namespace velinto
