@@ -128,7 +128,7 @@ start_program() {
   prog_pid=$!
   pids+=("$prog_pid")
   prog_win=none
-  wait_for "no window of $p/velinto" box_shown "$prog_pid" "$title" || return 0
+  wait_for "no window of $p/velinto" window_shown "$prog_pid" "$title" || return 0
   prog_win=$(windows_titled "$prog_pid" "$title" | head -n 1)
   focus_window "$prog_win" || prog_win=none
 }

@@ -80,8 +80,8 @@ xdotool mousemove $((X + 300)) $((top - height / 2)) click 1  # line 1
 [ "$(wait_change current_line "$top $height")" != "$top $height" ] || fail "the click did not move the caret"
 sync_by_typing z
 app_menu alt+f x
-box=$(wait_box "$APP_PID" Confirm)
-eval "$(xdotool getwindowgeometry --shell "$box")"
+wait_box "$APP_PID" Confirm
+eval "$(xdotool getwindowgeometry --shell "$BOX")"
 dx=$((X + WIDTH / 2 - 640)) dy=$((Y + HEIGHT / 2 - 512))
 [ ${dx#-} -le 2 ] && [ ${dy#-} -le 2 ] || fail "the save question is off the screen's centre by $dx,$dy"
 answer_box "$APP_PID" Confirm n

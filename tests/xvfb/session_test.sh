@@ -13,7 +13,6 @@ install_copy "$dist" "$out/install"
 export HOME=$out/home XDG_STATE_HOME=$out/state
 mkdir -p "$HOME"
 
-window_titled() { [ -n "$(windows_titled "$APP_PID" "$1")" ]; }
 # Makes the window of that title the main window and gives it the focus.
 main_window() {
   APP_WIN=$(windows_titled "$APP_PID" "$1" | head -n 1)
@@ -29,14 +28,14 @@ printf '<?php\nsize(100, 100);\n' >"$out/work dir/pic.php"
 cd "$out/work dir"
 APP_LOG=$out/open.log app_start "$out/install/velinto" pic.php
 cd - >/dev/null
-wait_for "the file named at start was not opened" window_titled "Velinto v1.10 - $out/work dir/pic.php"
+wait_for "the file named at start was not opened" window_shown "$APP_PID" "Velinto v1.10 - $out/work dir/pic.php"
 main_window "Velinto v1.10 - $out/work dir/pic.php"
 app_close  # opened and unchanged: no question
 
 # A missing file: the error box, then the editor untitled.
 APP_LOG=$out/missing.log app_start "$out/install/velinto" "$out/missing.php"
-wait_for "no error box for a missing file" window_titled 'Velinto v1.10'
-window_titled 'Velinto v1.10 - untitled' || fail "the document is not untitled after the failed open"
+wait_for "no error box for a missing file" window_shown "$APP_PID" 'Velinto v1.10'
+window_shown "$APP_PID" 'Velinto v1.10 - untitled' || fail "the document is not untitled after the failed open"
 answer_box "$APP_PID" 'Velinto v1.10' Return
 main_window 'Velinto v1.10 - untitled'
 app_close
@@ -65,7 +64,7 @@ grep -q 'while (true) { usleep(1000); }' "$kept" || fail "the recovery copy does
 
 # The next start asks (Yes is the default) and brings the text back.
 APP_LOG=$out/restore.log app_start "$out/install/velinto"
-wait_for "no question about the recovery copy" window_titled 'Confirm'
+wait_for "no question about the recovery copy" window_shown "$APP_PID" 'Confirm'
 answer_box "$APP_PID" Confirm Return
 main_window 'Velinto v1.10 - untitled'
 restored() { [ ! -e "$kept" ] && [ "$(copies | wc -l)" -eq 1 ] && grep -q 'usleep(1000)' "$(copies)"; }

@@ -4,12 +4,13 @@
 #                                      $WAIT_SECONDS (30) at most; else fail <what>
 #   alive <pid> / gone <pid>           whether the process runs (a zombie does not)
 #   windows_titled <pid> <title>       the process's visible windows titled exactly so
+#   window_shown <pid> <title>         whether it shows one
 #   has_focus <window>                 whether the window has the keyboard focus
 #   focus_window <window>              gives it the focus, waits until the server has
 #                                      moved it: keys sent afterwards reach that window
 #   open_menu <pid> <key>              presses the key (alt+f, ...) and waits until the
 #                                      process shows a menu
-#   wait_box <pid> <title>             waits for the box of that title, prints its window
+#   wait_box <pid> <title>             waits for the box of that title; $BOX is its window
 #   answer_box <pid> <title> <key>     waits for the box of that title, answers it
 #                                      with the key, waits until it is gone
 # Without a window manager the focus goes nowhere when a modal box closes:
@@ -65,19 +66,16 @@ open_menu() {
   wait_for "no menu after $2" menu_shown "$1"
 }
 
-box_shown() { [ -n "$(windows_titled "$1" "$2")" ]; }
-box_gone() { ! box_shown "$1" "$2"; }
+window_shown() { [ -n "$(windows_titled "$1" "$2")" ]; }
+window_gone() { ! window_shown "$1" "$2"; }
 
 wait_box() {
-  wait_for "no box titled '$2'" box_shown "$1" "$2" || return 1
-  windows_titled "$1" "$2" | head -n 1
+  wait_for "no box titled '$2'" window_shown "$1" "$2" || return 1
+  BOX=$(windows_titled "$1" "$2" | head -n 1)
 }
 
 answer_box() {
-  local pid=$1 title=$2 key=$3 box
-  wait_for "no box titled '$title'" box_shown "$pid" "$title" || return 1
-  box=$(windows_titled "$pid" "$title" | head -n 1)
-  focus_window "$box" || return 1
-  xdotool key --clearmodifiers "$key"
-  wait_for "the box '$title' did not close after $key" box_gone "$pid" "$title"
+  wait_box "$1" "$2" && focus_window "$BOX" || return 1
+  xdotool key --clearmodifiers "$3"
+  wait_for "the box '$2' did not close after $3" window_gone "$1" "$2"
 }
