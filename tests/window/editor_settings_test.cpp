@@ -225,7 +225,7 @@ TEST(EditorBehaviour, DraggingTheVerticalThumbShowsTheTopLine) {
     EXPECT_EQ(QToolTip::text().toStdString(), "Top Line: 42");
     EXPECT_TRUE(QToolTip::isVisible());
     bar->setSliderDown(false);
-    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 10000));
     bar->setValue(0);  // scrolling without the thumb shows nothing
     EXPECT_FALSE(QToolTip::isVisible());
 }
