@@ -21,13 +21,20 @@ source "$(dirname "${BASH_SOURCE[0]}")/x11.sh"
 XVFB_PID=""
 APP_PID=""
 APP_WIN=""
+APP_OUTPUT=/dev/null
 # The program's state (its recovery copies) in a directory of this test's own:
 # no test sees another's copy or the user's.
 TEST_STATE=$(mktemp -d)
 export XDG_STATE_HOME=$TEST_STATE
 
+# The program's own output goes with the failure: it tells a crash from a
+# wrong answer.
 fail() {
   echo "FAIL: $*" >&2
+  if [ -s "$APP_OUTPUT" ]; then
+    echo "--- the program's output ($APP_OUTPUT), its end:" >&2
+    tail -n 30 "$APP_OUTPUT" >&2
+  fi
   exit 1
 }
 
@@ -74,7 +81,8 @@ install_copy() {
 
 app_start() {
   unset QT_QPA_PLATFORM
-  "$@" >"${APP_LOG:-/dev/null}" 2>&1 &
+  APP_OUTPUT=${APP_LOG:-/dev/null}
+  "$@" >"$APP_OUTPUT" 2>&1 &
   APP_PID=$!
   wait_for "no main window appeared" main_window_shown
   app_focus
