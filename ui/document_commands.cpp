@@ -73,12 +73,16 @@ std::string TFrmMain::FileOpen1BeforeExecute() {
 
 void TFrmMain::FileOpen1Accept(const std::string& fileName) {
     SetFileName(fileName);
+    LoadScript(fileName);
+    FRecovery->KeepNow();
+}
+
+void TFrmMain::LoadScript(const std::string& fileName) {
     const ScriptText script = ParseScript(ReadFileBytes(fileName));
     SetEditorBuffer(SynEditor, SerializeScript(script.lines, LineBreak::Lf));  // the editor's own breaks
     FLineBreak = script.style;
     PlaceCaret(SynEditor, kStartCaretIndex);
     FSavedText = EditorText(script.lines);
-    FRecovery->KeepNow();
 }
 
 void TFrmMain::OpenAtStart(const std::string& fileName) {

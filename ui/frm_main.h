@@ -131,6 +131,8 @@ private:
 
     // Shared steps.
     void ConfirmSave();
+    // Fills the editor with a script file's text as a saved, unchanged document.
+    void LoadScript(const std::string& fileName);
     void SetFileName(const std::string& name);
     int RunAndWait(const velinto::ScriptRun& run);
     void ResultStage(const velinto::ScriptRun& run);

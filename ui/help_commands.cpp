@@ -6,8 +6,6 @@
 #include <QMenu>
 
 #include "app/examples.h"
-#include "app/file_io.h"
-#include "editor/editor_buffer.h"
 #include "ui/action_guard.h"
 #include "ui/frm_main.h"
 #include "ui/recovery_keeper.h"
@@ -44,11 +42,7 @@ void TFrmMain::FillExamplesMenu() {
 void TFrmMain::FileExample1Execute(const std::string& path) {
     ConfirmSave();
     // Its text as a new document: the installed file is never written.
-    const ScriptText script = ParseScript(ReadFileBytes(path));
-    SetEditorBuffer(SynEditor, SerializeScript(script.lines, LineBreak::Lf));
-    FLineBreak = script.style;
-    PlaceCaret(SynEditor, kStartCaretIndex);
-    FSavedText = EditorText(script.lines);
+    LoadScript(path);
     SetFileName({});
     FRecovery->KeepNow();
 }

@@ -12,14 +12,14 @@ TEST(CommandLineFile, TheFirstNonOptionAsAFullPath) {
         const char* expected;
     } cases[] = {
         {{}, ""},
-        {{"pic.php"}, "/home/ana/work/pic.php"},
-        {{"./sub/../pic.php"}, "/home/ana/work/pic.php"},
+        {{"pic.php"}, "/pics/ana/pic.php"},
+        {{"./sub/../pic.php"}, "/pics/ana/pic.php"},
         {{"/abs/my pic.php", "second.php"}, "/abs/my pic.php"},
-        {{"--some-option", "pic.php"}, "/home/ana/work/pic.php"},
-        {{"--", "-dash.php"}, "/home/ana/work/-dash.php"},
+        {{"--some-option", "pic.php"}, "/pics/ana/pic.php"},
+        {{"--", "-dash.php"}, "/pics/ana/-dash.php"},
         {{"-x", ""}, ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(CommandLineFile(c.args, "/home/ana/work"), c.expected) << c.expected;
+    for (const Case& c : cases) EXPECT_EQ(CommandLineFile(c.args, "/pics/ana"), c.expected) << c.expected;
 }
 
 }  // namespace
