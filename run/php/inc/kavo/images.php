@@ -5,7 +5,13 @@
 
 final class KavoImages
 {
-    /** @var array<string, array{0: FFI\CData, 1: int, 2: int}> loaded pictures by file name, so a loop loads each once: surface, width, height */
+    /**
+     * Loaded pictures by file name, so a loop loads each once: the picture
+     * (surface, width, height), what identified the file's content when it
+     * was loaded, and, while that is not yet enough, the content's hash.
+     *
+     * @var array<string, array{picture: array{0: FFI\CData, 1: int, 2: int}, key: string, hash: ?string}>
+     */
     private static array $loaded = [];
 
     /** @return array{0: FFI\CData, 1: int, 2: int} */
@@ -14,12 +20,28 @@ final class KavoImages
         if (!is_string($file) || $file === '') {
             Kavo::fail($function, 'the file name must be words like "cat.png", got ' . Kavo::describe($file));
         }
-        if (isset(self::$loaded[$file])) {
-            return self::$loaded[$file];
-        }
-        if (!is_file($file)) {
+        // A script may write the file again between two draws: the device,
+        // inode, size and modification time tell whether it still holds what
+        // was loaded.
+        clearstatcache(true, $file);
+        $stat = @stat($file);
+        if ($stat === false || ($stat['mode'] & 0170000) !== 0100000) {
             Kavo::fail($function, 'there is no file ' . Kavo::describe($file) . ' beside your script');
         }
+        $key = $stat['dev'] . ':' . $stat['ino'] . ':' . $stat['size'] . ':' . $stat['mtime'];
+        // The modification time counts whole seconds: a file written again
+        // within the second it was last written keeps its time. Until that
+        // second has passed, the content itself is compared.
+        $settled = time() > $stat['mtime'] + 1;
+        $cached = self::$loaded[$file] ?? null;
+        if ($cached !== null && $cached['key'] === $key
+            && ($cached['hash'] === null || $cached['hash'] === @md5_file($file))) {
+            if ($settled) {
+                self::$loaded[$file]['hash'] = null;
+            }
+            return $cached['picture'];
+        }
+        $hash = $settled ? null : (string) @md5_file($file);
         $type = @getimagesize($file)[2] ?? null;
         $picture = match ($type) {
             IMAGETYPE_PNG => self::png($file),
@@ -29,7 +51,11 @@ final class KavoImages
         if ($picture === null) {
             Kavo::fail($function, Kavo::describe($file) . ' is damaged: it could not be read');
         }
-        return self::$loaded[$file] = $picture;
+        if ($cached !== null) {
+            KavoCairo::lib()->cairo_surface_destroy($cached['picture'][0]);
+        }
+        self::$loaded[$file] = ['picture' => $picture, 'key' => $key, 'hash' => $hash];
+        return $picture;
     }
 
     /** @return ?array{0: FFI\CData, 1: int, 2: int} */
