@@ -16,13 +16,7 @@ names=("$@")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/run" "$work/tmp"
-php=${src}php
-# A runtime whose php.ini names its extensions is started as the program
-# starts it, with the system's extra ini files turned off.
-if grep -q '^extension' "${src}php.ini"; then export PHP_INI_SCAN_DIR=; fi
-bootstrap() {
-    printf "%s" "\$tmp = getcwd();set_include_path('$work/run/');chdir('$work/run/');require('${src}inc/kavo_prefix.php');\$_MAIN['tmpdir'] = '$work/tmp/';include('__temp__.php');require('${src}inc/kavo_suffix.php');chdir(\$tmp);"
-}
+. "$here/../tools/run_script.sh"
 floor=
 if pkg-config --exists cairo 2>/dev/null; then
     cc -O2 -o "$work/floor" "$here/drawing/cairo_floor.c" $(pkg-config --cflags --libs cairo) -lm && floor=$work/floor
@@ -32,15 +26,15 @@ for name in "${names[@]}"; do
     cp "$here/drawing/$name.php" "$work/run/__temp__.php"
     rm -f "$work/run/err.log"
     inside=$(for _ in $(seq "$runs"); do
-        "$php" -c "$src" -r "\$t0 = hrtime(true);$(bootstrap)echo (hrtime(true) - \$t0) / 1e6, PHP_EOL;"
+        velinto_run "$work/run/" "$src" "$work/tmp/" '$t0 = hrtime(true);' 'fwrite(STDERR, (hrtime(true) - $t0) / 1e6 . PHP_EOL);' 2>&1 >/dev/null
     done | sort -g | awk '{ v[NR] = $1 } END { printf "%9.1f ms %9.1f ms", v[1], v[int((NR + 1) / 2)] }')
     if [ -e "$work/run/err.log" ]; then echo "$name logged errors:" >&2; cat "$work/run/err.log" >&2; exit 1; fi
-    whole=$(hyperfine -N --style none --runs "$runs" --export-json "$work/h.json" \
-        "$php -c $src -r \"$(bootstrap)\"" > /dev/null && php -n -r '$j = json_decode(file_get_contents($argv[1]), true); printf("%8.1f ms", $j["results"][0]["mean"] * 1000);' "$work/h.json")
+    whole=$(velinto_hyperfine --style none --runs "$runs" --export-json "$work/h.json" \
+        "$(velinto_command "$work/run/" "$src" "$work/tmp/")" > /dev/null && php -n -r '$j = json_decode(file_get_contents($argv[1]), true); printf("%8.1f ms", $j["results"][0]["mean"] * 1000);' "$work/h.json")
     c=-
     [ -z "$floor" ] || c=$("$floor" "$name" | awk '{ printf "%7.1f ms", $1 }')
     printf '%-14s %s %14s %12s\n' "$name" "$inside" "$whole" "$c"
 done
 # The bare interpreter in the same environment, for comparison.
-hyperfine -N --style none --runs "$runs" --export-json "$work/h.json" "$php -n -r ''" > /dev/null
+velinto_hyperfine --style none --runs "$runs" --export-json "$work/h.json" "${src}php -n -r ''" > /dev/null
 php -n -r '$j = json_decode(file_get_contents($argv[1]), true); printf("%-14s %41.1f ms\n", "php -n -r \x27\x27", $j["results"][0]["mean"] * 1000);' "$work/h.json"

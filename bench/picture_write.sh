@@ -2,13 +2,19 @@
 # How long the runtime takes to write the picture (Kavo::writePng), for a
 # 400 by 400 and a 4000 by 4000 canvas with 200 circles on it: uncompressed,
 # as temp.png is written, and compressed. Best of 10 writes to the temporary
-# directory given, each to a new file, deleted after it was written.
+# directory given, each to a new file, deleted after it was written. The
+# timing script runs as Run runs a script, and prints what it measured.
 # usage: bench/picture_write.sh <build>/dist/php [directory]
 set -eu
 src=$(cd "${1:?usage: picture_write.sh <build>/dist/php [directory]}" && pwd)/
 out=$(mktemp -d "${2:-${TMPDIR:-/tmp}}/picture-write-XXXXXX")
 trap 'rm -rf "$out"' EXIT
-PHP_INI_SCAN_DIR= "${src}php" -c "$src" -r "require '${src}inc/kavo_prefix.php';"'
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../tools/run_script.sh"
+mkdir "$out/run" "$out/tmp"
+cat > "$out/run/__temp__.php" <<'PHP'
+<?php
+$dir = dirname(getcwd());  // the directory given: the run directory lies in it
 foreach ([400, 4000] as $side) {
     Kavo::$drawn = false;
     size($side, $side);
@@ -20,7 +26,7 @@ foreach ([400, 4000] as $side) {
     foreach ([false, true] as $compress) {
         $best = INF;
         for ($k = 0; $k < 10; $k++) {
-            $path = $argv[1] . "/$side-$compress-$k.png";
+            $path = $dir . "/$side-$compress-$k.png";
             $t = hrtime(true);
             Kavo::writePng($path, $compress);
             $best = min($best, (hrtime(true) - $t) / 1e6);
@@ -31,4 +37,8 @@ foreach ([400, 4000] as $side) {
         printf("%4d x %-4d %-12s best %7.1f ms  %10d bytes\n", $side, $side,
             $compress ? "compressed" : "stored", $best, $bytes);
     }
-}' -- "$out"
+}
+PHP
+velinto_run "$out/run/" "$src" "$out/tmp/" >/dev/null 2>&1 || true
+if [ -e "$out/run/err.log" ]; then echo "the run logged errors:" >&2; cat "$out/run/err.log" >&2; exit 1; fi
+cat "$out/tmp/output.txt"

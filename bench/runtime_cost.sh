@@ -5,6 +5,8 @@
 # nothing and on one that draws 10,000 shapes.
 # usage: bench/runtime_cost.sh <build>/dist/php [hyperfine options...]
 set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../tools/run_script.sh"
 src=$(cd "${1:?usage: runtime_cost.sh <build>/dist/php}" && pwd)/
 shift
 work=$(mktemp -d)
@@ -22,17 +24,11 @@ for ($i = 0; $i < 10000; $i++) {
     circle(random(0, 400), random(0, 400), random(2, 12));
 }
 PHP
-bootstrap() {  # <run dir> <php dir>
-    printf "%s" "\$tmp = getcwd();set_include_path('$1');chdir('$1');require('$2inc/kavo_prefix.php');\$_MAIN['tmpdir'] = '$work/tmp/';include('__temp__.php');require('$2inc/kavo_suffix.php');chdir(\$tmp);"
-}
-php=${src}php
-# A runtime whose php.ini names its extensions is started as the program
-# starts it, with the system's extra ini files turned off.
-if grep -q '^extension' "${src}php.ini"; then export PHP_INI_SCAN_DIR=; fi
-hyperfine -N --warmup 5 "$@" \
-    -n "bare interpreter, empty script" "$php -c $work/bare/ -r \"$(bootstrap "$work/empty/" "$work/bare/")\"" \
-    -n "runtime, script draws nothing" "$php -c $src -r \"$(bootstrap "$work/empty/" "$src")\"" \
-    -n "runtime, 10,000 circles" "$php -c $src -r \"$(bootstrap "$work/shapes/" "$src")\""
+ln -s "$(readlink -f "${src}php")" "$work/bare/php"
+velinto_hyperfine --warmup 5 "$@" \
+    -n "bare interpreter, empty script" "$(velinto_command "$work/empty/" "$work/bare/" "$work/tmp/")" \
+    -n "runtime, script draws nothing" "$(velinto_command "$work/empty/" "$src" "$work/tmp/")" \
+    -n "runtime, 10,000 circles" "$(velinto_command "$work/shapes/" "$src" "$work/tmp/")"
 if [ -e "$work/shapes/err.log" ] || [ -e "$work/empty/err.log" ]; then
     echo "a run logged errors:" >&2; cat "$work"/*/err.log >&2; exit 1
 fi
@@ -42,7 +38,7 @@ fi
 # and the median of 40 runs each, in milliseconds.
 inside() {  # <label> <run dir> <php dir>
     for _ in $(seq 40); do
-        "$php" -c "$3" -r "\$t0 = hrtime(true);$(bootstrap "$2" "$3")echo (hrtime(true) - \$t0) / 1e6, PHP_EOL;"
+        velinto_run "$2" "$3" "$work/tmp/" '$t0 = hrtime(true);' 'fwrite(STDERR, (hrtime(true) - $t0) / 1e6 . PHP_EOL);' 2>&1 >/dev/null
     done | sort -g | awk -v label="$1" '{ v[NR] = $1 } END { printf "%-32s min %6.2f ms   median %6.2f ms\n", label, v[1], v[int((NR + 1) / 2)] }'
 }
 inside "bare interpreter, empty script" "$work/empty/" "$work/bare/"

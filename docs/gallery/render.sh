@@ -1,18 +1,18 @@
 #!/bin/bash
 # Renders every examples/<name>.php through the real interpreter and drawing
-# runtime, the way Velinto runs a script (the system's extra ini files turned
-# off), into docs/gallery/<name>.png
+# runtime, the way Velinto runs a script, into docs/gallery/<name>.png
 # (re-encoded with the strongest PNG compression to keep the files small).
 # usage: docs/gallery/render.sh <build>/dist/php
 set -eu
 php=$(cd "${1:?usage: render.sh <build>/dist/php}" && pwd)/
 root=$(cd "$(dirname "$0")/../.." && pwd)
+. "$root/tools/run_script.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 for script in "$root"/examples/*.php; do
     name=$(basename "$script" .php)
     cp "$script" "$work/__temp__.php"
-    (cd "$work" && PHP_INI_SCAN_DIR= "${php}php" -c "$php" -r "\$tmp = getcwd();set_include_path('$work/');chdir('$work/');require('${php}inc/kavo_prefix.php');\$_MAIN['tmpdir'] = '$work/';include('__temp__.php');require('${php}inc/kavo_suffix.php');chdir(\$tmp);" </dev/null >/dev/null 2>&1) || true
+    velinto_run "$work/" "$php" "$work/" >/dev/null 2>&1 || true
     if [ -e "$work/err.log" ]; then
         echo "$name failed:" >&2; cat "$work/err.log" >&2; exit 1
     fi

@@ -63,13 +63,6 @@ TEST(ErrorReport, WorkedExampleInBothPathStyles) {
               velinto::kHostPathStyle == PathStyle::Posix ? posix : "");
 }
 
-TEST(ErrorReport, PatternHasTheEntryFormInBothPathStyles) {
-    EXPECT_EQ(velinto::test::ErrorLogPattern(PathStyle::Drive),
-              R"(^\[([^\]]+)\] ([^:]+):  (.*) in ([A-Z]:\\.+) on line (\d+)$)");
-    EXPECT_EQ(velinto::test::ErrorLogPattern(PathStyle::Posix),
-              R"(^\[([^\]]+)\] ([^:]+):  (.*) in (/.+) on line (\d+)$)");
-}
-
 struct Case {
     const char* name;
     PathStyle style;

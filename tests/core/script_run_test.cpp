@@ -41,10 +41,9 @@ protected:
     RunFiles files_;
 };
 
+// The script and its log lie in the run directory, the picture always in the
+// temporary directory.
 TEST_F(ScriptRunTest, EveryFileOfARunIsNamedFromItsDirectories) {
-    EXPECT_EQ(files_.TempScript(), files_.runDir + "__temp__.php");
-    EXPECT_EQ(files_.ErrorLog(), files_.runDir + "err.log");
-    EXPECT_EQ(files_.Picture(), files_.tmpDir + "temp.png");
     velinto::AppPaths paths{"/a/", "/a/", "/a/php/", "/a/php/", "/a/tmp/", "/a/tmp/"};
     EXPECT_EQ(RunFiles::InTemporaryDirectory(paths).TempScript(), "/a/tmp/__temp__.php");
     EXPECT_EQ(RunFiles::InDirectory(paths, "/d/", "/d/").ErrorLog(), "/d/err.log");

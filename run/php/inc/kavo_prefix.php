@@ -6,6 +6,7 @@
 // no global variables; its helpers are named Kavo... (classes) and kavo_...
 // (functions), the rest is the learner's drawing API.
 
+require __DIR__ . '/kavo/run_files.php';
 require __DIR__ . '/kavo/core.php';
 require __DIR__ . '/kavo/colours.php';
 require __DIR__ . '/kavo/cairo.php';
@@ -22,6 +23,6 @@ require __DIR__ . '/kavo/output.php';
 require __DIR__ . '/kavo/save.php';
 
 Kavo::start(__DIR__ . '/');
-KavoGd::loadIfNamed('__temp__.php');
+KavoGd::loadIfNamed(KavoRunFiles::TEMP_SCRIPT);
 KavoLearner::start();
 KavoOutput::start();

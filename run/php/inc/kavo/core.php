@@ -108,7 +108,7 @@ final class Kavo
         if (!is_string($dir) || $dir === '') {
             return;
         }
-        self::writePng($dir . 'temp.png', false);
+        self::writePng($dir . KavoRunFiles::PICTURE, false);
     }
 
     // ------------------------------------------------------------ errors

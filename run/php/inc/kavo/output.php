@@ -10,7 +10,6 @@
 
 final class KavoOutput
 {
-    public const FILE = 'output.txt';
     /** More than Velinto shows; what lies beyond is not kept, so an endless echo costs no memory. */
     private const KEEP = 2 * 1024 * 1024;
     /** The buffer passes what it holds on whenever it holds this much. */
@@ -43,7 +42,7 @@ final class KavoOutput
             return;
         }
         // A new file: never one that something else put there under this name.
-        $path = $dir . self::FILE;
+        $path = $dir . KavoRunFiles::OUTPUT;
         @unlink($path);
         $file = @fopen($path, 'xb');
         if ($file !== false) {
