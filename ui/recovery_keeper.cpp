@@ -5,7 +5,7 @@ using namespace velinto;
 TRecoveryKeeper::TRecoveryKeeper(std::function<std::optional<RecoveryCopy>()> current, QObject* parent)
     : QObject(parent), FStore(StateDirectoryPath()), FCurrent(std::move(current)) {
     FTimer.setSingleShot(true);
-    FTimer.setInterval(kDelayMs);
+    FTimer.setInterval(kDefaultDelay);
     connect(&FTimer, &QTimer::timeout, this, &TRecoveryKeeper::KeepNow);
 }
 

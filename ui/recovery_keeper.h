@@ -1,6 +1,7 @@
 #pragma once
 #include <QObject>
 #include <QTimer>
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -13,17 +14,21 @@
 class TRecoveryKeeper : public QObject {
     Q_OBJECT
 public:
-    static constexpr int kDelayMs = 3000;
+    static constexpr std::chrono::milliseconds kDefaultDelay{3000};
 
     // `current` gives the copy to keep, or nothing while the document is clean.
     TRecoveryKeeper(std::function<std::optional<velinto::RecoveryCopy>()> current, QObject* parent);
 
-    // The text changed: the copy follows within kDelayMs.
+    // How soon a change reaches the copy (kDefaultDelay); a copy already due
+    // is due after the new delay.
+    void SetDelay(std::chrono::milliseconds delay) { FTimer.setInterval(delay); }
+
+    // The text changed: the copy follows within the delay.
     void TextChanged();
     // Writes the copy to the disk, or removes it for a clean document, at once.
     void KeepNow();
     // The same without waiting for the disk (a program that dies still leaves
-    // it; a power cut may not): the copy reaches the disk within kDelayMs.
+    // it; a power cut may not): the copy reaches the disk within the delay.
     void KeepQuickly();
     // Removes the copy: the program ends normally, its changes dealt with.
     void Discard();

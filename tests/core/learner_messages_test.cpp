@@ -174,8 +174,7 @@ TEST_F(LearnerMessagesTest, OutputAfterExitDieAndAtTheVeryEndIsKept) {
         SCOPED_TRACE(c.script);
         const RunResult run = Run(c.script);
         EXPECT_FALSE(run.log) << *run.log;
-        ASSERT_TRUE(run.output);
-        EXPECT_EQ(*run.output, c.output);
+        EXPECT_EQ(run.output, c.output);
     }
 }
 

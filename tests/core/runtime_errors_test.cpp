@@ -47,16 +47,16 @@ TEST_F(RuntimeTest, ErrorsAreOneLogLineAtTheLearnersLine) {
         {"file_put_contents('notes.ttf', 'not a font');\ntext_font('notes.ttf');\ntext('Hi', 10, 10);", "Warning", 4,
          R"(text(): could not read the font "notes.ttf")", false},
         {"circle(1, 1, 1)\ncircle(2, 2, 2);", "Parse error", 2,
-         R"(A ";" is probably missing at the end of this line (PHP: syntax error, unexpected identifier "circle"))", true},
+         R"(A ";" is probably missing at the end of this line (PHP: syntax error, unexpected identifier "circle"))",
+         true},
     };
     const std::regex entry(R"(^\[[^\]]+\] PHP ([^:]+):  (.*) in (/.*) on line (\d+)\n$)");
     for (const ErrorCase& c : cases) {
         SCOPED_TRACE(c.script);
         const RunResult run =
             Run(std::string("<?php\n") + c.script + "\nfile_put_contents(get_include_path() . 'reached', '');\n");
-        ASSERT_TRUE(run.log);
         std::smatch m;
-        ASSERT_TRUE(std::regex_match(*run.log, m, entry)) << "not one entry: " << *run.log;
+        if (!OneEntry(run, entry, m)) continue;
         EXPECT_EQ(m[1], c.level);
         EXPECT_EQ(m[2], c.text);
         EXPECT_EQ(m[3], RunDirFwd() + "__temp__.php");
@@ -159,15 +159,16 @@ TEST_F(RuntimeTest, BadValuesGiveOneErrorAtTheLearnersLineOrAClippedDrawing) {
                                               "stroke('black');\n") +
                                   c.script + "\n");
         if (c.error != nullptr) {
-            ASSERT_TRUE(run.log);
             std::smatch m;
-            ASSERT_TRUE(std::regex_match(*run.log, m, entry)) << "not one entry: " << *run.log;
-            EXPECT_EQ(m[1], c.error);
-            EXPECT_EQ(std::stoi(m[3]), 3);
+            if (OneEntry(run, entry, m)) {
+                EXPECT_EQ(m[1], c.error);
+                EXPECT_EQ(std::stoi(m[3]), 3);
+            }
         } else {
             EXPECT_FALSE(run.log) << *run.log;
         }
-        ASSERT_TRUE(run.picture);
+        EXPECT_TRUE(run.picture);
+        if (!run.picture) continue;
         EXPECT_FALSE(Near(run.At(5, 395), kWhite, 3)) << "the picture drawn before is lost";
         for (const Probe& p : c.probes) {
             const Rgb got = run.At(p.x, p.y);
@@ -193,7 +194,8 @@ TEST_F(RuntimeTest, ExitMidwayKeepsWhatWasDrawnSoFar) {
         const RunResult run = Run(std::string("<?php\nno_stroke(); fill('red'); circle(50, 50, 20);\n") + stop +
                                   "\ncircle(150, 50, 20);\n");
         EXPECT_FALSE(run.log) << *run.log;
-        ASSERT_TRUE(run.picture);
+        EXPECT_TRUE(run.picture);
+        if (!run.picture) continue;
         EXPECT_TRUE(Near(run.At(50, 50), kRed, 0));
         EXPECT_TRUE(Near(run.At(150, 50), kWhite, 0));
     }

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -96,6 +97,15 @@ protected:
 
     fs::path base_, runDir_, tmpDir_;
 };
+
+// Whether the run's log is one entry that `entry` matches, into `m`; a
+// failure otherwise, reported without ending the test, so that a table goes
+// on to its next row.
+inline bool OneEntry(const RunResult& run, const std::regex& entry, std::smatch& m) {
+    if (run.log && std::regex_match(*run.log, m, entry)) return true;
+    ADD_FAILURE() << (run.log ? "not one entry: " + *run.log : std::string("no error logged"));
+    return false;
+}
 
 // A pixel of the picture and the colour it should have.
 struct Probe {

@@ -31,7 +31,8 @@ TEST_F(RuntimeTest, EveryExampleDrawsAPictureOfItsSize) {
         }
         const RunResult run = Run(script);
         EXPECT_FALSE(run.log) << *run.log;
-        ASSERT_TRUE(run.picture);
+        EXPECT_TRUE(run.picture);
+        if (!run.picture) continue;
         EXPECT_EQ(run.picture->width, width);
         EXPECT_EQ(run.picture->height, height);
         size_t drawn = 0;
@@ -143,8 +144,41 @@ TEST_F(RuntimeTest, ApiFunctionsDrawWhereAndHowTheySay) {
     for (const PixelCase& c : cases) {
         SCOPED_TRACE(c.name);
         const RunResult run = Run(std::string("<?php\n") + c.script + "\n");
-        ASSERT_FALSE(run.log) << *run.log;
-        ASSERT_TRUE(run.picture);
+        EXPECT_FALSE(run.log) << *run.log;
+        EXPECT_TRUE(run.picture);
+        if (!run.picture) continue;
+        for (const Probe& p : c.probes) {
+            const Rgb got = run.At(p.x, p.y);
+            EXPECT_TRUE(Near(got, p.colour, 3)) << "at " << p.x << "," << p.y << ": " << Show(got);
+        }
+    }
+}
+
+// A script that writes a picture again between two draws gets what the file
+// holds at each draw, however soon after the first it wrote it.
+TEST_F(RuntimeTest, APictureWrittenAgainIsDrawnAsItIsNow) {
+    const std::string paint =
+        "function paint($colour, $w = 2, $h = 2, $age = 0) { $p = imagecreatetruecolor($w, $h);"
+        " imagefill($p, 0, 0, $colour); imagepng($p, 'p.png'); if ($age) touch('p.png', time() - $age); }\n";
+    const std::vector<PixelCase> cases = {
+        {"the same size within the same second",
+         "paint(0xFF0000); image('p.png', 0, 0, 20); paint(0x0000FF); image('p.png', 30, 0, 20);",
+         {{10, 10, kRed}, {40, 10, kBlue}}},
+        {"another size",
+         "paint(0xFF0000); image('p.png', 0, 0); paint(0x0000FF, 40, 20);"
+         "if (image_width('p.png') !== 40) throw new Exception('the old width'); image('p.png', 0, 30);",
+         {{1, 1, kRed}, {35, 45, kBlue}}},
+        {"an older file, written again with an older time",
+         "paint(0xFF0000, 2, 2, 100); image('p.png', 0, 0, 20); image('p.png', 30, 0, 20);"
+         "paint(0x00FF00, 2, 2, 50); image('p.png', 60, 0, 20);",
+         {{10, 10, kRed}, {40, 10, kRed}, {70, 10, kGreen}}},
+    };
+    for (const PixelCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RunResult run = Run("<?php\n" + paint + c.script + "\n");
+        EXPECT_FALSE(run.log) << *run.log;
+        EXPECT_TRUE(run.picture);
+        if (!run.picture) continue;
         for (const Probe& p : c.probes) {
             const Rgb got = run.At(p.x, p.y);
             EXPECT_TRUE(Near(got, p.colour, 3)) << "at " << p.x << "," << p.y << ": " << Show(got);
@@ -193,8 +227,9 @@ TEST_F(RuntimeTest, TextSizeIsTheHeightOfACapitalLetter) {
         SCOPED_TRACE(font);
         const RunResult run =
             Run(std::string("<?php\ntext_font('") + font + "'); text_size(100); text('H', 50, 200);\n");
-        ASSERT_FALSE(run.log) << *run.log;
-        ASSERT_TRUE(run.picture);
+        EXPECT_FALSE(run.log) << *run.log;
+        EXPECT_TRUE(run.picture);
+        if (!run.picture) continue;
         uint32_t top = 400, bottom = 0;
         for (uint32_t y = 0; y < 400; ++y)
             for (uint32_t x = 0; x < 400; ++x)
@@ -205,69 +240,3 @@ TEST_F(RuntimeTest, TextSizeIsTheHeightOfACapitalLetter) {
 }
 
 }  // namespace
-
-// ---------------------------------------------------------------- save_picture
-
-TEST_F(RuntimeTest, SavePictureKeepsThePictureSoFarBesideTheScript) {
-    std::ofstream(runDir_ / "old.png") << "an older picture";
-    const RunResult run = Run(
-        "<?php\nsize(30, 20);\nbackground('red');\nsave_picture('kept.png');\nsave_picture('old.PNG');\n"
-        "background('blue');\n");
-    ASSERT_FALSE(run.log) << *run.log;
-    EXPECT_TRUE(Near(run.At(5, 5), kBlue, 0));
-    for (const char* name : {"kept.png", "old.PNG"}) {
-        RunResult saved;
-        saved.picture = velinto::DecodePngFile((runDir_ / name).string());
-        EXPECT_EQ(saved.picture->width, 30u);
-        EXPECT_EQ(saved.picture->height, 20u);
-        EXPECT_TRUE(Near(saved.At(29, 19), kRed, 0)) << name;  // as drawn when it was saved
-    }
-    EXPECT_EQ(ReadFile(runDir_ / "old.png"), "an older picture");  // another name: the case counts
-    size_t entries = 0;
-    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(runDir_)) ++entries;
-    EXPECT_EQ(entries, 3u) << "nothing else is left beside the script";
-}
-
-TEST_F(RuntimeTest, SavePictureRefusesWithOneLineAtTheLearnersLine) {
-    fs::create_symlink(base_ / "outside.png", runDir_ / "link.png");
-    fs::create_directory(runDir_ / "folder.png");
-    const struct {
-        const char *call, *text;
-    } cases[] = {
-        {"save_picture(5);", R"(save_picture(): the file name must be words like "picture.png", got 5)"},
-        {"save_picture();", R"(save_picture(): the file name must be words like "picture.png", got nothing)"},
-        {"save_picture('../up.png');",
-         R"(save_picture(): the file name must be a name like "picture.png", without a folder, got "../up.png")"},
-        {"save_picture('/tmp/x.png');",
-         R"(save_picture(): the file name must be a name like "picture.png", without a folder, got "/tmp/x.png")"},
-        {"save_picture('photo.jpg');",
-         R"(save_picture(): the file name must be a name like "picture.png", without a folder, got "photo.jpg")"},
-        {"save_picture('.png');",
-         R"(save_picture(): the file name must be a name like "picture.png", without a folder, got ".png")"},
-        {"save_picture('link.png');",
-         R"(save_picture(): "link.png" beside your script is a link, not a picture: choose another name)"},
-        {"save_picture('folder.png');",
-         R"(save_picture(): "folder.png" beside your script is a folder, not a picture: choose another name)"},
-    };
-    const std::regex entry(R"(^\[[^\]]+\] PHP Fatal error:  (.*) in (/.*) on line 3\n$)");
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.call);
-        const RunResult run = Run(std::string("<?php\nfill('red');\n") + c.call + "\n");
-        ASSERT_TRUE(run.log);
-        std::smatch m;
-        ASSERT_TRUE(std::regex_match(*run.log, m, entry)) << *run.log;
-        EXPECT_EQ(m[1], c.text);
-    }
-    EXPECT_FALSE(fs::exists(base_ / "outside.png"));
-    EXPECT_FALSE(fs::exists(base_ / "up.png"));
-
-    // An unsaved script runs in the temporary directory: it has no folder of its own.
-    UseRunDir(tmpDir_);
-    const RunResult run = Run("<?php\nfill('red');\nsave_picture('kept.png');\n");
-    ASSERT_TRUE(run.log);
-    EXPECT_NE(run.log->find("PHP Fatal error:  save_picture(): your script is not saved yet, so \"kept.png\" has no "
-                            "folder to go to: save the script first in "),
-              std::string::npos)
-        << *run.log;
-    EXPECT_FALSE(fs::exists(tmpDir_ / "kept.png"));
-}

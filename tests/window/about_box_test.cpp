@@ -29,39 +29,6 @@ using velinto::test::Action;
 
 namespace {
 
-// Waits for the About box to become the active modal widget, then hands it
-// to `act`. Should `act` leave it open, a watchdog closes it after a few
-// seconds and records that, so a failing test ends instead of hanging in
-// exec().
-class ModalResponder : public QObject {
-public:
-    explicit ModalResponder(std::function<void(TAboutBox&)> act) : act_(std::move(act)) {
-        poll_.setInterval(5);
-        connect(&poll_, &QTimer::timeout, this, [this] {
-            auto* box = qobject_cast<TAboutBox*>(QApplication::activeModalWidget());
-            if (!box) return;
-            poll_.stop();
-            acted_ = true;
-            act_(*box);
-        });
-        poll_.start();
-        QTimer::singleShot(5000, this, [this] {
-            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-                forcedClose_ = true;
-                dialog->done(QDialog::Rejected);
-            }
-        });
-    }
-    bool acted() const { return acted_; }
-    bool forcedClose() const { return forcedClose_; }
-
-private:
-    std::function<void(TAboutBox&)> act_;
-    QTimer poll_;
-    bool acted_ = false;
-    bool forcedClose_ = false;
-};
-
 template <typename T>
 T* Child(QWidget& box, const char* name) {
     T* child = box.findChild<T*>(QString::fromLatin1(name));
@@ -75,12 +42,16 @@ QWidget* KeyTarget(TAboutBox& box) {
 }
 
 // Puts the box up through `show` (ShowAboutBox unless told otherwise) with
-// `act` as the user.
+// `act` as the user. The responder fails the test when the box never comes,
+// and closes it, failing the test, should `act` leave it open.
 void ShowAndRespond(const std::function<void(TAboutBox&)>& act, const std::function<void()>& show = ShowAboutBox) {
-    ModalResponder responder(act);
+    velinto::test::DialogResponder responder(std::chrono::seconds(5));
+    responder.then([&](QWidget* dialog) {
+        auto* box = qobject_cast<TAboutBox*>(dialog);
+        ASSERT_NE(box, nullptr) << "not the About box: " << dialog->metaObject()->className();
+        act(*box);
+    });
     show();
-    EXPECT_TRUE(responder.acted()) << "the About box never became modal";
-    EXPECT_FALSE(responder.forcedClose()) << "the About box stayed open";
 }
 
 void PressOK(TAboutBox& box) {
@@ -124,8 +95,8 @@ TEST(AboutBox, EveryNoticeIsWholeAndReadableInsideThePanel) {
     QList<QRect> placed;
     for (const LabelCase& c : labels) {
         SCOPED_TRACE(c.name);
-        auto* label = Child<QLabel>(box, c.name);
-        ASSERT_NE(label, nullptr);
+        auto* label = Child<QLabel>(box, c.name);  // a missing one is reported
+        if (!label) continue;
         EXPECT_EQ(label->parentWidget(), panel);
         if (c.text)
             EXPECT_EQ(label->text(), c.text);
@@ -208,7 +179,7 @@ TEST(Pictures, EveryPictureOfTheResourcesRenders) {
             QImageReader reader(path);
             reader.setScaledSize(c.size * scale);
             const QImage image = reader.read();
-            ASSERT_FALSE(image.isNull()) << reader.errorString().toStdString();
+            EXPECT_FALSE(image.isNull()) << reader.errorString().toStdString();
             EXPECT_EQ(image.size(), c.size * scale);
             int opaque = 0;
             for (int y = 0; y < image.height(); ++y)

@@ -177,7 +177,8 @@ TEST_F(DocumentsTest, AFileThatCannotBeOpenedKeepsTheTextButTakesTheName) {
         DialogResponder responder;
         responder.press(QMessageBox::No).chooseFile(c.path).press(QMessageBox::Ok);
         Action(*window, "FileOpen1")->trigger();
-        ASSERT_EQ(responder.seen.size(), 3u);
+        EXPECT_EQ(responder.seen.size(), 3u);
+        if (responder.seen.size() < 3) continue;
         EXPECT_EQ(responder.seen[2].title, "Velinto v1.10");
         EXPECT_EQ(responder.seen[2].icon, QMessageBox::Critical);
         EXPECT_EQ(responder.seen[2].text.toStdString(), "Cannot open file \"" + c.path + "\". " + c.reason + ".");

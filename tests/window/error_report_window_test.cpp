@@ -95,7 +95,8 @@ TEST_F(ErrorReportWindowTest, RuntimeMistakesAreReportedAtTheLearnersLine) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
         const QStringList lines = runAndReadBox(c.script).split("\r\n");
-        ASSERT_EQ(lines.size(), 5) << lines.join("|").toStdString();  // one entry, no File line, no trace
+        EXPECT_EQ(lines.size(), 5) << lines.join("|").toStdString();  // one entry, no File line, no trace
+        if (lines.size() != 5) continue;
         EXPECT_EQ(lines[1], QString("Level\t: ") + c.level);
         EXPECT_EQ(lines[2], QString("Line\t: ") + c.line);
         EXPECT_TRUE(lines[3].startsWith(QString("Text\t: ") + c.textStart)) << lines[3].toStdString();

@@ -14,6 +14,7 @@
 #include <fstream>
 
 #include "editor/editor_setup.h"
+#include "editor/zoom.h"
 #include "window_fixture.h"
 
 namespace fs = std::filesystem;
@@ -48,10 +49,12 @@ TEST_F(WindowTest, EachShortcutStartsItsCommand) {
         DialogResponder responder;
         responder.then([](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
         key(c.keys.key(), c.keys.keyboardModifiers());
-        ASSERT_EQ(responder.seen.size(), 1u);
-        EXPECT_EQ(responder.seen[0].kind.toStdString(), c.kind.toStdString());
-        EXPECT_EQ((c.kind == "file" ? responder.seen[0].title : responder.seen[0].text).toStdString(),
-                  c.shows.toStdString());
+        EXPECT_EQ(responder.seen.size(), 1u);
+        if (!responder.seen.empty()) {
+            EXPECT_EQ(responder.seen[0].kind.toStdString(), c.kind.toStdString());
+            EXPECT_EQ((c.kind == "file" ? responder.seen[0].title : responder.seen[0].text).toStdString(),
+                      c.shows.toStdString());
+        }
         QApplication::setActiveWindow(window.get());
         Editor(*window)->setFocus();
     }
@@ -71,7 +74,7 @@ TEST_F(WindowTest, EveryCommandWithAPictureShowsOneOfItsOwn) {
     for (const char* name : {"FileNew1", "FileOpen1", "FileSave1", "FileSaveAs1", "RunRun1", "RunStop1", "FileExit1"}) {
         SCOPED_TRACE(name);
         const QImage picture = Action(*window, name)->icon().pixmap(16, 16).toImage();
-        ASSERT_FALSE(picture.isNull());
+        EXPECT_FALSE(picture.isNull());
         EXPECT_FALSE(seen.contains(picture)) << "the same picture as another command";
         seen << picture;
     }
@@ -233,20 +236,33 @@ TEST_F(WindowTest, ReleasingTheZoomKeysInTheEditorZoomsIt) {
 namespace {
 
 TEST_F(WindowTest, ZoomKeysTypeNothingAndTheKeypadDoesNotZoom) {
-    const int size = EditorFontPointSize(Editor(*window));
-    const long zoom = Editor(*window)->SendScintilla(QsciScintilla::SCI_GETZOOM);
-    for (auto [key, mods] : std::initializer_list<std::pair<Qt::Key, Qt::KeyboardModifiers>>{
-             {Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier},
-             {Qt::Key_Minus, Qt::ControlModifier | Qt::KeypadModifier},
-             {Qt::Key_Slash, Qt::ControlModifier | Qt::KeypadModifier},
-             {Qt::Key_Equal, Qt::ControlModifier},
-             {Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier},
-             {Qt::Key_Minus, Qt::ControlModifier},
-             {Qt::Key_Underscore, Qt::ControlModifier | Qt::ShiftModifier}}) {
-        QTest::keyClick(Editor(*window), key, mods);
+    QsciScintilla* editor = Editor(*window);
+    const long zoom = editor->SendScintilla(QsciScintilla::SCI_GETZOOM);
+    const auto ctrl = Qt::ControlModifier, shift = Qt::ShiftModifier, keypad = Qt::KeypadModifier;
+    // Two points above the floor first, where a shrinking key shows.
+    QTest::keyClick(editor, Qt::Key_Plus, ctrl | shift);
+    QTest::keyClick(editor, Qt::Key_Plus, ctrl | shift);
+    const int size = EditorFontPointSize(editor);
+    EXPECT_GE(size, velinto::kMinZoomPointSize + 2);
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        int change;  // of the font size, in points
+    } keys[] = {
+        {"keypad +", Qt::Key_Plus, ctrl | keypad, 0},           {"keypad -", Qt::Key_Minus, ctrl | keypad, 0},
+        {"keypad /", Qt::Key_Slash, ctrl | keypad, 0},          {"Ctrl+=", Qt::Key_Equal, ctrl, 0},
+        {"Ctrl+Shift++", Qt::Key_Plus, ctrl | shift, +1},       {"Ctrl+-", Qt::Key_Minus, ctrl, -1},
+        {"Ctrl+Shift+_", Qt::Key_Underscore, ctrl | shift, -1},
+    };
+    int expected = size;
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.name);
+        QTest::keyClick(editor, k.key, k.mods);
+        expected += k.change;
+        EXPECT_EQ(EditorFontPointSize(editor), expected);
     }
-    EXPECT_EQ(Editor(*window)->SendScintilla(QsciScintilla::SCI_GETZOOM), zoom);
-    EXPECT_EQ(EditorFontPointSize(Editor(*window)), size);  // +1, then -1, -1 down to the floor of 10
+    EXPECT_EQ(editor->SendScintilla(QsciScintilla::SCI_GETZOOM), zoom);
     EXPECT_EQ(window->editorText(), window->savedText());
 }
 

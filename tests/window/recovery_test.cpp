@@ -9,6 +9,7 @@
 
 #include "app/recovery_store.h"
 #include "editor/editor_buffer.h"
+#include "ui/recovery_keeper.h"
 #include "window_fixture.h"
 
 namespace fs = std::filesystem;
@@ -20,6 +21,8 @@ namespace {
 
 class RecoveryTest : public WindowTest {
 protected:
+    // The window's keeper of the copy, whose delay a test shortens so as not to wait for it.
+    TRecoveryKeeper* keeper() const { return window->findChild<TRecoveryKeeper*>(); }
     fs::path stateDir() const { return install->root / "state" / "velinto"; }
     // The recovery copies in the state directory, each as its bytes.
     std::vector<std::string> copies() const {
@@ -45,6 +48,8 @@ protected:
 };
 
 TEST_F(RecoveryTest, ACopyFollowsTheChangesUntilTheDocumentIsCleanAndEveryRunWritesOne) {
+    ASSERT_NE(keeper(), nullptr);
+    keeper()->SetDelay(std::chrono::milliseconds(50));
     EXPECT_TRUE(copies().empty());
     typeText("circle(1, 2, 3);");
     EXPECT_TRUE(QTest::qWaitFor([&] { return holdsCopyOf("<?php\r\ncircle(1, 2, 3);\r\n?>"); }, 10000));
@@ -59,6 +64,7 @@ TEST_F(RecoveryTest, ACopyFollowsTheChangesUntilTheDocumentIsCleanAndEveryRunWri
     QTest::keyClick(Editor(*window), Qt::Key_Backspace);  // changed back: clean again
     EXPECT_TRUE(QTest::qWaitFor([&] { return copies().empty(); }, 10000));
 
+    keeper()->SetDelay(std::chrono::hours(1));  // no copy but the one Run writes
     setEditorText("<?php\nsize(10, 10);\n");
     Action(*window, "RunRun1")->trigger();
     EXPECT_TRUE(holdsCopyOf("<?php\r\nsize(10, 10);\r\n"));  // at Run, not seconds later

@@ -42,22 +42,78 @@ TempInstall::~TempInstall() {
     fs::remove_all(root, ec);
 }
 
-DialogResponder::DialogResponder() {
+namespace {
+
+// A dialog in a few words, for a failure's message.
+std::string Describe(QWidget* modal) {
+    QString text = modal->windowTitle();
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) text += ": " + box->text();
+    return std::string(modal->metaObject()->className()) + " \"" + text.toStdString() + "\"";
+}
+
+// Closes a dialog as its close box would, whatever it asks.
+void Reject(QWidget* modal) {
+    if (auto* dialog = qobject_cast<QDialog*>(modal))
+        dialog->done(QDialog::Rejected);
+    else
+        modal->close();
+}
+
+}  // namespace
+
+int DialogResponder::alive_ = 0;
+
+DialogResponder::DialogResponder(std::chrono::milliseconds patience) : patience_(patience) {
+    ++alive_;
     QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
     timer_.start(5);
 }
 
-DialogResponder::~DialogResponder() = default;
+DialogResponder::~DialogResponder() {
+    --alive_;
+    if (!steps_.empty()) ADD_FAILURE() << steps_.size() << " answer(s) for a dialog that never came";
+}
 
 DialogResponder& DialogResponder::then(Step step) {
     steps_.push_back(std::move(step));
     return *this;
 }
 
+void DialogResponder::WatchForUnansweredDialogs() {
+    auto* watch = new QTimer(qApp);
+    QObject::connect(watch, &QTimer::timeout, [] {
+        static QPointer<QWidget> seen;
+        static QDeadlineTimer since;
+        QWidget* modal = QApplication::activeModalWidget();
+        if (alive_ > 0 || !modal || !modal->isVisible()) {
+            seen.clear();
+            return;
+        }
+        if (seen != modal) {  // a moment for a test that answers it some other way
+            seen = modal;
+            since = QDeadlineTimer(std::chrono::seconds(2));
+        } else if (since.hasExpired()) {
+            ADD_FAILURE() << "a dialog came with nothing to answer it: " << Describe(modal);
+            seen.clear();
+            Reject(modal);
+        }
+    });
+    watch->start(20);
+}
+
 void DialogResponder::poll() {
     QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || modal->property("answered").toBool() || !modal->isVisible() || steps_.empty()) return;
-    modal->setProperty("answered", true);
+    if (!modal || !modal->isVisible()) return;
+    if (handled_.contains(modal)) {
+        if (modal == current_ && currentDeadline_.hasExpired()) {
+            ADD_FAILURE() << "a dialog was still open " << patience_.count()
+                          << " ms after its answer: " << Describe(modal);
+            current_.clear();
+            Reject(modal);
+        }
+        return;
+    }
+    handled_.append(modal);
     SeenDialog seen;
     if (auto* box = qobject_cast<QMessageBox*>(modal)) {
         seen.kind = "message";
@@ -74,6 +130,13 @@ void DialogResponder::poll() {
         seen.title = modal->windowTitle();
     }
     this->seen.push_back(seen);
+    if (steps_.empty()) {
+        ADD_FAILURE() << "a dialog came that the test did not expect: " << Describe(modal);
+        Reject(modal);
+        return;
+    }
+    current_ = modal;
+    currentDeadline_ = QDeadlineTimer(patience_);
     Step step = std::move(steps_.front());
     steps_.pop_front();
     // Act after the dialog has settled into its own event loop.

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <chrono>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -41,11 +44,16 @@ struct SeenDialog {
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
 };
 
-// Answers modal dialogs in order. A step is given the dialog and acts on it.
+// Answers the modal dialogs the window opens, in order: each step is given
+// the next dialog and acts on it, from inside the dialog's own event loop.
+// The test fails, and goes on instead of hanging, when a dialog comes with
+// no step left for it (the dialog is rejected), when a dialog is still open
+// `patience` after its step (a watchdog rejects it), and when the responder
+// ends with a step unused.
 class DialogResponder {
 public:
     using Step = std::function<void(QWidget*)>;
-    DialogResponder();
+    explicit DialogResponder(std::chrono::milliseconds patience = std::chrono::seconds(10));
     ~DialogResponder();
     DialogResponder& then(Step step);
     // Convenience steps.
@@ -57,10 +65,19 @@ public:
     std::vector<SeenDialog> seen;
     bool done() const { return steps_.empty(); }
 
+    // Checked whenever no responder is alive: a dialog shown then fails the
+    // test and is rejected. Called once, before the first test.
+    static void WatchForUnansweredDialogs();
+
 private:
     void poll();
+    std::chrono::milliseconds patience_;
     std::deque<Step> steps_;
     QTimer timer_;
+    QPointer<QWidget> current_;       // the dialog the last step was given
+    QDeadlineTimer currentDeadline_;  // and when the watchdog closes it
+    QList<QPointer<QWidget>> handled_;
+    static int alive_;
 };
 
 // What the window's two modes set, read from its parts.
