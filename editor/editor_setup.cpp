@@ -197,7 +197,7 @@ void ShowTopLineHint(QsciScintilla* e) {
     const long top =
         Send(e, Sci::SCI_DOCLINEFROMVISIBLE, static_cast<unsigned long>(Send(e, Sci::SCI_GETFIRSTVISIBLELINE))) + 1;
     const QPoint at(bar->mapToGlobal(QPoint(0, 0)).x(), QCursor::pos().y());
-    QToolTip::showText(at, QStringLiteral("Top Line: %1").arg(top), bar);
+    QToolTip::showText(at, QCoreApplication::translate("Editor", "Top Line: %1").arg(top), bar);
 }
 
 }  // namespace

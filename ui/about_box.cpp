@@ -58,7 +58,7 @@ TAboutBox::TAboutBox(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName(QStringLiteral("AboutBox"));
-    setWindowTitle(QStringLiteral("About"));
+    setWindowTitle(tr("About"));
     setFixedSize(kClientSize);
 
     // The system's sans-serif interface font at 8 points; the labels' places
@@ -93,18 +93,16 @@ TAboutBox::TAboutBox(QWidget* parent)
     ProgramIcon->setGeometry(kProgramIconRect);
     ProgramIcon->setPixmap(RenderPicture(QStringLiteral(":/icons/velinto.svg"), kProgramIconRect.size(), dpr));
 
-    ProductName = MakeLabel(Panel1, "ProductName", QStringLiteral("Velinto"), {112, 8});
-    Version = MakeLabel(Panel1, "Version", QStringLiteral("Version " VELINTO_VERSION), {112, 24});
-    Copyright =
-        MakeLabel(Panel1, "Copyright", QStringLiteral("Copyright \u00A9 2026 the Velinto developers"), {112, 48});
-    Copyright2 =
-        MakeLabel(Panel1, "Copyright2", QStringLiteral("PHP is \u00A9 the PHP Group."), {120, 64}, kCopyright2Width);
+    ProductName = MakeLabel(Panel1, "ProductName", tr("Velinto"), {112, 8});
+    Version = MakeLabel(Panel1, "Version", tr("Version %1").arg(QStringLiteral(VELINTO_VERSION)), {112, 24});
+    Copyright = MakeLabel(Panel1, "Copyright", tr("Copyright \u00A9 2026 the Velinto developers"), {112, 48});
+    Copyright2 = MakeLabel(Panel1, "Copyright2", tr("PHP is \u00A9 the PHP Group."), {120, 64}, kCopyright2Width);
     Comments = MakeLabel(Panel1, "Comments",
-                         QStringLiteral("Provided as is, without warranty of any kind. "
-                                        "The pictures you draw are yours."),
+                         tr("Provided as is, without warranty of any kind. "
+                            "The pictures you draw are yours."),
                          {112, 88}, kCommentsWidth);
 
-    OKButton = new QPushButton(QStringLiteral("OK"), this);
+    OKButton = new QPushButton(tr("OK"), this);
     OKButton->setObjectName(QStringLiteral("OKButton"));
     OKButton->setGeometry(kOKButtonRect);
     OKButton->setDefault(true);

@@ -1,5 +1,6 @@
 #include "ui/action_guard.h"
 
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <new>
 
@@ -7,6 +8,17 @@
 #include "app/version.h"
 
 namespace velinto {
+
+namespace {
+
+// A message of the command boundary in the user's language, with `arg` for %1.
+std::string Translated(const char* text, const std::string& arg = {}) {
+    QString message = QCoreApplication::translate("Guarded", text);
+    if (message.contains(QLatin1String("%1"))) message = message.arg(QString::fromLocal8Bit(arg));
+    return message.toLocal8Bit().toStdString();
+}
+
+}  // namespace
 
 void ShowApplicationError(QWidget* parent, const std::string& message) {
     QMessageBox box(QMessageBox::Critical, QString::fromUtf8(kAppTitle), QString::fromLocal8Bit(WithFullStop(message)),
@@ -17,7 +29,7 @@ void ShowApplicationError(QWidget* parent, const std::string& message) {
 
 std::string ErrorMessage(const std::exception& error, const std::string& command) {
     if (dynamic_cast<const std::bad_alloc*>(&error))
-        return "There is not enough memory to finish the command \"" + command + "\"";
+        return Translated("There is not enough memory to finish the command \"%1\"", command);
     return error.what();
 }
 
@@ -28,7 +40,7 @@ void Guarded(QWidget* parent, const std::function<void()>& handler, const std::s
     } catch (const std::exception& e) {
         ShowApplicationError(parent, ErrorMessage(e, command));
     } catch (...) {
-        ShowApplicationError(parent, "Unexpected error");
+        ShowApplicationError(parent, Translated("Unexpected error"));
     }
 }
 

@@ -40,8 +40,7 @@ void TFrmMain::SetFileName(const std::string& name) {
 
 void TFrmMain::ConfirmSave() {
     if (editorText() == FSavedText) return;
-    ScreenCentredMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"),
-                                QStringLiteral("Program telah diubah. Simpan?"),
+    ScreenCentredMessageBox box(QMessageBox::Question, tr("Confirm"), tr("Program telah diubah. Simpan?"),
                                 QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::Cancel);
@@ -121,7 +120,7 @@ void TFrmMain::FileSaveAs1Accept(const std::string& fileName) {
 }
 
 std::string TFrmMain::AskFileName(bool save, const std::string& prefill) {
-    TFileDialog dialog(this, save ? QStringLiteral("Save") : QStringLiteral("Open"));
+    TFileDialog dialog(this, save ? tr("Save") : tr("Open"));
     dialog.setObjectName(save ? "SaveDialog" : "OpenDialog");
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::HideNameFilterDetails);

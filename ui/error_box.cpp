@@ -1,5 +1,6 @@
 #include "ui/error_box.h"
 
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QScreen>
 #include <QShowEvent>
@@ -21,7 +22,8 @@ QString Local(const std::string& text) {
 class TErrorBox : public QMessageBox {
 public:
     TErrorBox(QWidget* parent, const QString& text)
-        : QMessageBox(QMessageBox::Critical, QStringLiteral("Error"), text, QMessageBox::Ok, parent) {
+        : QMessageBox(QMessageBox::Critical, QCoreApplication::translate("ErrorBox", "Error"), text, QMessageBox::Ok,
+                      parent) {
         setTextFormat(Qt::PlainText);
         setEscapeButton(QMessageBox::Ok);
     }

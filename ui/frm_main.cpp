@@ -66,7 +66,7 @@ TFrmMain::~TFrmMain() {
 
 QAction* TFrmMain::AddAction(const char* name, const char* caption, int image, const char* hint,
                              std::function<void()> handler) {
-    auto* action = new QAction(QString::fromUtf8(caption), this);
+    auto* action = new QAction(tr(caption), this);
     action->setObjectName(QString::fromUtf8(name));
     if (image >= 0) action->setIcon(ImageList1.value(image));
     // The hint is kept with the action but never shown: the window shows no tooltips.
@@ -263,7 +263,7 @@ void TFrmMain::closeEvent(QCloseEvent* event) {
 void TFrmMain::FormCloseQuery(bool& canClose) {
     canClose = true;
     if (FRunning) {
-        QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), QStringLiteral("Program masih jalan. Tutup?"),
+        QMessageBox box(QMessageBox::Question, tr("Confirm"), tr("Program masih jalan. Tutup?"),
                         QMessageBox::Yes | QMessageBox::No, this);
         box.setDefaultButton(QMessageBox::Yes);
         box.setEscapeButton(QMessageBox::No);

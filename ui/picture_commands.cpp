@@ -30,7 +30,8 @@ std::string PngBytes(const QImage& picture) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    if (!picture.save(&buffer, "PNG")) throw EFileError("The picture cannot be written as PNG");
+    if (!picture.save(&buffer, "PNG"))
+        throw EFileError(TFrmMain::tr("The picture cannot be written as PNG").toStdString());
     return bytes.toStdString();
 }
 
@@ -39,11 +40,11 @@ std::string PngBytes(const QImage& picture) {
 void TFrmMain::FileSavePicture1Execute() {
     const QImage picture = TabResult->CurrentPicture();  // kept, whatever happens while the dialog is open
     if (picture.isNull()) return;
-    QFileDialog dialog(this, QStringLiteral("Save Picture"));
+    QFileDialog dialog(this, tr("Save Picture"));
     dialog.setObjectName("SavePictureDialog");
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilter(QStringLiteral("PNG pictures (*.png)"));
+    dialog.setNameFilter(tr("PNG pictures (*.png)"));
     dialog.setDefaultSuffix(QStringLiteral("png"));
     const QString start = StartingPath(FDocument);
     dialog.setDirectory(QFileInfo(start).absolutePath());

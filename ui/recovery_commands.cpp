@@ -37,8 +37,8 @@ void TFrmMain::OfferRecovery() {
             if (!copy) return;
             const QString name =
                 copy->fileName.empty() ? QStringLiteral("untitled") : QString::fromLocal8Bit(copy->fileName);
-            QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"),
-                            QStringLiteral("Ada program yang belum disimpan: %1. Pulihkan?").arg(name),
+            QMessageBox box(QMessageBox::Question, tr("Confirm"),
+                            tr("Ada program yang belum disimpan: %1. Pulihkan?").arg(name),
                             QMessageBox::Yes | QMessageBox::No, this);
             box.setTextFormat(Qt::PlainText);
             box.setDefaultButton(QMessageBox::Yes);

@@ -12,11 +12,11 @@
 
 TReferenceWindow::TReferenceWindow(const std::string& path, QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("ReferenceWindow"));
-    setWindowTitle(QStringLiteral("Drawing Reference"));
+    setWindowTitle(tr("Drawing Reference"));
     resize(760, 640);
     FFind = new QLineEdit(this);
     FFind->setObjectName(QStringLiteral("ReferenceFind"));
-    FFind->setPlaceholderText(QStringLiteral("Find"));
+    FFind->setPlaceholderText(tr("Find"));
     FFind->setClearButtonEnabled(true);
     FFind->installEventFilter(this);
     FBrowser = new QTextBrowser(this);
