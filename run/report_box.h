@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "run/error_report.h"
+#include "run/error_log_file.h"
 
 namespace velinto {
 

@@ -12,6 +12,7 @@
 #include "app/file_io.h"
 #include "report_entries.h"
 #include "run/error_report.h"
+#include "tests/support/report_text.h"
 #include "tests/support/error_log_reference.h"
 #include "unprivileged.h"
 

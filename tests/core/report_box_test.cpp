@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "run/report_box.h"
+#include "tests/support/report_text.h"
 
 namespace {
 
