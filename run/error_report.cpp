@@ -302,21 +302,26 @@ std::vector<ErrorEntry> ErrorEntriesFromBytes(std::string_view bytes, const std:
 namespace {
 
 // An unread line as an entry: "[time] level:  text in <place> on line <n>"
-// gives its time stamp, level and message; the place is dropped, since it
-// names no file (the interpreter's own code, "Unknown", "[no active file]").
+// gives its time stamp, level and message, as far as the line has them; the
+// place is dropped, since it names no file (the interpreter's own code,
+// "Unknown", "[no active file]").
 ErrorEntry UnreadEntry(std::string_view line) {
     ErrorEntry entry;
     entry.placed = false;
     const size_t close = line.find("] ");
-    const size_t colon = close == kNone ? kNone : line.find(":  ", close + 2);
-    if (line.starts_with('[') && close != kNone && close > 1 && colon != kNone && colon > close + 2) {
-        entry.time = line.substr(1, close - 1);
-        entry.level = line.substr(close + 2, colon - close - 2);
+    if (!line.starts_with('[') || close == kNone || close < 2) {
+        entry.text = line;
+        return entry;
+    }
+    entry.time = line.substr(1, close - 1);
+    line.remove_prefix(close + 2);
+    const size_t colon = line.find(":  ");
+    if (colon != kNone && colon > 0) {
+        entry.level = line.substr(0, colon);
         line.remove_prefix(colon + 3);
         const size_t on = line.rfind(" on line ");
         const size_t in = on == kNone ? kNone : line.rfind(" in ", on);
-        if (in != kNone && on + 9 < line.size() &&
-            line.find_first_not_of("0123456789", on + 9) == std::string_view::npos)
+        if (in != kNone && on + 9 < line.size() && line.find_first_not_of("0123456789", on + 9) == kNone)
             line = line.substr(0, in);
     }
     entry.text = line;

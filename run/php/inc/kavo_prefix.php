@@ -18,6 +18,7 @@ require __DIR__ . '/kavo/images.php';
 require __DIR__ . '/kavo/turtle.php';
 require __DIR__ . '/kavo/maths.php';
 require __DIR__ . '/kavo/learner.php';
+require __DIR__ . '/kavo/uncaught.php';
 require __DIR__ . '/kavo/output.php';
 require __DIR__ . '/kavo/save.php';
 require __DIR__ . '/kavo/script.php';

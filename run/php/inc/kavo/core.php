@@ -195,7 +195,7 @@ final class Kavo
             }
             $caller = KavoLearner::callerOf($frames, $at);
         }
-        // Like the interpreter's ignore_repeated_errors: a warning in a loop is logged once.
+        // A warning repeated in a loop is logged once, as the interpreter does with its own.
         $key = $level . ' ' . $message . ' ' . $file . ' ' . $line;
         if (!isset(self::$seen[$key])) {
             self::$seen[$key] = true;
@@ -218,7 +218,7 @@ final class Kavo
      * - Run with -r, the interpreter logs an uncaught exception itself, over
      *   several lines with a trace, at the place it was thrown (maybe inside
      *   the runtime). That entry becomes one line at the learner's place,
-     *   keeping its time stamp.
+     *   keeping its time stamp (KavoUncaught).
      * - Files in the run directory are named as the program named that
      *   directory, also when the interpreter resolved a symbolic link in it.
      */
@@ -232,7 +232,7 @@ final class Kavo
         if ($text === false) {
             return;
         }
-        $tidy = self::oneLineUncaught($text);
+        $tidy = KavoUncaught::tidy($text);
         if (self::$runDir !== '') {
             $tidy = str_replace(' in ' . self::$realRunDir, ' in ' . self::$runDir, $tidy);
         }
@@ -248,76 +248,6 @@ final class Kavo
         }
     }
 
-    /**
-     * The entry of the fatal error that ended the script, in words a learner
-     * can act on, at the line to fix (KavoLearner); after it, when that line
-     * lies in a function of the learner's, the line that called it.
-     */
-    private static function oneLineUncaught(string $text): string
-    {
-        $last = error_get_last();
-        if ($last === null || !in_array($last['type'], [E_ERROR, E_PARSE, E_COMPILE_ERROR], true)) {
-            return $text;
-        }
-        $level = $last['type'] === E_PARSE ? 'Parse error' : 'Fatal error';
-        $entry = 'PHP ' . $level . ':  ' . $last['message'] . ' in ' . $last['file'] . ' on line ' . $last['line'];
-        $at = strpos($text, $entry);
-        if ($at === false) {
-            return $text;  // tidied already
-        }
-        [$message, $file, $line] = [$last['message'], $last['file'], $last['line']];
-        $cause = '';
-        $caller = null;
-        if ($last['type'] === E_ERROR && str_starts_with($message, 'Uncaught ')) {
-            // "Uncaught <Class>: <message> in <file>:<line>\nStack trace:\n#0 <file>(<line>): ...", and for
-            // a chain, the exceptions it holds first: "...\n\nNext <Class>: <message> in ...". The
-            // last one is the one the learner threw last; the one before it caused it.
-            $chain = explode("\n\nNext ", substr($message, strlen('Uncaught ')));
-            $message = 'Uncaught ' . array_pop($chain);
-            if ($chain !== []) {
-                $cause = preg_replace('/ in \S.*$/s', '', (string) array_pop($chain)) ?? '';
-            }
-            $where = ' in ' . $file . ':' . $line . "\nStack trace:\n";
-            $cut = strpos($message, $where);
-            $trace = $cut === false ? '' : substr($message, $cut + strlen($where));
-            $message = $cut === false ? preg_replace('/\n\s*thrown$/', '', $message) : substr($message, 0, $cut);
-            preg_match_all('/^#\d+ (.+)\((\d+)\): (?:[\w\\\\]+(?:->|::))?([\w\\\\{}]+)\(/m', $trace, $calls,
-                PREG_SET_ORDER);
-            $frames = array_map(static fn (array $m): array =>
-                ['file' => $m[1], 'line' => (int) $m[2], 'function' => $m[3]], $calls);
-            // The frames from the place it was thrown outwards: where it was thrown, then its callers.
-            array_unshift($frames, ['file' => $file, 'line' => $line]);
-            [$file, $line, , $at0] = self::learnerPlace($frames, $file, $line);
-            $caller = KavoLearner::callerOf($frames, $at0);
-        } elseif (!str_starts_with($file, '/')) {
-            // A parse error that the interpreter names no file for ("Unknown", "[no active file]").
-            [$file, $line] = KavoLearner::parseErrorPlace() ?? [$file, $line];
-        }
-        [$message, $line] = KavoLearner::explainFatal($last['type'], self::oneLine((string) $message), $file, $line);
-        if ($cause !== '') {
-            $message .= ' (caused by ' . self::shorten(self::oneLine($cause), 80) . ')';
-        }
-        $lineStart = strrpos(substr($text, 0, $at), "\n");
-        $lineStart = $lineStart === false ? 0 : $lineStart + 1;
-        $stamp = substr($text, $lineStart, $at - $lineStart);  // "[<time>] "
-        $called = $caller === null ? '' : "\n" . $stamp . self::entry($level, $caller[2] . '() was called here',
-            $caller[0], $caller[1]);
-        return substr($text, 0, $at) . self::entry($level, $message, $file, $line) . $called
-            . substr($text, $at + strlen($entry));
-    }
-
-    /** The text of an entry after its time stamp. */
-    private static function entry(string $level, string $message, string $file, int $line): string
-    {
-        return 'PHP ' . $level . ':  ' . self::oneLine($message) . ' in ' . $file . ' on line ' . $line;
-    }
-
-    /** At most $max characters of $text, "..." at the end when it was cut. */
-    private static function shorten(string $text, int $max): string
-    {
-        return preg_match('/^(.{' . ($max - 3) . '}).{4}/su', $text, $m) ? $m[1] . '...' : $text;
-    }
-
     /** One entry of err.log, in the interpreter's form, always on one line. */
     public static function log(string $level, string $message, string $file, int $line): void
     {
@@ -327,7 +257,7 @@ final class Kavo
         error_log('PHP ' . $level . ':  ' . self::oneLine($message) . ' in ' . $file . ' on line ' . $line);
     }
 
-    private static function oneLine(string $message): string
+    public static function oneLine(string $message): string
     {
         return str_replace(["\r\n", "\r", "\n", "\0"], [' ', ' ', ' ', '\\0'], $message);
     }
@@ -343,7 +273,7 @@ final class Kavo
      * @param array<int, array<string, mixed>> $frames
      * @return array{0: string, 1: int, 2: ?string, 3: int}
      */
-    private static function learnerPlace(array $frames, string $file, int $line): array
+    public static function learnerPlace(array $frames, string $file, int $line): array
     {
         foreach ($frames as $i => $frame) {
             if (isset($frame['file']) && self::isLearnerFile($frame['file'])) {
