@@ -1,7 +1,9 @@
 // The lines of the learner's script that a failed run's report names, marked
-// in the editor until they are edited or the next run, New or Open.
+// in the editor, each with its message in small text under it (an
+// annotation), until they are edited or the next run, New or Open.
 #pragma once
 #include <QObject>
+#include <QString>
 #include <vector>
 
 class QsciScintilla;
@@ -15,16 +17,25 @@ public:
     // top while the caret is on it).
     static constexpr int kGutterMarker = 10;
     static constexpr int kLineMarker = 11;
+    // The style of the messages under the lines: one the highlighting leaves alone.
+    static constexpr int kAnnotationStyle = 250;
 
     // Defines the markers in `editor`, whose line-number gutter is margin 0,
     // and takes a mark off every line that is edited.
     explicit TScriptMarks(QsciScintilla* editor);
 
-    // Marks these lines (numbers from 1; lines the editor does not have are
-    // left out), then puts the caret at the start of the first of them and
+    // A line to mark (a number from 1) and what the report says there.
+    struct TLineMark {
+        int line;
+        QString text;
+    };
+
+    // Marks these lines (lines the editor does not have are left out) and
+    // shows their texts under them, the texts of one line one under the
+    // other; then puts the caret at the start of the first of them and
     // scrolls it into view.
-    void Mark(const std::vector<int>& lines);
-    // Takes every mark off.
+    void Mark(const std::vector<TLineMark>& marks);
+    // Takes every mark and its text off.
     void Clear();
 
 private:

@@ -1,20 +1,10 @@
 #include "run/error_report.h"
 
-#include "app/file_io.h"
-#include "app/safe_file.h"
-
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <memory>
 #include <optional>
-#include <stdexcept>
 
 namespace velinto {
 
@@ -269,49 +259,6 @@ size_t BeforeNul(const char* d, size_t n) {
     return nul ? static_cast<size_t>(static_cast<const char*>(nul) - d) : n;
 }
 
-// ---------------------------------------------------------------- reading err.log
-
-// err.log mapped into memory, its first kMaxErrorLogBytes at most. A log of
-// a hundred megabytes is neither copied nor turned into a second text: the
-// search reads the file's pages where the system keeps them. The interpreter
-// has ended and the log is deleted right after mapping, so nothing shortens
-// it while it is searched.
-class MappedLog {
-public:
-    // Throws EFileError when the file cannot be opened or is no regular file.
-    explicit MappedLog(const std::string& path) {
-        const int fd = OpenRegularFile(path);
-        struct stat st;
-        int error = ::fstat(fd, &st) == 0 ? 0 : errno;
-        if (!error) {
-            truncated_ = static_cast<unsigned long long>(st.st_size) > kMaxErrorLogBytes;
-            size_ = truncated_ ? kMaxErrorLogBytes : static_cast<size_t>(st.st_size);
-        }
-        if (!error && size_ > 0) {
-            void* data = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd, 0);
-            if (data == MAP_FAILED)
-                error = errno;
-            else
-                data_ = static_cast<const char*>(data);
-        }
-        ::close(fd);
-        if (error) throw EFileError(CannotOpenMessage(path, error));
-    }
-    ~MappedLog() {
-        if (data_) ::munmap(const_cast<char*>(data_), size_);
-    }
-    MappedLog(const MappedLog&) = delete;
-    MappedLog& operator=(const MappedLog&) = delete;
-
-    std::string_view bytes() const { return data_ ? std::string_view(data_, size_) : std::string_view(); }
-    bool truncated() const { return truncated_; }
-
-private:
-    const char* data_ = nullptr;
-    size_t size_ = 0;
-    bool truncated_ = false;
-};
-
 std::vector<ErrorEntry> EntriesOf(std::string_view text, Breaks breaks, std::string_view tempScriptPath,
                                   PathStyle style) {
     EntryMatcher matcher(text, style, breaks);
@@ -336,10 +283,10 @@ std::string ReportOfEntries(const std::vector<ErrorEntry>& entries,
     std::string report;
     for (const ErrorEntry& e : entries) {
         if (!report.empty()) report += "\r\n";
-        AppendLine(report, "Time", value(e.time));
-        AppendLine(report, "Level", value(e.level));
-        AppendLine(report, "Line", value(e.line));
-        if (!e.inScript) AppendLine(report, "File", value(e.file));
+        if (!e.time.empty() || e.placed) AppendLine(report, "Time", value(e.time));
+        if (!e.level.empty() || e.placed) AppendLine(report, "Level", value(e.level));
+        if (e.placed) AppendLine(report, "Line", value(e.line));
+        if (e.placed && !e.inScript) AppendLine(report, "File", value(e.file));
         AppendLine(report, "Text", value(e.text));
     }
     return report;
@@ -352,28 +299,51 @@ std::vector<ErrorEntry> ErrorEntriesFromBytes(std::string_view bytes, const std:
     return EntriesOf(bytes.substr(0, BeforeNul(bytes.data(), bytes.size())), Breaks::Any, tempScriptPath, style);
 }
 
-std::string BuildErrorReportFromBytes(std::string_view bytes, const std::string& tempScriptPath, PathStyle style) {
-    return ReportOfEntries(ErrorEntriesFromBytes(bytes, tempScriptPath, style));
+namespace {
+
+// An unread line as an entry: "[time] level:  text in <place> on line <n>"
+// gives its time stamp, level and message, as far as the line has them; the
+// place is dropped, since it names no file (the interpreter's own code,
+// "Unknown", "[no active file]").
+ErrorEntry UnreadEntry(std::string_view line) {
+    ErrorEntry entry;
+    entry.placed = false;
+    const size_t close = line.find("] ");
+    if (!line.starts_with('[') || close == kNone || close < 2) {
+        entry.text = line;
+        return entry;
+    }
+    entry.time = line.substr(1, close - 1);
+    line.remove_prefix(close + 2);
+    const size_t colon = line.find(":  ");
+    if (colon != kNone && colon > 0) {
+        entry.level = line.substr(0, colon);
+        line.remove_prefix(colon + 3);
+        const size_t on = line.rfind(" on line ");
+        const size_t in = on == kNone ? kNone : line.rfind(" in ", on);
+        if (in != kNone && on + 9 < line.size() && line.find_first_not_of("0123456789", on + 9) == kNone)
+            line = line.substr(0, in);
+    }
+    entry.text = line;
+    return entry;
 }
 
-ErrorLogEntries ReadErrorLogEntries(const std::string& logPath, const std::string& tempScriptPath) {
-    const MappedLog log(logPath);
-    ::unlink(logPath.c_str());  // a log that stays is reported again after the next run
-    ErrorLogEntries read{ErrorEntriesFromBytes(log.bytes(), tempScriptPath, kHostPathStyle), {}};
-    if (log.truncated())
-        read.note = "The error log \"" + logPath + "\" is larger than " + std::to_string(kMaxErrorLogBytes >> 20) +
-                    " MB: only its beginning was searched.";
-    return read;
-}
+}  // namespace
 
-std::string ErrorLogEntries::Report(const std::function<std::string(std::string_view)>& cut) const {
-    std::string report = ReportOfEntries(entries, cut);
-    if (!note.empty()) report += (report.empty() ? "" : "\r\n") + note;
-    return report;
-}
-
-std::string ReportErrorLogText(const std::string& logPath, const std::string& tempScriptPath) {
-    return ReadErrorLogEntries(logPath, tempScriptPath).Report();
+std::vector<ErrorEntry> UnreadEntriesFromBytes(std::string_view bytes) {
+    bytes = bytes.substr(0, BeforeNul(bytes.data(), bytes.size()));
+    std::vector<ErrorEntry> entries;
+    while (!bytes.empty() && entries.size() < kMaxEntries) {
+        const size_t end = std::min(bytes.find_first_of("\r\n"), bytes.size());
+        const std::string_view line = bytes.substr(0, end);
+        bytes.remove_prefix(end);
+        if (bytes.starts_with("\r\n"))
+            bytes.remove_prefix(2);
+        else if (!bytes.empty())
+            bytes.remove_prefix(1);
+        if (line.find_first_not_of(" \t") != std::string_view::npos) entries.push_back(UnreadEntry(line));
+    }
+    return entries;
 }
 
 }  // namespace velinto

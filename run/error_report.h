@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -18,7 +19,10 @@ inline constexpr PathStyle kHostPathStyle = PathStyle::Drive;
 inline constexpr PathStyle kHostPathStyle = PathStyle::Posix;
 #endif
 
-// Turns the text of an error log into a report of at most four entries.
+// The report of the text of an error log, at most four entries: the program
+// reports from the log's bytes (ErrorEntriesFromBytes and ReportOfEntries);
+// this is the same report from the log text as the matching rules define it,
+// which the tests compare with the pattern run by PCRE2.
 // An entry is what the pattern
 //   ^\[([^\]]+)\] ([^:]+):  (.*) in <path> on line (\d+)$
 // finds, <path> being ([A-Z]:\\.+) for drive paths and (/.+) for POSIX paths, searched with
@@ -31,48 +35,29 @@ inline constexpr PathStyle kHostPathStyle = PathStyle::Posix;
 std::string BuildErrorReport(const std::string& logText, const std::string& tempScriptPath);
 std::string BuildErrorReport(const std::string& logText, const std::string& tempScriptPath, PathStyle style);
 
-// The same report from the bytes of err.log as they are: a NUL byte ends the
-// text, and CR, LF and CR LF each end a line, as in the log text searched by
-// BuildErrorReport (every line followed by CR LF), which is never made.
-std::string BuildErrorReportFromBytes(std::string_view bytes, const std::string& tempScriptPath, PathStyle style);
-
 // One entry of the report: its values as matched, every line break in them CR LF.
 struct ErrorEntry {
     std::string time, level, line, file, text;
     bool inScript = false;  // the file is the temporary script: the report has no File line
+    bool placed = true;     // false: a line the pattern cannot read, reported with its Text alone
 };
 
-// The entries that BuildErrorReportFromBytes reports, at most four, in order.
+// The entries of the report of the bytes of err.log as they are, at most four,
+// in order: a NUL byte ends the text, and CR, LF and CR LF each end a line, as
+// in the log text searched by BuildErrorReport (every line followed by CR LF),
+// which is never made.
 std::vector<ErrorEntry> ErrorEntriesFromBytes(std::string_view bytes, const std::string& tempScriptPath,
                                               PathStyle style);
+
+// When the pattern finds no entry in a log that is not blank, the report
+// would say nothing: its first lines (at most four) instead, each an entry
+// with its Text (the time stamp and level too when the line begins like an
+// entry), and no Line or File.
+std::vector<ErrorEntry> UnreadEntriesFromBytes(std::string_view bytes);
 
 // The report of these entries. When `cut` is given, every value passes
 // through it first: the error box shows a shortened report.
 std::string ReportOfEntries(const std::vector<ErrorEntry>& entries,
                             const std::function<std::string(std::string_view)>& cut = {});
-
-// The most of an error log that is searched: a script that logs in an endless
-// loop fills gigabytes, and the report holds four entries at most.
-inline constexpr size_t kMaxErrorLogBytes = size_t{64} << 20;
-
-// What an error log holds for its report.
-struct ErrorLogEntries {
-    std::vector<ErrorEntry> entries;
-    std::string note;  // when the log was too large to search whole, a last line that says so
-
-    // ReportOfEntries(entries, cut), with the note as its last line.
-    std::string Report(const std::function<std::string(std::string_view)>& cut = {}) const;
-};
-
-// Reads the error log at `logPath` (mapped, not copied; beyond
-// kMaxErrorLogBytes nothing is searched and the note says so), deletes it
-// (only after a successful read; a failed delete is ignored) and returns the
-// entries of its report against the temporary script's path. Throws
-// EFileError "Cannot open file "<path>". <reason>" when the log cannot be
-// read (a FIFO or a device: "Not a regular file"); the log then stays.
-ErrorLogEntries ReadErrorLogEntries(const std::string& logPath, const std::string& tempScriptPath);
-
-// ReadErrorLogEntries(logPath, tempScriptPath).Report().
-std::string ReportErrorLogText(const std::string& logPath, const std::string& tempScriptPath);
 
 }  // namespace velinto

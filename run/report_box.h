@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "run/error_report.h"
+#include "run/error_log_file.h"
 
 namespace velinto {
 
@@ -18,8 +18,17 @@ std::string CutReportValue(std::string_view value, size_t maxChars, size_t maxLi
 // The report of the log's entries with every value cut as above, its note last.
 std::string BoxReport(const ErrorLogEntries& log, size_t maxChars, size_t maxLines);
 
+// A line of the learner's own script that the report names, and what it says there.
+struct ScriptLine {
+    int line = 0;      // from 1
+    std::string text;  // the entry's Text, cut as the box cuts it, on one line
+
+    bool operator==(const ScriptLine&) const = default;
+};
+
 // The Line of each entry that lies in the learner's own script (no File line),
-// in report order, as numbers from 1; lines that are no such number are left out.
-std::vector<int> ScriptLines(const std::vector<ErrorEntry>& entries);
+// in report order, as numbers from 1, with its Text; lines that are no such
+// number are left out.
+std::vector<ScriptLine> ScriptLines(const std::vector<ErrorEntry>& entries);
 
 }  // namespace velinto

@@ -3,13 +3,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <exception>
 #include <new>
 
 #include "app/file_io.h"
 #include "app/safe_file.h"
 #include "run/bootstrap.h"
-#include "run/error_report.h"
+#include "run/error_log_file.h"
 
 namespace velinto {
 
@@ -18,6 +19,12 @@ namespace {
 bool Exists(const std::string& path) {
     struct stat st;
     return ::lstat(path.c_str(), &st) == 0;
+}
+
+// Removes whatever lies under the error log's name (a file, a link, a FIFO)
+// without opening or following it. Returns 0, or why it could not (a folder).
+int RemoveErrorLog(const std::string& path) {
+    return ::unlink(path.c_str()) == 0 || errno == ENOENT ? 0 : errno;
 }
 
 }  // namespace
@@ -35,6 +42,10 @@ void ScriptRun::WriteScript(std::string_view scriptBytes, const std::string& doc
     if (documentPath == tempScript)
         throw EFileError("This script cannot run while it is saved as \"" + tempScript +
                          "\": that name is reserved for the copy that runs. Save it under another name first");
+    // The report holds only what this run logs: a log left by a stopped or
+    // crashed run, or anything else of that name, goes first.
+    if (const int error = RemoveErrorLog(files_.ErrorLog()))
+        throw EFileError(CannotCreateMessage(files_.ErrorLog(), error));
     WriteFreshFile(tempScript, scriptBytes);
 }
 
@@ -57,6 +68,9 @@ int ScriptRun::Supervise(const SupervisorHooks& hooks, const std::function<std::
         throw;
     }
     deleteTempScript();
+    // A stopped run reports nothing: what it logged goes with it (its
+    // processes have all ended by now, so nothing writes there any more).
+    if (hooks.running && !hooks.running()) RemoveErrorLog(files_.ErrorLog());
     return result;
 }
 

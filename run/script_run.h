@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "run/error_report.h"
+#include "run/error_log_file.h"
 #include "run/png_picture.h"
 #include "run/run_files.h"
 #include "run/run_output.h"
@@ -34,11 +34,13 @@ public:
     const RunFiles& files() const { return files_; }
 
     // Makes the temporary directory when it is missing (a failure shows
-    // later), deletes a picture and output that an earlier run left, and writes
+    // later), deletes a picture and output that an earlier run left and
+    // whatever lies under the error log's name in the run directory, and writes
     // `scriptBytes` as the temporary script, replacing whatever lies under
     // that name without following a link. Throws EFileError when the
     // temporary directory is a link or not the user's own, when the script
-    // cannot be written (a partial script is removed again), and when the
+    // cannot be written (a partial script is removed again), when the error
+    // log's name holds what cannot be removed (a folder), and when the
     // document's file `documentPath` is itself the temporary script: writing
     // and then deleting it would destroy the document.
     void WriteScript(std::string_view scriptBytes, const std::string& documentPath) const;
@@ -49,8 +51,8 @@ public:
     // Runs the interpreter through the supervisor and then deletes the
     // temporary script, also when the supervision throws; the script stays
     // when the document has been saved under its name in the meantime
-    // (`documentPath`, asked once the child has ended). Returns the
-    // supervisor's result.
+    // (`documentPath`, asked once the child has ended). A run that was
+    // stopped leaves no error log. Returns the supervisor's result.
     int Supervise(const SupervisorHooks& hooks, const std::function<std::string()>& documentPath) const;
 
     // What the run left: when the error log exists, its report (the log is

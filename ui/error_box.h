@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "run/error_report.h"
+#include "run/error_log_file.h"
 
 class QWidget;
 

@@ -39,6 +39,14 @@ private:
     bool active_ = true;
 };
 
+// The lines of the learner's script that the report names, with their texts.
+std::vector<TScriptMarks::TLineMark> LineMarks(const std::vector<ErrorEntry>& entries) {
+    std::vector<TScriptMarks::TLineMark> marks;
+    for (const ScriptLine& line : ScriptLines(entries))
+        marks.push_back({line.line, QString::fromUtf8(line.text.data(), static_cast<qsizetype>(line.text.size()))});
+    return marks;
+}
+
 }  // namespace
 
 void TFrmMain::RunRun1Execute() {
@@ -92,7 +100,7 @@ void TFrmMain::ResultStage(const ScriptRun& run) {
         case RunOutcome::Kind::Report:
             ShowReportBox(this, outcome.report);
             Execute(RunStop1);
-            FScriptMarks->Mark(ScriptLines(outcome.report.entries));  // back in the editor: where to look
+            FScriptMarks->Mark(LineMarks(outcome.report.entries));  // back in the editor: where to look, and why
             return;
         case RunOutcome::Kind::Error:
             ShowErrorBox(this, outcome.message);  // the error log or the picture could not be read

@@ -12,6 +12,7 @@
 #include "app/file_io.h"
 #include "report_entries.h"
 #include "run/error_report.h"
+#include "tests/support/report_text.h"
 #include "tests/support/error_log_reference.h"
 #include "unprivileged.h"
 
@@ -60,6 +61,35 @@ TEST_F(ErrorLogFile, EmptyLogGivesEmptyReport) {
     WriteLog(std::string("\0[1] L:  a in /x on line 1\n", 28));
     EXPECT_EQ(Report(), "");
     EXPECT_FALSE(std::filesystem::exists(LogPath()));
+}
+
+TEST_F(ErrorLogFile, ALogThePatternCannotReadIsReportedWithItsText) {
+    // Each line of such a log an entry of its own (four at most), blank lines
+    // left out; a place that names no file is dropped, with Line and File.
+    struct Case {
+        const char* log;
+        const char* report;
+    };
+    const Case cases[] = {
+        {"[T] PHP Warning:  chdir(): No such file in Command line code on line 1\n",
+         "Time\t: T\r\nLevel\t: PHP Warning\r\nText\t: chdir(): No such file\r\n"},
+        {"[T] PHP Parse error:  Invalid body indentation level in [no active file] on line 0\r\n",
+         "Time\t: T\r\nLevel\t: PHP Parse error\r\nText\t: Invalid body indentation level\r\n"},
+        {"[T] words of the script's own\r\rplain words\n\n  \n[x",
+         "Time\t: T\r\nText\t: words of the script's own\r\n\r\nText\t: plain words\r\n\r\nText\t: [x\r\n"},
+        {"1\n2\n3\n4\n5\n", "Text\t: 1\r\n\r\nText\t: 2\r\n\r\nText\t: 3\r\n\r\nText\t: 4\r\n"},
+        {"[T] PHP Warning:  ends in a number in the text on line 5x\n",
+         "Time\t: T\r\nLevel\t: PHP Warning\r\nText\t: ends in a number in the text on line 5x\r\n"},
+        {" \n\t\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.log);
+        WriteLog(c.log);
+        EXPECT_EQ(Report(), c.report);
+    }
+    // A log with one entry the pattern reads reports that entry alone, as the pattern has it.
+    WriteLog("plain words\n[T] PHP Notice:  n in " + runDir_ + "__temp__.php on line 3\n");
+    EXPECT_EQ(Report(), Entry("T", "PHP Notice", "3", "", "n"));
 }
 
 TEST_F(ErrorLogFile, UnreadableLogFailsAndStays) {

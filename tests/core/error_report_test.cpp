@@ -1,4 +1,5 @@
 #include "run/error_report.h"
+#include "tests/support/report_text.h"
 #include "unprivileged.h"
 
 #include "app/file_io.h"

@@ -19,6 +19,7 @@
 #include "app/delete_tree.h"
 #include "app/file_io.h"
 #include "app/safe_file.h"
+#include "tests/support/report_text.h"
 #include "png_bytes.h"
 #include "run/bootstrap.h"
 #include "run/error_report.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "run/error_report.h"
+#include "tests/support/report_text.h"
 #include "runtime_fixture.h"
 
 using namespace velinto::test;
@@ -104,15 +105,11 @@ TEST_F(LearnerMessagesTest, BeginnersMistakesAreOneEntryAtTheLineToFix) {
 
 TEST_F(LearnerMessagesTest, PrintingLikeCodeIsNoMistakeInAScriptThatStartsRight) {
     for (const char* script : {"<?php\necho 'circle(1, 2, 3);';\n", "<?php\necho '$x = 5';\n", "Hello!\n",
-                               "<?php\necho 'x = ';\n?>\n$x\n"}) {
+                               "<?php\necho 'x = ';\n?>\nx is five\n"}) {
         SCOPED_TRACE(script);
         const RunResult run = Run(script);
         EXPECT_FALSE(run.log) << *run.log;
     }
-    // A script without <?php that drew nothing but printed no code either:
-    // a page of text is what it is.
-    const RunResult drawn = Run("<?php\ncircle(1, 1, 1);\n?>\ncircle(2, 2, 2);\n");
-    EXPECT_FALSE(drawn.log) << *drawn.log;
 }
 
 TEST_F(LearnerMessagesTest, APictureInAnUnsavedScriptAsksToSaveItFirst) {

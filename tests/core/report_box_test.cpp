@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "run/report_box.h"
+#include "tests/support/report_text.h"
 
 namespace {
 
@@ -52,15 +53,20 @@ TEST(ReportBoxTest, AHugeMessageMakesAShortBoxWhileTheReportKeepsItWhole) {
 }
 
 TEST(ReportBoxTest, ScriptLinesAreTheEntriesWithoutAFileLine) {
-    std::vector<ErrorEntry> entries(4);
+    std::vector<ErrorEntry> entries(5);
     entries[0].line = "7";
     entries[0].inScript = true;
+    entries[0].text = "first\r\nsecond line";
     entries[1].line = "9";  // another file
     entries[2].line = "3";
     entries[2].inScript = true;
+    entries[2].text = std::string(400, 'x');
     entries[3].line = "99999999999999999999";  // no line of any script
     entries[3].inScript = true;
-    EXPECT_EQ(velinto::ScriptLines(entries), (std::vector<int>{7, 3}));
+    entries[4].text = "a line no pattern could read";
+    entries[4].placed = false;
+    EXPECT_EQ(velinto::ScriptLines(entries),
+              (std::vector<velinto::ScriptLine>{{7, "first second line"}, {3, std::string(300, 'x') + "\xE2\x80\xA6"}}));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "run/png_picture.h"
 #include "run/script_run.h"
@@ -43,6 +44,7 @@ struct RunResult {
     std::optional<std::string> log;                  // err.log, when the run left one
     std::optional<velinto::DecodedPicture> picture;  // temp.png, when the run wrote one
     std::optional<std::string> output;               // output.txt, when the script printed something
+    std::vector<velinto::ErrorEntry> entries;        // the report's entries, when the run left a log
 
     Rgb At(uint32_t x, uint32_t y) const {
         const unsigned char* p = &picture->rgba[(size_t(y) * picture->width + x) * 4];
@@ -88,6 +90,7 @@ protected:
         if (fs::exists(files.Output())) result.output = ReadFile(files.Output());
         if (fs::exists(files.ErrorLog())) result.log = ReadFile(files.ErrorLog());  // as the interpreter wrote it
         velinto::RunOutcome outcome = run.Collect();
+        result.entries = outcome.report.entries;
         if (outcome.kind == velinto::RunOutcome::Kind::Picture)
             result.picture = std::move(outcome.picture);
         else if (fs::exists(files.Picture()))  // written also beside a log, which the window reports instead

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -95,6 +97,54 @@ TEST_F(ScriptRunTest, WhatARunLeftTheLogBeforeThePicture) {
     outcome = run.Collect();
     EXPECT_EQ(outcome.kind, RunOutcome::Kind::Error);
     EXPECT_EQ(outcome.message, "Cannot open file \"" + files_.Picture() + "\". No such file or directory");
+}
+
+TEST_F(ScriptRunTest, AnErrorLogLeftBeforeTheRunIsGoneBeforeItStarts) {
+    // Whatever an earlier run, a crash or anyone else left under the log's
+    // name is removed without being opened (a FIFO would block a reader).
+    const ScriptRun run(files_);
+    WriteFile(base_ / "victim", "untouched");
+    struct Leftover {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Leftover leftovers[] = {
+        {"a stopped run's log", [&] { WriteFile(files_.ErrorLog(), "[1] PHP Warning:  old in /x.php on line 1\n"); }},
+        {"a FIFO", [&] { ::mkfifo(files_.ErrorLog().c_str(), 0600); }},
+        {"a link", [&] { fs::create_symlink(base_ / "victim", files_.ErrorLog()); }},
+        {"a dangling link", [&] { fs::create_symlink(base_ / "nowhere", files_.ErrorLog()); }},
+    };
+    for (const Leftover& leftover : leftovers) {
+        SCOPED_TRACE(leftover.what);
+        leftover.make();
+        run.WriteScript("<?php size(2, 2);", "");
+        EXPECT_FALSE(fs::exists(fs::symlink_status(files_.ErrorLog())));
+        EXPECT_EQ(Supervise(run), 0);
+        EXPECT_EQ(run.Collect().kind, RunOutcome::Kind::Picture);
+    }
+    EXPECT_EQ(ReadFile(base_ / "victim"), "untouched");
+
+    // A folder cannot be removed: the run is refused before anything is written.
+    fs::create_directory(files_.ErrorLog());
+    try {
+        run.WriteScript("<?php", "");
+        ADD_FAILURE() << "the run went ahead";
+    } catch (const velinto::EFileError& e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot create file \"" + files_.ErrorLog() + "\". Is a directory");
+    }
+    EXPECT_FALSE(fs::exists(files_.TempScript()));
+}
+
+TEST_F(ScriptRunTest, AStoppedRunLeavesNoErrorLog) {
+    const ScriptRun run(files_);
+    run.WriteScript("<?php\necho $undefined;\nwhile (true) { usleep(1000); }\n", "");
+    bool stopped = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    velinto::SupervisorHooks hooks{[&] { stopped = fs::exists(files_.ErrorLog()) ||
+                                                   std::chrono::steady_clock::now() > deadline; },
+                                   [&] { return !stopped; }};
+    EXPECT_EQ(run.Supervise(hooks, [] { return std::string(); }), -1);
+    EXPECT_FALSE(fs::exists(files_.ErrorLog()));
 }
 
 TEST_F(ScriptRunTest, TheInterpreterEndsWhenTheProgramDies) {

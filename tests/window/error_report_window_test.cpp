@@ -47,29 +47,27 @@ TEST_F(ErrorReportWindowTest, AWarningIsReportedAtTheLearnersLineAndThePictureIs
     EXPECT_FALSE(fs::exists(install->tmpDir() / "temp.png"));
 }
 
-TEST_F(ErrorReportWindowTest, AUsersOwnErrLogBesideASavedScriptIsReportedAndDeleted) {
-    const std::string path = writeFile("pic.php", "<?php size(5, 5);");
-    std::ofstream(install->work / "err.log")
-        << "[15-Dec-2026 03:28:08 UTC] PHP Notice:  from before in /elsewhere/lib.php on line 9\n";
-    DialogResponder open;
-    open.chooseFile(path);
-    Action(*window, "FileOpen1")->trigger();
-    const QString text = runAndReadBox("<?php size(5, 5);");
-    EXPECT_EQ(text,
-              "Time\t: 15-Dec-2026 03:28:08 UTC\r\nLevel\t: PHP Notice\r\nLine\t: 9\r\n"
-              "File\t: /elsewhere/lib.php\r\nText\t: from before\r\n");
-    EXPECT_FALSE(fs::exists(install->work / "err.log"));
-}
-
-TEST_F(ErrorReportWindowTest, AnEmptyOrUnreadableLogStillEndsInTheEditor) {
-    std::ofstream(install->tmpDir() / "err.log") << "";
-    EXPECT_EQ(runAndReadBox("<?php size(5, 5);"), "");
+TEST_F(ErrorReportWindowTest, AnEmptyOrUnreadableLogOfTheRunStillEndsInTheEditor) {
+    EXPECT_EQ(runAndReadBox("<?php size(5, 5);\ntouch('err.log');"), "");
     EXPECT_EQ(ModeOf(*window), kEditingMode);
-    fs::create_directory(install->tmpDir() / "err.log");
-    EXPECT_EQ(runAndReadBox("<?php size(5, 5);").toStdString(),
+    EXPECT_EQ(runAndReadBox("<?php size(5, 5);\nmkdir('err.log');").toStdString(),
               "Cannot open file \"" + (install->tmpDir() / "err.log").string() + "\". Is a directory");
     EXPECT_TRUE(fs::is_directory(install->tmpDir() / "err.log"));
     EXPECT_EQ(ModeOf(*window), kEditingMode);
+    // The folder cannot be removed: the next run is refused before it starts.
+    DialogResponder responder;
+    setEditorText("<?php size(5, 5);");
+    Action(*window, "RunRun1")->trigger();
+    ASSERT_EQ(responder.seen.size(), 1u);
+    EXPECT_EQ(responder.seen[0].text.toStdString(),
+              "Cannot create file \"" + (install->tmpDir() / "err.log").string() + "\". Is a directory.");
+    EXPECT_EQ(ModeOf(*window), kEditingMode);
+}
+
+TEST_F(ErrorReportWindowTest, AnEntryThePatternCannotReadIsShownWithItsText) {
+    const QString text = runAndReadBox("<?php\nerror_log('PHP Warning:  odd in Unknown on line 0');\n");
+    EXPECT_TRUE(text.startsWith("Time\t: ")) << text.toStdString();
+    EXPECT_TRUE(text.endsWith("\r\nLevel\t: PHP Warning\r\nText\t: odd\r\n")) << text.toStdString();
 }
 
 }  // namespace

@@ -100,6 +100,51 @@ TEST_F(LearnerWindowTest, AFailedRunMarksTheLearnersLinesUntilTheyAreEditedOrThe
     EXPECT_TRUE(markedLines().empty());
 }
 
+TEST_F(LearnerWindowTest, TheMessageStaysUnderItsLineUntilTheLineIsEditedOrTheNextRunNewOrOpen) {
+    const std::string script = "<?php\n$size = 40;\n$a = $sise;\nfunction flower($r) {\n    circle(1, 1, $r);\n}\n"
+                               "flower('big');\n";
+    run(script);
+    auto annotations = [this] {
+        std::vector<std::string> shown;
+        for (int line = 0; line < editor()->lines(); ++line)
+            if (!editor()->annotation(line).isEmpty())
+                shown.push_back(std::to_string(line + 1) + ": " + editor()->annotation(line).toStdString());
+        return shown;
+    };
+    EXPECT_EQ(markedLines(), (std::vector<int>{3, 5, 7}));
+    EXPECT_EQ(annotations(), (std::vector<std::string>{
+                                 "3: Undefined variable $sise (did you mean $size?)",
+                                 "5: circle(): the radius must be a number, got \"big\"",
+                                 "7: flower() was called here",
+                             }));
+    const int style = editor()->SendScintilla(QsciScintillaBase::SCI_ANNOTATIONGETSTYLE, 2) +
+                      editor()->SendScintilla(QsciScintillaBase::SCI_ANNOTATIONGETSTYLEOFFSET);
+    EXPECT_EQ(editor()->SendScintilla(QsciScintillaBase::SCI_STYLEGETBACK, style), 0xD6D6FF) << "light red";
+
+    // Editing a line takes its message off with its mark.
+    editor()->setCursorPosition(2, 0);
+    typeText(" ");
+    EXPECT_EQ(annotations().size(), 2u);
+    EXPECT_TRUE(annotations()[0].starts_with("5: "));
+
+    // The next run, New and Open each take every message off.
+    run("<?php\nsize(10, 10);\n");
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(annotations().empty());
+    run(script);
+    EXPECT_EQ(annotations().size(), 3u);
+    DialogResponder responder;
+    responder.press(QMessageBox::No);
+    Action(*window, "FileNew1")->trigger();
+    EXPECT_TRUE(annotations().empty());
+    setEditorText(script);
+    run();
+    EXPECT_EQ(annotations().size(), 3u);
+    responder.press(QMessageBox::No).chooseFile(writeFile("other.php", "<?php\n//\n//\n//\n//\n//\n//\n"));
+    Action(*window, "FileOpen1")->trigger();
+    EXPECT_TRUE(annotations().empty());
+}
+
 TEST_F(LearnerWindowTest, AMarkedLineFarDownIsScrolledIntoView) {
     std::string script = "<?php\n";
     for (int line = 2; line < 300; ++line) script += line == 250 ? "$a = $x;\n" : "// line\n";

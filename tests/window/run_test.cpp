@@ -115,6 +115,29 @@ TEST_F(RunTest, StopEndsAnEndlessScriptAndEveryProgramItStarted) {
     EXPECT_FALSE(fs::exists(install->tmpDir() / "temp.png"));
 }
 
+TEST_F(RunTest, AStoppedRunThatLoggedNeverSpeaksForTheNextRun) {
+    // An endless loop that logs is stopped once its log exists; a clean
+    // script then shows its picture, and no box.
+    const fs::path log = install->tmpDir() / "err.log";
+    DialogResponder responder;
+    when([&] { return fs::exists(log); }, [&] { key(Qt::Key_Escape); });
+    run("<?php\nfor ($i = 0; $i < 10; $j++) {\n    circle(200, 200, $i);\n}\n");
+    EXPECT_EQ(ModeOf(*window), kEditingMode);
+    EXPECT_FALSE(fs::exists(log));
+    run("<?php\nsize(10, 10);\nbackground('red');\n");
+    EXPECT_TRUE(responder.seen.empty()) << responder.seen[0].text.toStdString();
+    EXPECT_EQ(Part<QStackedWidget>(*window, "PgcMain")->currentIndex(), 1);
+    EXPECT_EQ(picture().pixelColor(5, 5), QColor(Qt::red));
+    key(Qt::Key_Escape);
+
+    // A log left by a crash or by anyone else is no run's either.
+    std::ofstream(log) << "[1] PHP Warning:  Undefined variable $j in " << (install->tmpDir() / "__temp__.php").string()
+                       << " on line 2\n";
+    run("<?php\nsize(10, 10);\n");
+    EXPECT_TRUE(responder.seen.empty());
+    EXPECT_EQ(Part<QStackedWidget>(*window, "PgcMain")->currentIndex(), 1);
+}
+
 TEST_F(RunTest, FailuresOfTheResultShowTheErrorBoxThenTheEditor) {
     struct Case {
         const char* name;

@@ -19,10 +19,13 @@ require __DIR__ . '/kavo/images.php';
 require __DIR__ . '/kavo/turtle.php';
 require __DIR__ . '/kavo/maths.php';
 require __DIR__ . '/kavo/learner.php';
+require __DIR__ . '/kavo/uncaught.php';
 require __DIR__ . '/kavo/output.php';
 require __DIR__ . '/kavo/save.php';
+require __DIR__ . '/kavo/script.php';
 
 Kavo::start(__DIR__ . '/');
 KavoGd::loadIfNamed(KavoRunFiles::TEMP_SCRIPT);
 KavoLearner::start();
 KavoOutput::start();
+KavoScript::start();

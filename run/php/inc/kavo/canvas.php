@@ -62,7 +62,7 @@ final class KavoGd
     /** Loads PHP's GD extension, which a run starts without unless its script names GD's functions. */
     public static function load(): void
     {
-        if (!extension_loaded('gd') && !@dl('gd.so')) {
+        if (!extension_loaded('gd') && !Kavo::quietly(static fn () => dl('gd.so'))) {
             throw new RuntimeException('PHP\'s GD extension could not be loaded');
         }
     }

@@ -19,12 +19,16 @@ final class Kavo
 
     /** This runtime's directory with a trailing '/': errors raised in here belong to the learner's caller. */
     public static string $dir = '';
+    /** $_MAIN['tmpdir'] as the bootstrap gave it, where temp.png and output.txt go ('' when not given). */
+    public static string $tmpDir = '';
     public static int $width = self::DEFAULT_WIDTH;
     public static int $height = self::DEFAULT_HEIGHT;
     /** True once something was drawn: size() is refused from then on. */
     public static bool $drawn = false;
     private static bool $written = false;
     private static int $logged = 0;
+    /** @var array<string, true> the warnings logged by the runtime itself so far */
+    private static array $seen = [];
     /** The size err.log had when the run began: only what this run wrote is ever tidied. */
     private static int $logStart = 0;
     /**
@@ -59,18 +63,58 @@ final class Kavo
         if (str_contains($given, PATH_SEPARATOR)) {
             set_include_path('.');
         }
-        clearstatcache();
-        self::$logStart = (int) @filesize((string) ini_get('error_log'));
+        self::$logStart = self::logSize();
         set_error_handler([self::class, 'onError']);
         // The first shutdown function runs right after the interpreter logged
-        // an uncaught exception, before any of the learner's. The picture is
-        // written also when the script stops early (exit, die, an uncaught
-        // exception, a fatal error); registering from inside the first
-        // shutdown call puts the writer after the learner's own functions.
-        register_shutdown_function(static function (): void {
-            self::tidyLog();
-            register_shutdown_function([self::class, 'writePicture']);
-        });
+        // an uncaught exception, before any of the learner's. (A method, not a
+        // closure: the runtime makes no object that a script could count.)
+        register_shutdown_function([self::class, 'shutdown']);
+    }
+
+    /**
+     * The picture is written also when the script stops early (exit, die, an
+     * uncaught exception, a fatal error); registering from inside the first
+     * shutdown call puts the writer after the learner's own functions.
+     */
+    public static function shutdown(): void
+    {
+        KavoScript::restoreScriptTmp();
+        self::tidyLog();
+        register_shutdown_function([self::class, 'writePicture']);
+    }
+
+    /**
+     * Runs the runtime's own housekeeping (files it may find missing) so that
+     * no warning of it reaches the script's own error handler, which PHP
+     * calls even for a silenced one.
+     * @template T
+     * @param callable(): T $work
+     * @return T
+     */
+    public static function quietly(callable $work): mixed
+    {
+        set_error_handler([self::class, 'ignore']);
+        try {
+            return $work();
+        } finally {
+            restore_error_handler();
+        }
+    }
+
+    /** An error handler that takes every error and does nothing. */
+    public static function ignore(): bool
+    {
+        return true;
+    }
+
+    /** The size of err.log now; 0 when it is missing. Makes no closure: it also runs before the script. */
+    private static function logSize(): int
+    {
+        set_error_handler([self::class, 'ignore']);
+        clearstatcache();
+        $size = (int) filesize((string) ini_get('error_log'));
+        restore_error_handler();
+        return $size;
     }
 
     /** Sets the canvas size; the white canvas itself is made when first drawn on. */
@@ -88,7 +132,7 @@ final class Kavo
     public static function writePng(string $path, bool $compress): bool
     {
         KavoGd::settle();
-        $file = fopen($path, 'wb');
+        $file = self::quietly(static fn () => fopen($path, 'wb'));
         if ($file === false) {
             return false;
         }
@@ -104,11 +148,9 @@ final class Kavo
             return;
         }
         self::$written = true;
-        $dir = $GLOBALS['_MAIN']['tmpdir'] ?? null;
-        if (!is_string($dir) || $dir === '') {
-            return;
+        if (self::$tmpDir !== '') {
+            self::writePng(self::$tmpDir . KavoRunFiles::PICTURE, false);
         }
-        self::writePng($dir . KavoRunFiles::PICTURE, false);
     }
 
     // ------------------------------------------------------------ errors
@@ -120,9 +162,10 @@ final class Kavo
     public static function fail(string $function, string $message): never
     {
         $frames = debug_backtrace(DEBUG_BACKTRACE_IGNORE_ARGS);
-        [$file, $line] = self::learnerPlace($frames, $frames[0]['file'] ?? '', $frames[0]['line'] ?? 0);
+        [$file, $line, , $at] = self::learnerPlace($frames, $frames[0]['file'] ?? '', $frames[0]['line'] ?? 0);
         self::$logged++;
         self::log('Fatal error', $function . '(): ' . KavoLearner::explainFail($function, $message), $file, $line);
+        self::logCaller('Fatal error', KavoLearner::callerOf($frames, $at));
         exit(255);
     }
 
@@ -135,15 +178,39 @@ final class Kavo
             return true;
         }
         self::$logged++;
+        $frames = debug_backtrace(DEBUG_BACKTRACE_IGNORE_ARGS);
         if (!self::isRuntimeFile($file)) {
-            return false;  // the interpreter logs it at the learner's line itself
+            // The place itself, then the calls that led there (the first frame is this handler's).
+            $frames = array_merge([['file' => $file, 'line' => $line]], array_slice($frames, 1));
+            $caller = self::isLearnerFile($file) ? KavoLearner::callerOf($frames, 0) : null;
+            $hinted = KavoLearner::explainWarning($message, $file);
+            if ($caller === null && $hinted === $message) {
+                return false;  // the interpreter logs it at the learner's line itself
+            }
+            $message = $hinted;
+        } else {
+            [$file, $line, $function, $at] = self::learnerPlace($frames, $file, $line);
+            if ($function !== null && !str_starts_with($message, $function . '(')) {
+                $message = $function . '(): ' . $message;
+            }
+            $caller = KavoLearner::callerOf($frames, $at);
         }
-        [$file, $line, $function] = self::learnerPlace(debug_backtrace(DEBUG_BACKTRACE_IGNORE_ARGS), $file, $line);
-        if ($function !== null && !str_starts_with($message, $function . '(')) {
-            $message = $function . '(): ' . $message;
+        // A warning repeated in a loop is logged once, as the interpreter does with its own.
+        $key = $level . ' ' . $message . ' ' . $file . ' ' . $line;
+        if (!isset(self::$seen[$key])) {
+            self::$seen[$key] = true;
+            self::log(self::levelName($level), $message, $file, $line);
+            self::logCaller(self::levelName($level), $caller);
         }
-        self::log(self::levelName($level), $message, $file, $line);
         return true;
+    }
+
+    /** @param ?array{0: string, 1: int, 2: string} $caller */
+    private static function logCaller(string $level, ?array $caller): void
+    {
+        if ($caller !== null) {
+            self::log($level, $caller[2] . '() was called here', $caller[0], $caller[1]);
+        }
     }
 
     /**
@@ -151,69 +218,34 @@ final class Kavo
      * - Run with -r, the interpreter logs an uncaught exception itself, over
      *   several lines with a trace, at the place it was thrown (maybe inside
      *   the runtime). That entry becomes one line at the learner's place,
-     *   keeping its time stamp.
+     *   keeping its time stamp (KavoUncaught).
      * - Files in the run directory are named as the program named that
      *   directory, also when the interpreter resolved a symbolic link in it.
      */
     public static function tidyLog(): void
     {
         $path = (string) ini_get('error_log');
-        clearstatcache();
-        if ((int) @filesize($path) <= self::$logStart) {
+        if (self::logSize() <= self::$logStart) {
             return;
         }
-        $text = @file_get_contents($path, false, null, self::$logStart);
+        $text = self::quietly(static fn () => file_get_contents($path, false, null, self::$logStart));
         if ($text === false) {
             return;
         }
-        $tidy = self::oneLineUncaught($text);
+        $tidy = KavoUncaught::tidy($text);
         if (self::$runDir !== '') {
             $tidy = str_replace(' in ' . self::$realRunDir, ' in ' . self::$runDir, $tidy);
         }
         if ($tidy === $text) {
             return;
         }
-        $handle = @fopen($path, 'r+');
+        $handle = self::quietly(static fn () => fopen($path, 'r+'));
         if ($handle !== false) {
             ftruncate($handle, self::$logStart);
             fseek($handle, self::$logStart);
             fwrite($handle, $tidy);
             fclose($handle);
         }
-    }
-
-    /**
-     * The entry of the fatal error that ended the script, in words a learner
-     * can act on, at the line to fix (KavoLearner).
-     */
-    private static function oneLineUncaught(string $text): string
-    {
-        $last = error_get_last();
-        if ($last === null || !in_array($last['type'], [E_ERROR, E_PARSE, E_COMPILE_ERROR], true)) {
-            return $text;
-        }
-        $level = $last['type'] === E_PARSE ? 'Parse error' : 'Fatal error';
-        $entry = 'PHP ' . $level . ':  ' . $last['message'] . ' in ' . $last['file'] . ' on line ' . $last['line'];
-        $at = strpos($text, $entry);
-        if ($at === false) {
-            return $text;  // tidied already
-        }
-        [$message, $file, $line] = [$last['message'], $last['file'], $last['line']];
-        if ($last['type'] === E_ERROR && str_starts_with($message, 'Uncaught ')) {
-            // "Uncaught <Class>: <message> in <file>:<line>\nStack trace:\n#0 <file>(<line>): ..."
-            $where = ' in ' . $file . ':' . $line . "\nStack trace:\n";
-            $cut = strpos($message, $where);
-            $trace = $cut === false ? '' : substr($message, $cut + strlen($where));
-            $message = $cut === false ? preg_replace('/\n\s*thrown$/', '', $message) : substr($message, 0, $cut);
-            if (self::isRuntimeFile($file)) {
-                preg_match_all('/^#\d+ (.+)\((\d+)\): /m', $trace, $calls, PREG_SET_ORDER);
-                $frames = array_map(static fn (array $m): array => ['file' => $m[1], 'line' => (int) $m[2]], $calls);
-                [$file, $line] = self::learnerPlace($frames, $file, $line);
-            }
-        }
-        [$message, $line] = KavoLearner::explainFatal($last['type'], self::oneLine((string) $message), $file, $line);
-        return substr($text, 0, $at) . 'PHP ' . $level . ':  ' . self::oneLine($message)
-            . ' in ' . $file . ' on line ' . $line . substr($text, $at + strlen($entry));
     }
 
     /** One entry of err.log, in the interpreter's form, always on one line. */
@@ -225,7 +257,7 @@ final class Kavo
         error_log('PHP ' . $level . ':  ' . self::oneLine($message) . ' in ' . $file . ' on line ' . $line);
     }
 
-    private static function oneLine(string $message): string
+    public static function oneLine(string $message): string
     {
         return str_replace(["\r\n", "\r", "\n", "\0"], [' ', ' ', ' ', '\\0'], $message);
     }
@@ -236,20 +268,25 @@ final class Kavo
     }
 
     /**
-     * The innermost call made from outside the runtime: [file, line, the function it called].
+     * The innermost call made from outside the runtime: [file, line, the
+     * function it called, the frame's index (-1 when there is none)].
      * @param array<int, array<string, mixed>> $frames
-     * @return array{0: string, 1: int, 2: ?string}
+     * @return array{0: string, 1: int, 2: ?string, 3: int}
      */
-    private static function learnerPlace(array $frames, string $file, int $line): array
+    public static function learnerPlace(array $frames, string $file, int $line): array
     {
-        foreach ($frames as $frame) {
-            // The bootstrap's own line ("Command line code") is nobody's script.
-            if (isset($frame['file']) && !self::isRuntimeFile($frame['file'])
-                && $frame['file'] !== 'Command line code') {
-                return [$frame['file'], (int) ($frame['line'] ?? 0), $frame['function'] ?? null];
+        foreach ($frames as $i => $frame) {
+            if (isset($frame['file']) && self::isLearnerFile($frame['file'])) {
+                return [$frame['file'], (int) ($frame['line'] ?? 0), $frame['function'] ?? null, $i];
             }
         }
-        return [$file, $line, null];
+        return [$file, $line, null, -1];
+    }
+
+    /** A file of the learner's: not the runtime's, nor the bootstrap's own line ("Command line code"). */
+    public static function isLearnerFile(string $file): bool
+    {
+        return str_starts_with($file, '/') && !self::isRuntimeFile($file);
     }
 
     private static function levelName(int $level): string
@@ -280,8 +317,11 @@ final class Kavo
         }
         if (is_string($value)) {
             $text = preg_replace('/[\x00-\x1F\x7F]/', '?', $value) ?? '?';
-            if (strlen($text) > 30) {
-                $text = (mb_substr($text, 0, 27, 'UTF-8') ?: substr($text, 0, 27)) . '...';
+            // More than 30 characters: the first 27 of them (bytes, when the text is no UTF-8).
+            if (preg_match('/^(.{27}).{4}/su', $text, $m)) {
+                $text = $m[1] . '...';
+            } elseif (strlen($text) > 30 && !preg_match('//u', $text)) {
+                $text = substr($text, 0, 27) . '...';
             }
             return '"' . $text . '"';
         }

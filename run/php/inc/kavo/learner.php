@@ -47,6 +47,90 @@ final class KavoLearner
         return $message;
     }
 
+    /**
+     * A warning in a learner's file: "Undefined variable $sise" names the
+     * variable meant when one of a close name appears in that file.
+     */
+    public static function explainWarning(string $message, string $file): string
+    {
+        if (!preg_match('/^Undefined variable \$(\w+)$/', $message, $m)) {
+            return $message;
+        }
+        $source = Kavo::quietly(static fn () => file_get_contents($file, false, null, 0, 1 << 20));
+        if (!is_string($source) || !preg_match_all('/\$(\w+)/', $source, $names)) {
+            return $message;
+        }
+        $best = self::closest($m[1], array_diff(array_unique($names[1]), [$m[1], 'this', 'GLOBALS']));
+        return $best === null ? $message : $message . ' (did you mean $' . $best . '?)';
+    }
+
+    /**
+     * Where the learner's function holding the place at $frames[$at] was
+     * called: [file, line, function] when a learner's file called it.
+     * @param array<int, array<string, mixed>> $frames the place, then the calls that led there
+     * @return ?array{0: string, 1: int, 2: string}
+     */
+    public static function callerOf(array $frames, int $at): ?array
+    {
+        $call = $at < 0 ? null : ($frames[$at + 1] ?? null);
+        if (!isset($call['file'], $call['function']) || !Kavo::isLearnerFile((string) $call['file'])
+            || in_array($call['function'], ['include', 'include_once', 'require', 'require_once'], true)
+            || str_contains((string) $call['function'], '{') || str_starts_with((string) $call['function'], '__')) {
+            return null;
+        }
+        return [(string) $call['file'], (int) ($call['line'] ?? 0), (string) $call['function']];
+    }
+
+    /** A parse error the interpreter names no file for: [the learner's script, its line] when it has one. */
+    public static function parseErrorPlace(): ?array
+    {
+        $script = self::$runDir . '/' . KavoRunFiles::TEMP_SCRIPT;
+        $source = Kavo::quietly(static fn () => file_get_contents($script));
+        if (!is_string($source) || !self::tokenizer()) {
+            return null;
+        }
+        try {
+            token_get_all($source, TOKEN_PARSE);
+        } catch (ParseError $e) {
+            return [$script, $e->getLine()];
+        }
+        return null;
+    }
+
+    /**
+     * The first line after a "?>" of the script that looks like code and was
+     * printed: PHP printed it instead of running it.
+     */
+    public static function printedCodeLine(string $script, string $printed, string $code): ?int
+    {
+        $source = Kavo::quietly(static fn () => file_get_contents($script, false, null, 0, 1 << 20));
+        if (!is_string($source) || !self::tokenizer()) {
+            return null;
+        }
+        $closed = false;
+        foreach (token_get_all($source) as $token) {
+            $id = is_array($token) ? $token[0] : $token;
+            if ($id === T_CLOSE_TAG) {
+                $closed = true;
+            } elseif ($id === T_INLINE_HTML && $closed) {
+                foreach (explode("\n", $token[1]) as $i => $text) {
+                    if (preg_match($code, $text) && str_contains($printed, trim($text))) {
+                        return $token[2] + $i;
+                    }
+                }
+            } elseif ($id === T_OPEN_TAG || $id === T_OPEN_TAG_WITH_ECHO) {
+                $closed = false;
+            }
+        }
+        return null;
+    }
+
+    /** PHP's tokenizer, which a run starts without: loaded only for a script that needs it. */
+    public static function tokenizer(): bool
+    {
+        return extension_loaded('tokenizer') || Kavo::quietly(static fn () => dl('tokenizer.so'));
+    }
+
     /** The learner's script: the first file the bootstrap included after the runtime. */
     public static function script(): ?string
     {
@@ -77,10 +161,18 @@ final class KavoLearner
     /** The runtime function whose name is closest to $name, when it is close enough to be a typo. */
     public static function closestFunction(string $name): ?string
     {
-        $name = strtolower($name);
+        return self::closest(strtolower($name), self::runtimeFunctions());
+    }
+
+    /**
+     * The candidate closest to $name, when it is close enough to be a typo.
+     * @param iterable<string> $candidates
+     */
+    private static function closest(string $name, iterable $candidates): ?string
+    {
         $best = null;
         $bestDistance = max(1, intdiv(strlen($name), 3)) + 1;
-        foreach (self::runtimeFunctions() as $candidate) {
+        foreach ($candidates as $candidate) {
             $distance = levenshtein($name, $candidate);
             if ($distance < $bestDistance) {
                 [$best, $bestDistance] = [$candidate, $distance];
@@ -109,6 +201,8 @@ final class KavoLearner
             if ($best !== null) {
                 $message .= ' (did you mean ' . $best . '()?)';
             }
+        } elseif (preg_match('/^Unsupported operand types: (string \+ \w+|\w+ \+ string)$/', $message)) {
+            $message .= ' (text is joined with "." in PHP, not "+": "Score: " . $score)';
         } elseif (preg_match('/^Undefined constant "(\w+)"$/', $message, $m)) {
             // A word without quotes or "$": meant as text (a colour name) or as a variable.
             $word = strtolower($m[1]);
@@ -122,7 +216,6 @@ final class KavoLearner
     /** The script runs from the temporary directory: it was never saved. */
     private static function unsaved(): bool
     {
-        $tmp = $GLOBALS['_MAIN']['tmpdir'] ?? null;
-        return is_string($tmp) && self::$runDir !== '' && realpath($tmp) === realpath(self::$runDir);
+        return Kavo::$tmpDir !== '' && self::$runDir !== '' && realpath(Kavo::$tmpDir) === realpath(self::$runDir);
     }
 }

@@ -30,21 +30,24 @@ final class KavoOutput
         }
         if ($phase & PHP_OUTPUT_HANDLER_FINAL) {
             self::write();
-            self::reportMissingOpenTag();
+            self::reportPrintedCode();
         }
         return '';
     }
 
     private static function write(): void
     {
-        $dir = $GLOBALS['_MAIN']['tmpdir'] ?? null;
-        if (self::$kept === '' || !is_string($dir) || $dir === '') {
+        if (self::$kept === '' || Kavo::$tmpDir === '') {
             return;
         }
         // A new file: never one that something else put there under this name.
-        $path = $dir . KavoRunFiles::OUTPUT;
-        @unlink($path);
-        $file = @fopen($path, 'xb');
+        $path = Kavo::$tmpDir . KavoRunFiles::OUTPUT;
+        $file = Kavo::quietly(static function () use ($path) {
+            if (file_exists($path) || is_link($path)) {
+                unlink($path);
+            }
+            return fopen($path, 'xb');
+        });
         if ($file !== false) {
             fwrite($file, self::$kept);
             fclose($file);
@@ -52,17 +55,34 @@ final class KavoOutput
     }
 
     /**
-     * A script without "<?php" is text to the interpreter: it prints itself
-     * and draws nothing. When what it printed looks like code (a call ended
-     * by ";", a $variable), that is what happened.
+     * Text outside "<?php ... ?>" is printed, not run. When what the script
+     * printed looks like code (a call ended by ";", a $variable), that is
+     * what happened: to a script without "<?php", which prints itself and
+     * draws nothing, or to the lines after a "?>".
      */
-    private static function reportMissingOpenTag(): void
+    private static function reportPrintedCode(): void
     {
-        if (Kavo::$drawn || !preg_match('/\w\s*\([^\n]*\)\s*;|\$[A-Za-z_]/', substr(self::$kept, 0, 65536))) {
+        $code = '/\w\s*\([^\n]*\)\s*;|\$[A-Za-z_]/';
+        $printed = substr(self::$kept, 0, 65536);
+        if (!preg_match($code, $printed)) {
             return;
         }
         $script = KavoLearner::script();
-        $start = $script === null ? false : @file_get_contents($script, false, null, 0, 64);
+        if ($script === null) {
+            return;
+        }
+        $line = KavoLearner::printedCodeLine($script, $printed, $code);
+        if ($line !== null) {
+            Kavo::log('Warning', 'This line comes after ?>, so PHP printed it instead of running it', $script, $line);
+        } elseif (!Kavo::$drawn) {
+            self::reportMissingOpenTag($script);
+        }
+    }
+
+    /** A script without "<?php" is text to the interpreter: it prints itself. */
+    private static function reportMissingOpenTag(string $script): void
+    {
+        $start = Kavo::quietly(static fn () => file_get_contents($script, false, null, 0, 64));
         if ($start === false || preg_match('/^\s*<\?(php|=)/i', $start)) {
             return;
         }

@@ -20,8 +20,7 @@ final class KavoSave
             Kavo::fail($function, 'the file name must be a name like "picture.png", without a folder, got '
                 . Kavo::describe($file));
         }
-        $tmp = $GLOBALS['_MAIN']['tmpdir'] ?? null;
-        if (self::$dir === '' || (is_string($tmp) && realpath($tmp) === realpath(self::$dir))) {
+        if (self::$dir === '' || (Kavo::$tmpDir !== '' && realpath(Kavo::$tmpDir) === realpath(self::$dir))) {
             Kavo::fail($function, 'your script is not saved yet, so ' . Kavo::describe($file)
                 . ' has no folder to go to: save the script first');
         }
@@ -31,10 +30,11 @@ final class KavoSave
                 . (is_link($path) ? 'link' : 'folder') . ', not a picture: choose another name');
         }
         $new = self::$dir . '/.' . $file . '.' . bin2hex(random_bytes(6)) . '.new';
-        $reserved = @fopen($new, 'xb');  // fails on anything already there, a link included
-        $ok = $reserved !== false && fclose($reserved) && Kavo::writePng($new, true) && @rename($new, $path);
+        $reserved = Kavo::quietly(static fn () => fopen($new, 'xb'));  // fails on anything there, a link included
+        $ok = $reserved !== false && fclose($reserved) && Kavo::writePng($new, true)
+            && Kavo::quietly(static fn () => rename($new, $path));
         if (!$ok) {
-            @unlink($new);
+            Kavo::quietly(static fn () => unlink($new));
             Kavo::fail($function, Kavo::describe($file) . ' could not be written beside your script');
         }
     }

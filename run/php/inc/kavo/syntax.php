@@ -21,8 +21,8 @@ final class KavoSyntax
     public static function explain(string $message, string $file, int $line): array
     {
         // The tokenizer is loaded only now: a run starts without it.
-        $source = @file_get_contents($file);
-        if (!is_string($source) || (!extension_loaded('tokenizer') && !@dl('tokenizer.so'))) {
+        $source = Kavo::quietly(static fn () => file_get_contents($file));
+        if (!is_string($source) || !KavoLearner::tokenizer()) {
             return [$message, $line];
         }
         $tokens = self::tokens($source);
