@@ -20,8 +20,10 @@ require __DIR__ . '/kavo/maths.php';
 require __DIR__ . '/kavo/learner.php';
 require __DIR__ . '/kavo/output.php';
 require __DIR__ . '/kavo/save.php';
+require __DIR__ . '/kavo/probe.php';
 
 Kavo::start(__DIR__ . '/');
+KavoProbe::start();
 KavoGd::loadIfNamed('__temp__.php');
 KavoLearner::start();
 KavoOutput::start();
