@@ -14,6 +14,8 @@ inline constexpr const char* kErrorLogName = "err.log";
 inline constexpr const char* kPictureName = "temp.png";
 // What the script printed, written by the drawing runtime, in the temporary directory.
 inline constexpr const char* kOutputName = "output.txt";
+// The drawing runtime's answers about the picture's drawing calls, in the temporary directory.
+inline constexpr const char* kProbeAnswerName = "probe.txt";
 
 // The directories of one run, each ending in a separator, and the files in
 // them. A run copies these when it starts, so a document named or saved
@@ -36,6 +38,7 @@ struct RunFiles {
     std::string ErrorLog() const { return runDir + kErrorLogName; }
     std::string Picture() const { return tmpDir + kPictureName; }
     std::string Output() const { return tmpDir + kOutputName; }
+    std::string ProbeAnswerFile() const { return tmpDir + kProbeAnswerName; }
 };
 
 }  // namespace velinto

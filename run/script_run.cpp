@@ -62,7 +62,7 @@ int ScriptRun::Supervise(const SupervisorHooks& hooks, const std::function<std::
     };
     int result;
     try {
-        result = SuperviseChild(Arguments(), hooks);
+        result = SuperviseChild(Arguments(), hooks, environment_);
     } catch (...) {
         deleteTempScript();
         throw;
@@ -100,6 +100,7 @@ RunOutcome ScriptRun::Collect() const {
 void ScriptRun::DeleteResultFiles(const AppPaths& paths) {
     RemoveFromOwnDirectory(paths.FTmpDir, kPictureName);
     RemoveFromOwnDirectory(paths.FTmpDir, kOutputName);
+    RemoveFromOwnDirectory(paths.FTmpDir, kProbeAnswerName);
 }
 
 }  // namespace velinto

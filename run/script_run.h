@@ -30,7 +30,9 @@ struct RunOutcome {
 
 class ScriptRun {
 public:
-    explicit ScriptRun(RunFiles files) : files_(std::move(files)) {}
+    // `environment` ("NAME=value" entries) is added to the interpreter's.
+    explicit ScriptRun(RunFiles files, std::vector<std::string> environment = {})
+        : files_(std::move(files)), environment_(std::move(environment)) {}
     const RunFiles& files() const { return files_; }
 
     // Makes the temporary directory when it is missing (a failure shows
@@ -62,13 +64,14 @@ public:
     // output is not shown.
     RunOutcome Collect() const;
 
-    // Deletes the picture and the output of the last run; a missing file is no
+    // Deletes the picture, the output and the drawing calls' answers of the last run; a missing file is no
     // failure, and nothing is deleted through a temporary directory that is
     // not the user's own.
     static void DeleteResultFiles(const AppPaths& paths);
 
 private:
     RunFiles files_;
+    std::vector<std::string> environment_;
 };
 
 }  // namespace velinto

@@ -84,15 +84,26 @@ VELINTO_CHILD_CODE int StartChild(void* data) {
     return 127;
 }
 
-// The child's environment: this process's, with the interpreter's scan for
-// extra ini files turned off, so that it starts with only the extensions its
-// own ini file names.
-std::vector<char*> ChildEnvironment() {
-    static constexpr char kNoScan[] = "PHP_INI_SCAN_DIR=";
+// Whether the environment entry `entry` sets the variable that `assignment` ("NAME=...") sets.
+bool SameVariable(const char* entry, const std::string& assignment) {
+    const size_t nameEnd = assignment.find('=');
+    return nameEnd != std::string::npos && std::strncmp(entry, assignment.c_str(), nameEnd + 1) == 0;
+}
+
+// The child's environment: this process's with `extra` added, and with the
+// interpreter's scan for extra ini files turned off, so that it starts with
+// only the extensions its own ini file names.
+std::vector<char*> ChildEnvironment(const std::vector<std::string>& extra) {
+    static const std::string kNoScan = "PHP_INI_SCAN_DIR=";
     std::vector<char*> env;
-    for (char** e = environ; *e != nullptr; ++e)
-        if (std::strncmp(*e, kNoScan, sizeof kNoScan - 1) != 0) env.push_back(*e);
-    env.push_back(const_cast<char*>(kNoScan));
+    for (char** e = environ; *e != nullptr; ++e) {
+        bool replaced = SameVariable(*e, kNoScan);
+        for (const auto& assignment : extra) replaced = replaced || SameVariable(*e, assignment);
+        if (!replaced) env.push_back(*e);
+    }
+    for (const auto& assignment : extra)
+        if (assignment.find('=') != std::string::npos) env.push_back(const_cast<char*>(assignment.c_str()));
+    env.push_back(const_cast<char*>(kNoScan.c_str()));
     env.push_back(nullptr);
     return env;
 }
@@ -141,7 +152,8 @@ bool ChildEnded(pid_t pid) {
 
 }  // namespace
 
-int SuperviseChild(const std::vector<std::string>& argv, const SupervisorHooks& hooks) {
+int SuperviseChild(const std::vector<std::string>& argv, const SupervisorHooks& hooks,
+                   const std::vector<std::string>& environment) {
     if (argv.empty()) return -1;
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -155,9 +167,9 @@ int SuperviseChild(const std::vector<std::string>& argv, const SupervisorHooks& 
         ::close(errorPipe[1]);
         return -1;
     }
-    const std::vector<char*> environment = ChildEnvironment();
+    const std::vector<char*> childEnvironment = ChildEnvironment(environment);
     BecomeSubreaper();
-    const pid_t pid = Spawn(args.data(), environment.data(), devNull, errorPipe[1]);
+    const pid_t pid = Spawn(args.data(), childEnvironment.data(), devNull, errorPipe[1]);
     ::close(errorPipe[1]);
     ::close(devNull);
     if (pid < 0) {

@@ -20,6 +20,9 @@ struct SupervisorHooks {
 // child reaped) and -1 at once when it cannot be started. This process becomes
 // the subreaper of its runs, and whatever the run left behind, also outside
 // its process group, is killed when the child ends or is stopped.
-int SuperviseChild(const std::vector<std::string>& argv, const SupervisorHooks& hooks);
+// `environment` ("NAME=value" entries) is added to the child's environment,
+// replacing this process's variables of those names.
+int SuperviseChild(const std::vector<std::string>& argv, const SupervisorHooks& hooks,
+                   const std::vector<std::string>& environment = {});
 
 }  // namespace velinto

@@ -23,8 +23,10 @@ require __DIR__ . '/kavo/uncaught.php';
 require __DIR__ . '/kavo/output.php';
 require __DIR__ . '/kavo/save.php';
 require __DIR__ . '/kavo/script.php';
+require __DIR__ . '/kavo/probe.php';
 
 Kavo::start(__DIR__ . '/');
+KavoProbe::start();
 KavoGd::loadIfNamed(KavoRunFiles::TEMP_SCRIPT);
 KavoLearner::start();
 KavoOutput::start();

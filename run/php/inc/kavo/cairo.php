@@ -120,9 +120,11 @@ final class KavoCairo
      */
     public static function begin(): FFI\CData
     {
+        KavoProbe::begin();
         Kavo::$drawn = true;
         $cr = self::cr();
         KavoGd::settle();
+        KavoProbe::drawing();
         return $cr;
     }
 
@@ -134,6 +136,7 @@ final class KavoCairo
      */
     public static function end(string $function, float $top = -INF, float $bottom = INF): void
     {
+        KavoProbe::finish();
         $status = self::$lib->cairo_status(self::$cr);
         if ($status !== 0) {
             Kavo::fail($function, 'this could not be drawn (' . self::message($status) . ')');
@@ -186,6 +189,7 @@ final class KavoCairo
      */
     public static function rowsRgba(int $top, int $rows): string
     {
+        KavoProbe::finish();
         $lib = self::lib();
         $lib->cairo_surface_flush(self::$surface);
         $stride = Kavo::$width * 4;
@@ -229,6 +233,7 @@ final class KavoCairo
      */
     public static function replace(FFI\CData $surface): void
     {
+        KavoProbe::finish();
         $lib = self::lib();
         $cr = self::cr();
         $lib->cairo_save($cr);

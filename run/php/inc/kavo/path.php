@@ -49,6 +49,7 @@ final class KavoPath
         if ($x1 < -$margin || $y1 < -$margin || $x0 > Kavo::$width + $margin || $y0 > Kavo::$height + $margin) {
             return;  // wholly off the canvas
         }
+        KavoProbe::shape($path);
         if (max(-$x0, -$y0, $x1, $y1) > self::FAR) {
             // Weights are at most Kavo::MAX_EXTENT, so the box stays within Cairo's reach.
             $box = [-$margin, -$margin, Kavo::$width + $margin, Kavo::$height + $margin];

@@ -1,0 +1,98 @@
+// Questions about a picture, answered by running its script again with the
+// seed of the run that drew it: which drawing call last painted a pixel, the
+// picture after the first N calls, the shapes that one line drew, and the
+// line of every call. The drawing runtime answers in the file probe.txt in
+// the temporary directory (run/php/inc/kavo/probe.php).
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "run/png_picture.h"
+#include "run/run_files.h"
+#include "run/supervisor.h"
+
+namespace velinto {
+
+// One drawing call of a script: the line of the learner's script that made
+// it, the function called there, which of that line's calls it was, and the
+// lines that called the learner's own functions on the way (innermost first).
+struct DrawingCall {
+    int line = 0;
+    std::string function;
+    int pass = 0;
+    int passes = 0;
+    std::vector<int> callers;
+};
+
+// One command of a shape's path, in canvas pixels: 'M' x y, 'L' x y,
+// 'C' x1 y1 x2 y2 x y, 'E' cx cy rx ry from to (radians), 'Z'.
+struct PathCommand {
+    char op = 'Z';
+    std::vector<double> values;
+};
+
+// A shape one line drew, on that line's `pass`-th call.
+struct LineShape {
+    int pass = 0;
+    std::vector<PathCommand> path;
+};
+
+struct ProbeAnswer {
+    int calls = 0;                       // how many drawing calls the run made
+    std::optional<DrawingCall> painter;  // pixel: the call that last painted it; none is the background
+    std::vector<DrawingCall> callList;   // calls: each call's line and function, in order
+    std::vector<LineShape> shapes;       // shapes: what the line drew
+};
+
+// What to ask one run.
+struct ProbeRequest {
+    std::string text;  // as the runtime reads it
+    // In the picture after the first `afterCalls` calls, or in the whole picture.
+    static ProbeRequest Pixel(int x, int y, int afterCalls = -1) {
+        return {"pixel " + std::to_string(x) + " " + std::to_string(y) +
+                (afterCalls >= 0 ? " " + std::to_string(afterCalls) : std::string())};
+    }
+    static ProbeRequest Step(int calls) { return {"step " + std::to_string(calls)}; }
+    static ProbeRequest Shapes(int line) { return {"shapes " + std::to_string(line)}; }
+    static ProbeRequest Calls() { return {"calls"}; }
+};
+
+// A new seed for the random numbers of a picture's runs.
+uint32_t NewRunSeed();
+
+// The variables that give a run its seed and, with `request`, its question;
+// an ordinary run asks nothing, whatever this process's environment says.
+std::vector<std::string> RunEnvironment(uint32_t seed, const ProbeRequest* request = nullptr);
+
+// Reads the runtime's answer; lines it does not know are skipped.
+ProbeAnswer ParseProbeAnswer(std::string_view text);
+
+// The answer a run left in the temporary directory, read and removed; none
+// when it left none.
+std::optional<ProbeAnswer> TakeProbeAnswer(const RunFiles& files);
+
+// "line 12, circle(), pass 7 of 10", "line 3, rect(), called from line 20",
+// or "background" when no call painted the pixel.
+std::string DescribePainter(const std::optional<DrawingCall>& painter);
+
+// What one probe run gave: the answer and the picture it drew (the picture
+// after the first N calls for a step), or why there is none.
+struct ProbeResult {
+    bool ok = false;
+    std::string message;  // when not ok: the run was stopped, failed or left no answer
+    ProbeAnswer answer;
+    DecodedPicture picture;
+};
+
+// Runs `scriptBytes` as Run runs it (same interpreter, ini file and
+// bootstrap), in `files`' directories, with `seed` and the question. The
+// answer file is removed before and after; an error log the run left is
+// read and removed like Run's, so it is not reported again later. A stopped
+// run leaves no picture behind.
+ProbeResult RunProbe(const RunFiles& files, std::string_view scriptBytes, const std::string& documentPath,
+                     uint32_t seed, const ProbeRequest& request, const SupervisorHooks& hooks);
+
+}  // namespace velinto
