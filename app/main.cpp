@@ -3,13 +3,26 @@
 #include <QFile>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <filesystem>
+#include <iostream>
 #include <memory>
 
+#include "app/app_paths.h"
 #include "app/command_line.h"
+#include "app/grade_command.h"
 #include "app/shutdown_signals.h"
 #include "ui/frm_main.h"
 
 int main(int argc, char* argv[]) {
+    // Grading runs without a window, and Ctrl+C ends it at once.
+    const std::vector<std::string> rawArgs(argv + (argc > 0 ? 1 : 0), argv + argc);
+    if (velinto::IsGradeCommand(rawArgs)) {
+        std::error_code error;
+        const velinto::AppPaths paths =
+            velinto::DeriveAppPaths(std::filesystem::read_symlink("/proc/self/exe", error).string());
+        return velinto::GradeCommand(rawArgs, std::filesystem::current_path(error).string(), paths.FPhpDir, std::cout,
+                                     std::cerr);
+    }
     // Before Qt starts any thread, so that every thread inherits the handlers.
     const int signalFd = velinto::CatchShutdownSignals();
     QApplication app(argc, argv);

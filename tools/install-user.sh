@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs Velinto for the current user, like a desktop program:
-#   the program tree      ~/.local/opt/velinto/ (velinto, php/, examples/, docs/drawing.md;
+#   the program tree      ~/.local/opt/velinto/ (velinto, php/, examples/, exercises/, docs/drawing.md;
 #                         tmp/ is made at run time)
 #   the menu entry        ~/.local/share/applications/velinto.desktop
 #   the icons             ~/.local/share/icons/hicolor/<size>/apps/velinto.{png,svg}
@@ -55,7 +55,7 @@ refresh_caches() {
 if [ "$uninstall" -eq 1 ]; then
   # Only a directory that holds a Velinto installation is removed.
   if [ -x "$prefix/velinto" ] && [ -d "$prefix/php" ]; then
-    rm -rf -- "$prefix/velinto" "$prefix/php" "$prefix/tmp" "$prefix/examples"
+    rm -rf -- "$prefix/velinto" "$prefix/php" "$prefix/tmp" "$prefix/examples" "$prefix/exercises"
     rm -f -- "$prefix/docs/drawing.md"
     rmdir -- "$prefix/docs" 2>/dev/null || true
     rmdir -- "$prefix" 2>/dev/null || echo "install-user: left $prefix (it holds other files)"

@@ -58,6 +58,7 @@ void TFrmMain::ConfirmSave() {
 
 void TFrmMain::FileNew1Execute() {
     ConfirmSave();
+    FTarget.Forget();
     SetEditorBuffer(SynEditor, kNewDocumentText);
     PlaceCaret(SynEditor, kStartCaretIndex);
     FSavedText = editorText();
@@ -78,6 +79,7 @@ void TFrmMain::FileOpen1Accept(const std::string& fileName) {
 
 void TFrmMain::LoadScript(const std::string& fileName) {
     const ScriptText script = ParseScript(ReadFileBytes(fileName));
+    FTarget.Forget();  // an exercise keeps its target from here on
     SetEditorBuffer(SynEditor, SerializeScript(script.lines, LineBreak::Lf));  // the editor's own breaks
     FLineBreak = script.style;
     PlaceCaret(SynEditor, kStartCaretIndex);

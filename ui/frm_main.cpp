@@ -57,7 +57,8 @@ TFrmMain::TFrmMain(const std::string& executablePath) {
     CreatePages();
     CreateMenuAndToolBar();
     CreateAdditions();
-    Guarded(this, [&] { FormCreate(executablePath); }, "Start");
+    Guarded(
+        this, [&] { FormCreate(executablePath); }, "Start");
 }
 
 TFrmMain::~TFrmMain() {
@@ -76,7 +77,8 @@ QAction* TFrmMain::AddAction(const char* name, const char* caption, int image, c
     addAction(action);  // shortcuts work whatever page or menu is shown
     FHandlers[action] = std::move(handler);
     connect(action, &QAction::triggered, this, [this, action] {
-        Guarded(this, [&] { FHandlers[action](); }, action->iconText().toStdString());
+        Guarded(
+            this, [&] { FHandlers[action](); }, action->iconText().toStdString());
     });
     return action;
 }
@@ -193,9 +195,21 @@ void TFrmMain::CreateAdditions() {
     TabResult->PictureWidget()->addAction(FileSavePicture1);
     FileExamples1 = new QMenu(tr("&Examples"), this);
     FileExamples1->setObjectName("FileExamples1");
+    // Save Picture as Target beside Save Picture As, enabled with it: the
+    // picture shown kept beside the script as the picture to match.
+    FileSaveTarget1 = AddAction("FileSaveTarget1", "Save Picture as &Target", -1,
+                                "Save Picture as Target|Keeps the picture shown beside the script as its target",
+                                [this] { FileSaveTarget1Execute(); });
+    FileSaveTarget1->setEnabled(false);
+    connect(PgcMain, &QStackedWidget::currentChanged, this,
+            [this](int page) { FileSaveTarget1->setEnabled(page == 1); });
+    FileExercises1 = new QMenu(tr("Exe&rcises"), this);
+    FileExercises1->setObjectName("FileExercises1");
     File1->addSeparator();
     File1->addAction(FileSavePicture1);
+    File1->addAction(FileSaveTarget1);
     File1->addMenu(FileExamples1);
+    File1->addMenu(FileExercises1);
 
     HelpReference1 = AddAction("HelpReference1", "&Drawing Reference", -1,
                                "Drawing Reference|Shows the drawing functions and how to use them",
@@ -221,6 +235,7 @@ void TFrmMain::FormCreate(const std::string& executablePath) {
     Execute(FileNew1);
     SynEditor->setFocus();
     FillExamplesMenu();
+    FillExercisesMenu();
 }
 
 void TFrmMain::FormDestroy() {
@@ -246,7 +261,8 @@ void TFrmMain::ApplyMode(Mode which) {
 void TFrmMain::EndBySignal() {
     FEnding = true;
     FRecovery->KeepNow();
-    Guarded(this, [&] { Execute(RunStop1); }, "Stop");
+    Guarded(
+        this, [&] { Execute(RunStop1); }, "Stop");
     close();
 }
 
@@ -256,7 +272,8 @@ void TFrmMain::closeEvent(QCloseEvent* event) {
         return;
     }
     bool canClose = false;
-    Guarded(this, [&] { FormCloseQuery(canClose); }, "Close");
+    Guarded(
+        this, [&] { FormCloseQuery(canClose); }, "Close");
     event->setAccepted(canClose);
 }
 

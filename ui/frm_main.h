@@ -10,8 +10,10 @@
 #include "app/app_paths.h"
 #include "editor/document_name.h"
 #include "editor/script_file.h"
+#include "run/target_picture.h"
 
 class QAction;
+class QImage;
 class QMenu;
 class QStackedWidget;
 class QStatusBar;
@@ -98,6 +100,8 @@ private:
     // examples, the drawing reference.
     QAction* FileSavePicture1 = nullptr;
     QMenu* FileExamples1 = nullptr;
+    QAction* FileSaveTarget1 = nullptr;
+    QMenu* FileExercises1 = nullptr;
     QAction* HelpReference1 = nullptr;
     TReferenceWindow* FReference = nullptr;  // made when first asked for
     TRecoveryKeeper* FRecovery = nullptr;
@@ -108,6 +112,10 @@ private:
     void CreatePages();
     void CreateAdditions();
     void FillExamplesMenu();
+    void FillExercisesMenu();
+    // Lists the scripts of an installed folder in a menu, each opening through `open`.
+    void FillScriptMenu(QMenu* menu, const std::string& dir, const char* itemName,
+                        std::function<void(const std::string&)> open);
     QAction* AddAction(const char* name, const char* caption, int image, const char* hint,
                        std::function<void()> handler);
 
@@ -127,6 +135,11 @@ private:
     void SynEditorKeyUp(int key, Qt::KeyboardModifiers shift);
     void FileSavePicture1Execute();
     void FileExample1Execute(const std::string& path);
+    void FileSaveTarget1Execute();
+    void FileExercise1Execute(const std::string& path);
+    // The target picture of the document's run; a null image when it has none
+    // or it cannot be read.
+    QImage TargetOfRun() const;
     void HelpReference1Execute();
 
     // Shared steps.
@@ -154,6 +167,7 @@ private:
     velinto::AppPaths FPaths;
     bool FTmpDirOwn = false;  // FTmpDir was made at the start or found there as the user's own directory
     velinto::DocumentFile FDocument;
+    velinto::ExerciseTarget FTarget;  // the exercise the document was opened from
     std::string FSavedText;
     velinto::LineBreak FLineBreak = velinto::LineBreak::CrLf;
     std::map<QAction*, std::function<void()>> FHandlers;

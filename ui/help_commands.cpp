@@ -25,18 +25,25 @@ QString WordAtCaret(const QsciScintilla* editor) {
 }  // namespace
 
 void TFrmMain::FillExamplesMenu() {
+    FillScriptMenu(FileExamples1, FPaths.FAppDir + "examples/", "FileExample",
+                   [this](const std::string& path) { FileExample1Execute(path); });
+}
+
+void TFrmMain::FillScriptMenu(QMenu* menu, const std::string& dir, const char* itemName,
+                              std::function<void(const std::string&)> open) {
     int number = 0;
-    for (const Example& example : ListExamples(FPaths.FAppDir + "examples/")) {
-        QAction* item = FileExamples1->addAction(QString::fromUtf8(example.title));
-        item->setObjectName(QStringLiteral("FileExample%1").arg(++number));
+    for (const Example& example : ListExamples(dir)) {
+        QAction* item = menu->addAction(QString::fromUtf8(example.title));
+        item->setObjectName(QStringLiteral("%1%2").arg(QLatin1String(itemName)).arg(++number));
         const std::string path = example.path;
-        FHandlers[item] = [this, path] { FileExample1Execute(path); };
-        connect(item, &QAction::triggered, this, [this, item] {
+        FHandlers[item] = [open, path] { open(path); };
+        const QString context = menu->title().remove('&');
+        connect(item, &QAction::triggered, this, [this, item, context] {
             Guarded(
-                this, [&] { FHandlers[item](); }, "Examples");
+                this, [&] { FHandlers[item](); }, context.toStdString());
         });
     }
-    FileExamples1->menuAction()->setEnabled(number > 0);
+    menu->menuAction()->setEnabled(number > 0);
 }
 
 void TFrmMain::FileExample1Execute(const std::string& path) {

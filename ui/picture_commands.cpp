@@ -1,12 +1,17 @@
-// Save Picture As: the picture shown on the Result page kept as a PNG file.
+// Save Picture As: the picture shown on the Result page kept as a PNG file;
+// Save Picture as Target: kept beside the script as the picture to match.
+#include <sys/stat.h>
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QStandardPaths>
 
 #include "app/file_io.h"
+#include "run/target_picture.h"
 #include "ui/frm_main.h"
 #include "ui/result_page.h"
 
@@ -51,5 +56,26 @@ void TFrmMain::FileSavePicture1Execute() {
     dialog.selectFile(QFileInfo(start).fileName());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     const std::string path = QFile::encodeName(dialog.selectedFiles().constFirst()).toStdString();
+    WriteFileAtomic(path, PngBytes(picture));
+}
+
+void TFrmMain::FileSaveTarget1Execute() {
+    const QImage picture = TabResult->CurrentPicture();
+    if (picture.isNull()) return;
+    if (FDocument.FFileName.empty())
+        throw EFileError("Save the script first: its target picture is kept beside it, under its name");
+    const std::string path = TargetPathBeside(FDocument.FFileName);
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0) {
+        if (S_ISLNK(st.st_mode))
+            throw EFileError("\"" + path + "\" is a link: the target picture is never written through a link");
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Save Picture as Target"),
+                        QStringLiteral("%1 already exists.\nDo you want to replace it?")
+                            .arg(QFileInfo(QFile::decodeName(path.c_str())).fileName()),
+                        QMessageBox::Yes | QMessageBox::No, this);
+        box.setDefaultButton(QMessageBox::No);
+        box.setEscapeButton(QMessageBox::No);
+        if (box.exec() != QMessageBox::Yes) return;
+    }
     WriteFileAtomic(path, PngBytes(picture));
 }

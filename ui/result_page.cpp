@@ -6,6 +6,8 @@
 #include <QVBoxLayout>
 #include <vector>
 
+#include "ui/target_view.h"
+
 TResultPage::TResultPage(QWidget* parent) : QWidget(parent) {
     setObjectName("TabResult");
     ScbMain = new QScrollArea(this);
@@ -20,9 +22,13 @@ TResultPage::TResultPage(QWidget* parent) : QWidget(parent) {
     panes_ = new QVBoxLayout(this);
     panes_->setContentsMargins(0, 0, 0, 0);
     panes_->addWidget(ScbMain);
+    targetView_ = new TTargetView;
+    targetView_->hide();
+    panes_->addWidget(targetView_);  // in the scroll area's place while shown
 }
 
 void TResultPage::ShowPicture(const QImage& picture) {
+    ShowTarget(QImage());
     picture_ = picture;
     ImgResult->setPixmap(QPixmap::fromImage(picture));
     ImgResult->resize(ImgResult->pixmap().size());
@@ -36,6 +42,12 @@ void TResultPage::ShowPicture(velinto::DecodedPicture picture) {
         static_cast<qsizetype>(picture.width) * 4, QImage::Format_RGBA8888,
         [](void* data) { delete static_cast<std::vector<unsigned char>*>(data); }, rows);
     ShowPicture(image);
+}
+
+void TResultPage::ShowTarget(const QImage& target) {
+    if (!target.isNull()) targetView_->Show(picture_, target);
+    targetView_->setVisible(!target.isNull());
+    ScbMain->setVisible(target.isNull());
 }
 
 void TResultPage::Clear() {

@@ -9,6 +9,7 @@
 class QLabel;
 class QScrollArea;
 class QVBoxLayout;
+class TTargetView;
 
 // Shows a picture at its own size in the top left corner of a frameless
 // scroll area, neither stretched nor centred; a larger picture scrolls.
@@ -22,6 +23,11 @@ public:
     // Shows the picture, replacing the one shown.
     void ShowPicture(const QImage& picture);
     void ShowPicture(velinto::DecodedPicture picture);
+    // Shows the picture shown together with the target picture it is meant
+    // to match, in place of the picture alone; a null target shows it alone.
+    // Showing another picture shows it alone.
+    void ShowTarget(const QImage& target);
+    TTargetView* TargetView() const { return targetView_; }
     // Shows no picture.
     void Clear();
     // The picture shown; a null image when there is none.
@@ -36,5 +42,6 @@ private:
     QScrollArea* ScbMain;
     QLabel* ImgResult;
     QVBoxLayout* panes_;
+    TTargetView* targetView_;
     QImage picture_;
 };

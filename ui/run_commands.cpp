@@ -94,6 +94,7 @@ void TFrmMain::ResultStage(const ScriptRun& run) {
     switch (outcome.kind) {
         case RunOutcome::Kind::Picture:
             TabResult->ShowPicture(std::move(outcome.picture));
+            TabResult->ShowTarget(TargetOfRun());
             MemOutput->ShowOutput(outcome.output);
             PgcMain->setCurrentIndex(1);
             return;

@@ -30,7 +30,7 @@ int ChildProcesses() {
 
 TempInstall::TempInstall(const std::string& name) {
     root = velinto::test::FreshDirectory(name);
-    for (const char* dir : {"php", "examples", "docs"})
+    for (const char* dir : {"php", "examples", "exercises", "docs"})
         fs::create_directory_symlink(fs::path(VELINTO_DIST_DIR) / dir, root / dir);
     work = root / "work";
     fs::create_directory(work);

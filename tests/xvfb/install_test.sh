@@ -72,14 +72,15 @@ check_tree() {
   check "$p: php/ holds nothing the build does not" \
     test "$(cd "$p/php" && find . ! -type d -printf '%P\n' | sort)" = \
          "$(cd "$dist/php" && find . ! -type d -printf '%P\n' | sort)"
-  for f in $(cd "$src" && ls examples/*.php) docs/drawing.md; do
+  for f in $(cd "$src" && ls examples/*.php exercises/*.php exercises/*.target.png) docs/drawing.md; do
     check "$p: $f as in the sources" cmp -s "$src/$f" "$p/$f"
   done
+  check "$p: no reference solutions" test ! -e "$p/exercises/solutions"
   check "$p: no tmp/ before the first start" test ! -e "$p/tmp"
 }
 check_tree "$prefix_a"
 check_tree "$prefix_b"
-for f in $(cd "$src" && ls examples/*.php) docs/drawing.md; do
+for f in $(cd "$src" && ls examples/*.php exercises/*.php exercises/*.target.png) docs/drawing.md; do
   check "dist: $f as in the sources" cmp -s "$src/$f" "$dist/$f"
 done
 # The drawing runtime, whenever the sources have it.
