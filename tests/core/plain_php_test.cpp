@@ -124,7 +124,10 @@ TEST_F(RuntimeTest, ScriptsBehaveAsPlainPhpWithTheReportOnTop) {
         {"a variable after ?>",
          "<?php\necho 'x = ';\n?>\n$x\n",
          {"PHP Warning @4: This line comes after ?>, so PHP printed it instead of running it"}},
-        {"text after ?> that is no code", "<?php\ncircle(1, 1, 1);\n?>\nA flower (red);\n", {}, "A flower (red);\n"},
+        {"text after ?> that is no code",
+         "<?php\ncircle(1, 1, 1);\n?>\nA red flower (a rose).\n",
+         {},
+         "A red flower (a rose).\n"},
     };
     for (const PlainCase& c : cases) {
         SCOPED_TRACE(c.what);
