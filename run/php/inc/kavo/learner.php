@@ -53,7 +53,8 @@ final class KavoLearner
      */
     public static function explainWarning(string $message, string $file): string
     {
-        if (!preg_match('/^Undefined variable \$(\w+)$/', $message, $m)) {
+        // A name of one or two letters is close to every other short name.
+        if (!preg_match('/^Undefined variable \$(\w{3,})$/', $message, $m)) {
             return $message;
         }
         $source = Kavo::quietly(static fn () => file_get_contents($file, false, null, 0, 1 << 20));
