@@ -15,9 +15,9 @@
 
 #include "app/file_io.h"
 #include "run/error_report.h"
-#include "tests/support/report_text.h"
 #include "run/png_picture.h"
 #include "tests/core/png_bytes.h"
+#include "tests/support/report_text.h"
 
 namespace fs = std::filesystem;
 using namespace velinto;

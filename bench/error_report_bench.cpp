@@ -7,9 +7,9 @@
 //   error_report_bench --report-once <run dir>                  reports its err.log once
 
 #include "run/error_report.h"
-#include "tests/support/report_text.h"
 #include "run/run_files.h"
 #include "tests/support/error_log_reference.h"
+#include "tests/support/report_text.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,5 +1,6 @@
 #include "editor/script_marks.h"
 
+#include <Qsci/qscilexer.h>
 #include <Qsci/qsciscintilla.h>
 #include <Qsci/qscistyle.h>
 

@@ -12,8 +12,8 @@
 #include "app/file_io.h"
 #include "report_entries.h"
 #include "run/error_report.h"
-#include "tests/support/report_text.h"
 #include "tests/support/error_log_reference.h"
+#include "tests/support/report_text.h"
 #include "unprivileged.h"
 
 using velinto::BuildErrorReport;

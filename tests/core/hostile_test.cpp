@@ -19,13 +19,13 @@
 #include "app/delete_tree.h"
 #include "app/file_io.h"
 #include "app/safe_file.h"
-#include "tests/support/report_text.h"
 #include "png_bytes.h"
 #include "run/bootstrap.h"
 #include "run/error_report.h"
 #include "run/png_picture.h"
 #include "run/supervisor.h"
 #include "tests/support/fresh_directory.h"
+#include "tests/support/report_text.h"
 
 using namespace velinto;
 namespace fs = std::filesystem;

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "run/error_report.h"
-#include "tests/support/report_text.h"
 #include "runtime_fixture.h"
+#include "tests/support/report_text.h"
 
 using namespace velinto::test;
 using namespace std::string_literals;

@@ -30,42 +30,55 @@ std::vector<std::string> Shown(const RunResult& run) {
 }
 
 const std::string kLong = "a text that is longer than thirty bytes";
-const std::string kAccents = "\xc3\xa9t\xc3\xa9 \xc3\xa0 la plage, \xc3\xa9t\xc3\xa9 \xc3\xa0 la montagne";  // été à ...
+const std::string kAccents =
+    "\xc3\xa9t\xc3\xa9 \xc3\xa0 la plage, \xc3\xa9t\xc3\xa9 \xc3\xa0 la montagne";  // été à ...
 
 TEST_F(RuntimeTest, ScriptsBehaveAsPlainPhpWithTheReportOnTop) {
     const std::vector<PlainCase> cases = {
         // The globals the bootstrap shares with the script.
-        {"the swap idiom overwrites $tmp", "<?php\n$a = 1;\n$b = 2;\n$tmp = $a;\n$a = $b;\n$b = $tmp;\necho \"$a $b\";\n",
-         {}, "2 1"},
-        {"$tmp made a list, then a reference", "<?php\n$tmp = [1, 2];\n$x = 'kept';\n$tmp = &$x;\necho 'ok';\n",
-         {}, "ok"},
+        {"the swap idiom overwrites $tmp",
+         "<?php\n$a = 1;\n$b = 2;\n$tmp = $a;\n$a = $b;\n$b = $tmp;\necho \"$a $b\";\n",
+         {},
+         "2 1"},
+        {"$tmp made a list, then a reference",
+         "<?php\n$tmp = [1, 2];\n$x = 'kept';\n$tmp = &$x;\necho 'ok';\n",
+         {},
+         "ok"},
         {"$tmp unset", "<?php\nunset($tmp);\necho 'ok';\n", {}, "ok"},
         {"$_MAIN unset", "<?php\ncircle(10, 10, 5);\necho 'printed';\nunset($_MAIN);\n", {}, "printed"},
         {"$_MAIN['tmpdir'] changed", "<?php\n$_MAIN['tmpdir'] = '/nowhere/';\necho 'printed';\n", {}, "printed"},
         {"the script's $tmp is its own again at shutdown",
-         "<?php\n$tmp = 'mine';\nregister_shutdown_function(function () { global $tmp; echo $tmp; });\n", {},
+         "<?php\n$tmp = 'mine';\nregister_shutdown_function(function () { global $tmp; echo $tmp; });\n",
+         {},
          "mine"},
         // Messages quoting long texts.
-        {"a long text in a message", "<?php\ncircle(1, 1, '" + kLong + "');\n",
-         {"PHP Fatal error @2: circle(): the radius must be a number, got \"a text that is longer than t...\""}},
-        {"a long UTF-8 text is cut between characters", "<?php\ncircle(1, 1, '" + kAccents + "');\n",
+        {"a long text in a message",
+         "<?php\ncircle(1, 1, '" + kLong + "');\n",
+         {"PHP Fatal error @2: circle(): the radius must be a number, got \"a text that is longer than ...\""}},
+        {"a long UTF-8 text is cut between characters",
+         "<?php\ncircle(1, 1, '" + kAccents + "');\n",
          {"PHP Fatal error @2: circle(): the radius must be a number, got \"\xc3\xa9t\xc3\xa9 \xc3\xa0 la plage, "
-          "\xc3\xa9t\xc3\xa9 \xc3\xa0 la mon...\""}},
+          "\xc3\xa9t\xc3\xa9 \xc3\xa0 la mo...\""}},
         // The learner's own handlers.
         {"an error handler that throws sees none of the runtime's housekeeping",
          "<?php\nset_error_handler(function ($n, $s, $f, $l) { throw new ErrorException($s, 0, $n, $f, $l); });\n"
          "circle(200, 200, 50);\nsave_picture('../no.png') ;\n",
          {"PHP Fatal error @4: save_picture(): the file name must be a name like \"picture.png\", without a folder, "
           "got \"../no.png\""}},
-        {"an error handler that throws, and a clean script", "<?php\nset_error_handler(function () { throw new "
-                                                             "Exception('seen'); });\ncircle(1, 1, 1);\necho 'hi';\n",
-         {}, "hi"},
+        {"an error handler that throws, and a clean script",
+         "<?php\nset_error_handler(function () { throw new "
+         "Exception('seen'); });\ncircle(1, 1, 1);\necho 'hi';\n",
+         {},
+         "hi"},
         {"an error handler gets the script's own warnings",
-         "<?php\nset_error_handler(function ($n, $s) { echo \"handled: $s\"; return true; });\necho $nothing;\n", {},
+         "<?php\nset_error_handler(function ($n, $s) { echo \"handled: $s\"; return true; });\necho $nothing;\n",
+         {},
          "handled: Undefined variable $nothing"},
-        {"the exception handler", "<?php\nset_exception_handler(function ($e) { echo 'caught ', $e->getMessage(); });\n"
-                                  "throw new Exception('boom');\necho 'not reached';\n",
-         {}, "caught boom"},
+        {"the exception handler",
+         "<?php\nset_exception_handler(function ($e) { echo 'caught ', $e->getMessage(); });\n"
+         "throw new Exception('boom');\necho 'not reached';\n",
+         {},
+         "caught boom"},
         {"an exception handler that throws",
          "<?php\nset_exception_handler(function ($e) {\n    throw new LogicException('again');\n});\n"
          "throw new Exception('boom');\n",
@@ -80,7 +93,8 @@ TEST_F(RuntimeTest, ScriptsBehaveAsPlainPhpWithTheReportOnTop) {
          "function fill_box() { $b = new Box(); throw new Exception('outer'); }\nfill_box();\n",
          {"PHP Fatal error @2: Uncaught Exception: in destructor (caused by Exception: outer)"}},
         // Entries the pattern cannot read are still shown.
-        {"an entry that names no file", "<?php\nerror_log('PHP Warning:  odd in Unknown on line 0');\n",
+        {"an entry that names no file",
+         "<?php\nerror_log('PHP Warning:  odd in Unknown on line 0');\n",
          {"PHP Warning @-: odd"}},
         {"a line that is no entry", "<?php\nerror_log('just words');\n", {" @-: just words"}},
         // Nothing the runtime made before the script is counted by it.
@@ -96,24 +110,35 @@ TEST_F(RuntimeTest, ScriptsBehaveAsPlainPhpWithTheReportOnTop) {
         {"an exception thrown in a function called by another",
          "<?php\nfunction inner() { throw new Exception('deep'); }\nfunction outer() {\n    inner();\n}\nouter();\n",
          {"PHP Fatal error @2: Uncaught Exception: deep", "PHP Fatal error @4: inner() was called here"}},
-        {"an undefined variable close to a defined one", "<?php\n$size = 40;\ncircle(200, 200, $sise);\n",
+        {"an undefined variable close to a defined one",
+         "<?php\n$size = 40;\ncircle(200, 200, $sise);\n",
          {"PHP Warning @3: Undefined variable $sise (did you mean $size?)",
           "PHP Fatal error @3: circle(): the radius is missing"}},
-        {"text added with +", "<?php\n$score = 5;\necho \"Score: \" + $score;\n",
+        {"text added with +",
+         "<?php\n$score = 5;\necho \"Score: \" + $score;\n",
          {"PHP Fatal error @3: Error: Unsupported operand types: string + int (text is joined with \".\" in PHP, "
           "not \"+\": \"Score: \" . $score)"}},
-        {"code after ?>", "<?php\ncircle(200, 200, 50);\n?>\n\nfill(\"red\");\n",
+        {"code after ?>",
+         "<?php\ncircle(200, 200, 50);\n?>\n\nfill(\"red\");\n",
          {"PHP Warning @5: This line comes after ?>, so PHP printed it instead of running it"}},
-        {"a variable after ?>", "<?php\necho 'x = ';\n?>\n$x\n",
+        {"a variable after ?>",
+         "<?php\necho 'x = ';\n?>\n$x\n",
          {"PHP Warning @4: This line comes after ?>, so PHP printed it instead of running it"}},
-        {"text after ?> that is no code", "<?php\ncircle(1, 1, 1);\n?>\nA flower (red);\n", {}, "A flower (red);\n"},
+        {"text after ?> that is no code",
+         "<?php\ncircle(1, 1, 1);\n?>\nA red flower (a rose).\n",
+         {},
+         "A red flower (a rose).\n"},
     };
     for (const PlainCase& c : cases) {
         SCOPED_TRACE(c.what);
         const RunResult run = Run(c.script);
         EXPECT_EQ(Shown(run), c.entries) << (run.log ? *run.log : "(no log)");
-        if (c.entries.empty()) EXPECT_TRUE(run.picture);
-        if (c.output) EXPECT_EQ(run.output.value_or("(no output)"), c.output);
+        if (c.entries.empty()) {
+            EXPECT_TRUE(run.picture);
+        }
+        if (c.output) {
+            EXPECT_EQ(run.output.value_or("(no output)"), c.output);
+        }
     }
 }
 

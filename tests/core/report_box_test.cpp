@@ -65,8 +65,9 @@ TEST(ReportBoxTest, ScriptLinesAreTheEntriesWithoutAFileLine) {
     entries[3].inScript = true;
     entries[4].text = "a line no pattern could read";
     entries[4].placed = false;
-    EXPECT_EQ(velinto::ScriptLines(entries),
-              (std::vector<velinto::ScriptLine>{{7, "first second line"}, {3, std::string(300, 'x') + "\xE2\x80\xA6"}}));
+    EXPECT_EQ(
+        velinto::ScriptLines(entries),
+        (std::vector<velinto::ScriptLine>{{7, "first second line"}, {3, std::string(300, 'x') + "\xE2\x80\xA6"}}));
 }
 
 }  // namespace

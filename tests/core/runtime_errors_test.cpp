@@ -21,7 +21,8 @@ struct ErrorCase {
     const char* level;
     int line;
     const char* text;
-    bool stops;  // the script does not go on after the error
+    bool stops;          // the script does not go on after the error
+    int calledFrom = 0;  // the error lies in a function: the line that called it, its own entry after it
 };
 
 TEST_F(RuntimeTest, ErrorsAreOneLogLineAtTheLearnersLine) {
@@ -39,9 +40,9 @@ TEST_F(RuntimeTest, ErrorsAreOneLogLineAtTheLearnersLine) {
         {"image('missing.png', 0, 0);", "Fatal error", 2,
          R"(image(): there is no file "missing.png" beside your script)", true},
         {"function ring($r)\n{\n    circle(10, 10, $r);\n}\nring([1]);", "Fatal error", 4,
-         "circle(): the radius must be a number, got a list of 1 value", true},
+         "circle(): the radius must be a number, got a list of 1 value", true, 6},
         {"function check()\n{\n    throw new Exception(\"the list\\nis empty\");\n}\ncheck();", "Fatal error", 4,
-         "Uncaught Exception: the list is empty", true},
+         "Uncaught Exception: the list is empty", true, 6},
         {"$shape = null;\n$shape->draw();", "Fatal error", 3, "Error: Call to a member function draw() on null", true},
         {"chdir('/');\n$size = $radius + 1;", "Warning", 3, "Undefined variable $radius", false},
         {"file_put_contents('notes.ttf', 'not a font');\ntext_font('notes.ttf');\ntext('Hi', 10, 10);", "Warning", 4,
@@ -55,8 +56,25 @@ TEST_F(RuntimeTest, ErrorsAreOneLogLineAtTheLearnersLine) {
         SCOPED_TRACE(c.script);
         const RunResult run =
             Run(std::string("<?php\n") + c.script + "\nfile_put_contents(get_include_path() . 'reached', '');\n");
+        if (!run.log) {
+            ADD_FAILURE() << "no error logged";
+            continue;
+        }
+        std::string log = *run.log;
+        if (c.calledFrom) {
+            const size_t second = log.find('\n') + 1;
+            const std::string called = log.substr(log.find("] ", second) + 2);
+            EXPECT_TRUE(called.starts_with("PHP " + std::string(c.level) + ":  ")) << called;
+            EXPECT_TRUE(called.ends_with("() was called here in " + RunDirFwd() + "__temp__.php on line " +
+                                         std::to_string(c.calledFrom) + "\n"))
+                << called;
+            log.resize(second);
+        }
         std::smatch m;
-        if (!OneEntry(run, entry, m)) continue;
+        if (!std::regex_match(log, m, entry)) {
+            ADD_FAILURE() << "not one entry: " << *run.log;
+            continue;
+        }
         EXPECT_EQ(m[1], c.level);
         EXPECT_EQ(m[2], c.text);
         EXPECT_EQ(m[3], RunDirFwd() + "__temp__.php");

@@ -9,8 +9,8 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -140,9 +140,9 @@ TEST_F(ScriptRunTest, AStoppedRunLeavesNoErrorLog) {
     run.WriteScript("<?php\necho $undefined;\nwhile (true) { usleep(1000); }\n", "");
     bool stopped = false;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    velinto::SupervisorHooks hooks{[&] { stopped = fs::exists(files_.ErrorLog()) ||
-                                                   std::chrono::steady_clock::now() > deadline; },
-                                   [&] { return !stopped; }};
+    velinto::SupervisorHooks hooks{
+        [&] { stopped = fs::exists(files_.ErrorLog()) || std::chrono::steady_clock::now() > deadline; },
+        [&] { return !stopped; }};
     EXPECT_EQ(run.Supervise(hooks, [] { return std::string(); }), -1);
     EXPECT_FALSE(fs::exists(files_.ErrorLog()));
 }

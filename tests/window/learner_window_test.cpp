@@ -101,8 +101,9 @@ TEST_F(LearnerWindowTest, AFailedRunMarksTheLearnersLinesUntilTheyAreEditedOrThe
 }
 
 TEST_F(LearnerWindowTest, TheMessageStaysUnderItsLineUntilTheLineIsEditedOrTheNextRunNewOrOpen) {
-    const std::string script = "<?php\n$size = 40;\n$a = $sise;\nfunction flower($r) {\n    circle(1, 1, $r);\n}\n"
-                               "flower('big');\n";
+    const std::string script =
+        "<?php\n$size = 40;\n$a = $sise;\nfunction flower($r) {\n    circle(1, 1, $r);\n}\n"
+        "flower('big');\n";
     run(script);
     auto annotations = [this] {
         std::vector<std::string> shown;

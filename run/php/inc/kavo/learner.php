@@ -53,7 +53,8 @@ final class KavoLearner
      */
     public static function explainWarning(string $message, string $file): string
     {
-        if (!preg_match('/^Undefined variable \$(\w+)$/', $message, $m)) {
+        // A name of one or two letters is close to every other short name.
+        if (!preg_match('/^Undefined variable \$(\w{3,})$/', $message, $m)) {
             return $message;
         }
         $source = Kavo::quietly(static fn () => file_get_contents($file, false, null, 0, 1 << 20));
@@ -70,12 +71,23 @@ final class KavoLearner
      * @param array<int, array<string, mixed>> $frames the place, then the calls that led there
      * @return ?array{0: string, 1: int, 2: string}
      */
-    public static function callerOf(array $frames, int $at): ?array
+    public static function callerOf(array $frames, int $at, string $message = ''): ?array
     {
-        $call = $at < 0 ? null : ($frames[$at + 1] ?? null);
+        if ($at < 0 || !isset($frames[$at])) {
+            return null;
+        }
+        $place = $frames[$at];
+        // A call made at the place itself (a function of PHP's that failed there) is not the caller.
+        $next = $at + 1;
+        while (isset($frames[$next]['file']) && $frames[$next]['file'] === ($place['file'] ?? null)
+            && ($frames[$next]['line'] ?? null) === ($place['line'] ?? null)) {
+            $next++;
+        }
+        $call = $frames[$next] ?? null;
         if (!isset($call['file'], $call['function']) || !Kavo::isLearnerFile((string) $call['file'])
             || in_array($call['function'], ['include', 'include_once', 'require', 'require_once'], true)
-            || str_contains((string) $call['function'], '{') || str_starts_with((string) $call['function'], '__')) {
+            || str_contains((string) $call['function'], '{') || str_starts_with((string) $call['function'], '__')
+            || str_contains($message, 'on line ' . (int) ($call['line'] ?? 0))) {  // named already
             return null;
         }
         return [(string) $call['file'], (int) ($call['line'] ?? 0), (string) $call['function']];

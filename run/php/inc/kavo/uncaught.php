@@ -47,7 +47,7 @@ final class KavoUncaught
             // The frames from the place it was thrown outwards: where it was thrown, then its callers.
             array_unshift($frames, ['file' => $file, 'line' => $line]);
             [$file, $line, , $place] = Kavo::learnerPlace($frames, $file, $line);
-            $caller = KavoLearner::callerOf($frames, $place);
+            $caller = KavoLearner::callerOf($frames, $place, (string) $message);
         } elseif ($last['type'] !== E_ERROR && !str_starts_with($file, '/')) {
             // A parse error that the interpreter names no file for ("Unknown", "[no active file]").
             [$file, $line] = KavoLearner::parseErrorPlace() ?? [$file, $line];
