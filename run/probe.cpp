@@ -138,11 +138,22 @@ ProbeResult RunProbe(const RunFiles& files, std::string_view scriptBytes, const 
         RemoveFromOwnDirectory(files.tmpDir, kProbeAnswerName);
         RemoveFromOwnDirectory(files.tmpDir, kPictureName);
         RemoveFromOwnDirectory(files.tmpDir, kOutputName);
+        for (int step = request.firstStep; step < request.lastStep; ++step)
+            RemoveFromOwnDirectory(files.tmpDir, "step-" + std::to_string(step) + ".png");
         result.message = "The run was stopped";
         return result;
     }
     RunOutcome outcome = run.Collect();
     std::optional<ProbeAnswer> answer = TakeProbeAnswer(files);
+    for (int step = request.firstStep; step < request.lastStep; ++step) {
+        const std::string name = "step-" + std::to_string(step) + ".png";
+        try {
+            if (outcome.kind == RunOutcome::Kind::Picture) result.steps[step] = DecodePngFile(files.tmpDir + name);
+        } catch (const std::exception&) {
+            // not reached: the script ended before
+        }
+        RemoveFromOwnDirectory(files.tmpDir, name);
+    }
     if (outcome.kind != RunOutcome::Kind::Picture) {
         result.message = outcome.message.empty() ? "The script ran differently this time" : outcome.message;
     } else if (!answer) {

@@ -5,6 +5,7 @@
 // the temporary directory (run/php/inc/kavo/probe.php).
 #pragma once
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,13 +50,18 @@ struct ProbeAnswer {
 
 // What to ask one run.
 struct ProbeRequest {
-    std::string text;  // as the runtime reads it
+    std::string text;         // as the runtime reads it
+    int firstStep = 0, lastStep = 0;  // Steps: the pictures asked for
     // In the picture after the first `afterCalls` calls, or in the whole picture.
     static ProbeRequest Pixel(int x, int y, int afterCalls = -1) {
         return {"pixel " + std::to_string(x) + " " + std::to_string(y) +
                 (afterCalls >= 0 ? " " + std::to_string(afterCalls) : std::string())};
     }
-    static ProbeRequest Step(int calls) { return {"step " + std::to_string(calls)}; }
+    static ProbeRequest Step(int calls) { return Steps(calls, calls); }
+    // The pictures after `first`, `first` + 1, ... `last` calls (`first` <= `last`).
+    static ProbeRequest Steps(int first, int last) {
+        return {"step " + std::to_string(first) + " " + std::to_string(last), first, last};
+    }
     static ProbeRequest Shapes(int line) { return {"shapes " + std::to_string(line)}; }
     static ProbeRequest Calls() { return {"calls"}; }
 };
@@ -78,13 +84,16 @@ std::optional<ProbeAnswer> TakeProbeAnswer(const RunFiles& files);
 // or "background" when no call painted the pixel.
 std::string DescribePainter(const std::optional<DrawingCall>& painter);
 
-// What one probe run gave: the answer and the picture it drew (the picture
-// after the first N calls for a step), or why there is none.
+// What one probe run gave: the answer and the picture it drew (for steps,
+// the picture of the last step asked for), or why there is none.
 struct ProbeResult {
     bool ok = false;
     std::string message;  // when not ok: the run was stopped, failed or left no answer
     ProbeAnswer answer;
     DecodedPicture picture;
+    // Steps: the pictures of the steps before the last, by step; a step the
+    // script never reached is missing (its picture is the whole one).
+    std::map<int, DecodedPicture> steps;
 };
 
 // Runs `scriptBytes` as Run runs it (same interpreter, ini file and

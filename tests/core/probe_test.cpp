@@ -109,6 +109,11 @@ TEST_F(ProbeTest, AStepIsThePictureOfTheScriptCutAfterThatCall) {
     const ProbeResult calls = Ask(script, ProbeRequest::Calls());
     ASSERT_TRUE(calls.ok) << calls.message;
     EXPECT_EQ(calls.answer.calls, 6);
+    // One run draws the pictures of a range of steps, the last as its own picture.
+    ProbeResult range = Ask(script, ProbeRequest::Steps(1, 5));
+    ASSERT_TRUE(range.ok) << range.message;
+    range.steps[5] = range.picture;
+    EXPECT_EQ(range.steps.size(), 5u);
     for (const auto& cut : cuts) {
         SCOPED_TRACE("step " + std::to_string(cut.step));
         const ProbeResult step = Ask(script, ProbeRequest::Step(cut.step));
@@ -116,7 +121,9 @@ TEST_F(ProbeTest, AStepIsThePictureOfTheScriptCutAfterThatCall) {
         ASSERT_TRUE(step.ok) << step.message;
         ASSERT_TRUE(whole.picture);
         EXPECT_TRUE(step.picture.rgba == whole.picture->rgba);
+        if (range.steps.count(cut.step)) EXPECT_TRUE(range.steps[cut.step].rgba == whole.picture->rgba);
     }
+    for (int k = 1; k < 5; ++k) EXPECT_FALSE(fs::exists(Files().tmpDir + "step-" + std::to_string(k) + ".png"));
 }
 
 TEST_F(ProbeTest, TheCallsAreListedWithTheirLines) {

@@ -11,7 +11,9 @@
 //   VELINTO_PROBE=pixel <x> <y> [<n>]
 //                                 which call last painted canvas pixel (x, y)
 //                                 (in the picture after the first n calls)
-//   VELINTO_PROBE=step <n>        the picture after the first n calls
+//   VELINTO_PROBE=step <n> [<m>]  the picture after the first n calls; with m,
+//                                 those after n, n + 1, ... m - 1 calls too, as
+//                                 step-<k>.png beside it
 //   VELINTO_PROBE=shapes <line>   the shapes the calls of one line drew
 //   VELINTO_PROBE=calls           the line and function of every call
 // The answers are written to probe.txt beside temp.png, one per line:
@@ -40,6 +42,8 @@ final class KavoProbe
     private static int $y = 0;
     /** How many calls may draw before the script is stopped (-1: all), and the line whose shapes are wanted. */
     private static int $stopAfter = -1;
+    /** The first of the steps whose pictures are written. */
+    private static int $firstStep = -1;
     private static int $line = 0;
     private static ?string $script = null;
 
@@ -72,15 +76,16 @@ final class KavoProbe
             mt_srand((int) $seed);
         }
         $request = getenv('VELINTO_PROBE');
-        $pattern = '/^(pixel (\d+) (\d+)(?: (\d+))?|step (\d+)|shapes (\d+)|calls)$/';
+        $pattern = '/^(pixel (\d+) (\d+)(?: (\d+))?|step (\d+)(?: (\d+))?|shapes (\d+)|calls)$/';
         if (!is_string($request) || !preg_match($pattern, $request, $m)) {
             return;
         }
         self::$mode = strtok($request, ' ');
         [self::$x, self::$y] = [(int) ($m[2] ?? 0), (int) ($m[3] ?? 0)];
-        $stop = ($m[4] ?? '') . ($m[5] ?? '');
-        self::$stopAfter = $stop === '' ? -1 : (int) $stop;
-        self::$line = (int) ($m[6] ?? 0);
+        $first = ($m[4] ?? '') . ($m[5] ?? '');
+        self::$firstStep = $first === '' ? -1 : (int) $first;
+        self::$stopAfter = ($m[6] ?? '') === '' ? self::$firstStep : max(self::$firstStep, (int) $m[6]);
+        self::$line = (int) ($m[7] ?? 0);
         register_shutdown_function(static function (): void {
             register_shutdown_function([self::class, 'answer']);  // after the picture is written
         });
@@ -93,8 +98,8 @@ final class KavoProbe
             return;
         }
         self::finish();
-        if (self::$stopAfter >= 0 && self::$count >= self::$stopAfter) {
-            self::stop();
+        if (self::$count === 0 && self::$stopAfter >= 0) {
+            self::reached(0);
         }
         self::$count++;
         self::$ready = false;
@@ -127,8 +132,21 @@ final class KavoProbe
         if (self::$saved !== null) {
             self::paint();
         }
-        if (self::$stopAfter >= 0 && self::$ready && self::$count === self::$stopAfter) {
+        if (self::$stopAfter >= 0 && self::$ready) {
+            self::$ready = false;  // each call is reached once, also when the picture is read while writing it
+            self::reached(self::$count);
+        }
+    }
+
+    /** The first $count calls have drawn: a step whose picture is wanted. */
+    private static function reached(int $count): void
+    {
+        if ($count >= self::$stopAfter) {
             self::stop();
+        }
+        $dir = $GLOBALS['_MAIN']['tmpdir'] ?? null;
+        if ($count >= self::$firstStep && is_string($dir) && $dir !== '') {
+            Kavo::writePng($dir . 'step-' . $count . '.png', false);
         }
     }
 
