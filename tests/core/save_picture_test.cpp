@@ -58,7 +58,9 @@ TEST_F(RuntimeTest, SavePictureRefusesWithOneLineAtTheLearnersLine) {
         SCOPED_TRACE(c.call);
         const RunResult run = Run(std::string("<?php\nfill('red');\n") + c.call + "\n");
         std::smatch m;
-        if (OneEntry(run, entry, m)) EXPECT_EQ(m[1], c.text);
+        if (OneEntry(run, entry, m)) {
+            EXPECT_EQ(m[1], c.text);
+        }
     }
     EXPECT_FALSE(fs::exists(base_ / "outside.png"));
     EXPECT_FALSE(fs::exists(base_ / "up.png"));

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "runtime_fixture.h"
@@ -48,7 +49,8 @@ TEST(SourceTree, EveryFileOfTheRuntimeIsInTheBuild) {
 }
 
 // Every function named in the reference's list of taken names (which a test
-// of the runtime holds to the runtime's functions) has a row in its tables.
+// of the runtime holds to the runtime's functions) has a row in its tables,
+// or is named in the row of its other spelling ("`pen_color` works too").
 TEST(SourceTree, EveryDrawingFunctionHasARowInTheReference) {
     const std::string guide = ReadFile(kSource / "docs" / "drawing.md");
     const size_t from = guide.find("## Names that are taken");
@@ -59,8 +61,17 @@ TEST(SourceTree, EveryDrawingFunctionHasARowInTheReference) {
     for (auto it = std::sregex_iterator(section.begin(), section.end(), name); it != std::sregex_iterator(); ++it)
         taken.insert((*it)[1]);
     EXPECT_GT(taken.size(), 10u);
+
+    std::set<std::string> inRows;
+    const std::regex named(R"(`([a-z_]+)[`(])");
+    std::istringstream lines(guide);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.starts_with("| `")) continue;
+        for (auto it = std::sregex_iterator(line.begin(), line.end(), named); it != std::sregex_iterator(); ++it)
+            inRows.insert((*it)[1]);
+    }
     for (const std::string& function : taken)
-        EXPECT_NE(guide.find("\n| `" + function + "("), std::string::npos)
+        EXPECT_TRUE(inRows.contains(function))
             << function << "() has no row \"| `" << function << "(...)` | what it does | example |\"";
 }
 
