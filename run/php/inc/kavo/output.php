@@ -43,9 +43,7 @@ final class KavoOutput
         // A new file: never one that something else put there under this name.
         $path = Kavo::$tmpDir . KavoRunFiles::OUTPUT;
         $file = Kavo::quietly(static function () use ($path) {
-            if (file_exists($path) || is_link($path)) {
-                unlink($path);
-            }
+            unlink($path);
             return fopen($path, 'xb');
         });
         if ($file !== false) {
