@@ -1,58 +1,78 @@
 #include "run/picture_score.h"
 
-#include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace velinto {
 
 namespace {
 
-// A colour laid over white, packed as 0x00RRGGBB.
-std::vector<uint32_t> OverWhite(const DecodedPicture& picture) {
-    const size_t count = size_t{picture.width} * picture.height;
-    std::vector<uint32_t> colours(count);
-    const unsigned char* p = picture.rgba.data();
-    for (size_t i = 0; i < count; ++i, p += 4) {
-        const unsigned alpha = p[3];
-        uint32_t packed = 0;
-        for (int c = 0; c < 3; ++c) {
-            // c * a + 255 * (255 - a), divided by 255 and rounded.
-            const unsigned v = (p[c] * alpha + 255u * (255u - alpha) + 127u) / 255u;
-            packed = (packed << 8) | v;
-        }
-        colours[i] = packed;
-    }
-    return colours;
+// A channel of a pixel as it shows over white.
+inline int Seen(const unsigned char* pixel, int c) {
+    const unsigned alpha = pixel[3];
+    if (alpha == 255) return pixel[c];
+    return static_cast<int>((pixel[c] * alpha + 255u * (255u - alpha) + 127u) / 255u);  // rounded
 }
 
-bool Near(uint32_t a, uint32_t b) {
-    if (a == b) return true;
-    for (int shift = 0; shift < 24; shift += 8) {
-        const int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
-        if (std::abs(d) > kColourTolerance) return false;
-    }
-    return true;
+inline int Min3(int a, int b, int c) {
+    const int ab = a < b ? a : b;
+    return ab < c ? ab : c;
 }
 
-// Whether `colour` lies between the darkest and the lightest colours of the
-// 3 by 3 block of `image` around (x, y), on each channel, within the tolerance.
-bool AmongNeighbours(const std::vector<uint32_t>& image, uint32_t width, uint32_t height, uint32_t x, uint32_t y,
-                     uint32_t colour) {
-    const uint32_t x0 = x > 0 ? x - 1 : 0, x1 = std::min(x + 1, width - 1);
-    const uint32_t y0 = y > 0 ? y - 1 : 0, y1 = std::min(y + 1, height - 1);
-    for (int shift = 0; shift < 24; shift += 8) {
-        int low = 255, high = 0;
-        for (uint32_t yy = y0; yy <= y1; ++yy) {
-            for (uint32_t xx = x0; xx <= x1; ++xx) {
-                const int v = static_cast<int>((image[size_t{yy} * width + xx] >> shift) & 0xFF);
-                low = std::min(low, v);
-                high = std::max(high, v);
+inline int Max3(int a, int b, int c) {
+    const int ab = a > b ? a : b;
+    return ab > c ? ab : c;
+}
+
+// The smallest and the largest value of each three pixels side by side, per
+// channel of both pictures as they show over white, three rows kept at a time.
+class RowRanges {
+public:
+    RowRanges(const DecodedPicture& mine, const DecodedPicture& theirs) : width_(mine.width) {
+        pictures_[0] = &mine;
+        pictures_[1] = &theirs;
+        for (auto& slot : low_) slot.resize(size_t{6} * width_);
+        for (auto& slot : high_) slot.resize(size_t{6} * width_);
+    }
+    // Row `y`'s ranges of channel `c` of picture `p` (0 mine, 1 the target).
+    const uint8_t* Low(uint32_t y, int p, int c) { return Slot(y, low_) + size_t(p * 3 + c) * width_; }
+    const uint8_t* High(uint32_t y, int p, int c) { return Slot(y, high_) + size_t(p * 3 + c) * width_; }
+
+private:
+    const uint8_t* Slot(uint32_t y, std::array<std::vector<uint8_t>, 3>& slots) {
+        if (row_[y % 3] != y) Fill(y);
+        return slots[y % 3].data();
+    }
+    void Fill(uint32_t y) {
+        const size_t slot = y % 3;
+        row_[slot] = y;
+        for (int p = 0; p < 2; ++p) {
+            const unsigned char* in = pictures_[p]->rgba.data() + size_t{y} * width_ * 4;
+            for (int c = 0; c < 3; ++c) {
+                uint8_t* lo = low_[slot].data() + size_t(p * 3 + c) * width_;
+                uint8_t* hi = high_[slot].data() + size_t(p * 3 + c) * width_;
+                int left = Seen(in, c), here = left;
+                for (uint32_t x = 0; x < width_; ++x) {
+                    const int right = x + 1 < width_ ? Seen(in + (x + 1) * 4, c) : here;
+                    lo[x] = static_cast<uint8_t>(Min3(left, here, right));
+                    hi[x] = static_cast<uint8_t>(Max3(left, here, right));
+                    left = here;
+                    here = right;
+                }
             }
         }
-        const int v = static_cast<int>((colour >> shift) & 0xFF);
-        if (v < low - kColourTolerance || v > high + kColourTolerance) return false;
     }
-    return true;
+
+    uint32_t width_;
+    const DecodedPicture* pictures_[2];
+    std::array<std::vector<uint8_t>, 3> low_, high_;
+    std::array<uint32_t, 3> row_{UINT32_MAX, UINT32_MAX, UINT32_MAX};
+};
+
+bool Within(int value, int low, int high) {
+    return value >= low - kColourTolerance && value <= high + kColourTolerance;
 }
 
 std::string Size(uint32_t width, uint32_t height) {
@@ -83,27 +103,65 @@ PictureScore ScorePicture(const DecodedPicture& picture, const DecodedPicture& t
     score.targetWidth = target.width;
     score.targetHeight = target.height;
     score.sameSize = picture.width == target.width && picture.height == target.height;
-    if (matches) matches->clear();
+    std::vector<PixelMatch> own;
+    std::vector<PixelMatch>& verdicts = matches ? *matches : own;
+    verdicts.clear();
     if (!score.sameSize) return score;
     const uint32_t width = picture.width, height = picture.height;
-    score.pixels = uint64_t{width} * height;
-    const std::vector<uint32_t> mine = OverWhite(picture), theirs = OverWhite(target);
-    if (matches) matches->resize(score.pixels);
-    uint64_t matching = 0;
-    for (uint32_t y = 0; y < height; ++y) {
-        for (uint32_t x = 0; x < width; ++x) {
-            const size_t i = size_t{y} * width + x;
-            PixelMatch match = PixelMatch::Same;
-            if (!Near(mine[i], theirs[i]))
-                match = AmongNeighbours(theirs, width, height, x, y, mine[i]) &&
-                                AmongNeighbours(mine, width, height, x, y, theirs[i])
-                            ? PixelMatch::Edge
-                            : PixelMatch::Different;
-            if (match != PixelMatch::Different) ++matching;
-            if (matches) (*matches)[i] = match;
+    const size_t count = size_t{width} * height;
+    score.pixels = count;
+    verdicts.resize(count);
+
+    const unsigned char* const mine = picture.rgba.data();
+    const unsigned char* const theirs = target.rgba.data();
+    size_t differing = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const unsigned char *m = mine + i * 4, *t = theirs + i * 4;
+        bool same = std::memcmp(m, t, 4) == 0;
+        if (!same) {
+            same = true;
+            for (int c = 0; c < 3; ++c) same = same && std::abs(Seen(m, c) - Seen(t, c)) <= kColourTolerance;
+        }
+        verdicts[i] = same ? PixelMatch::Same : PixelMatch::Different;
+        differing += !same;
+    }
+    if (differing > 0) {
+        // Forgiven as smoothing: each colour lies between the other picture's
+        // colours in the 3 by 3 block around it.
+        RowRanges ranges(picture, target);
+        for (uint32_t y = 0; y < height; ++y) {
+            PixelMatch* row = verdicts.data() + size_t{y} * width;
+            if (std::memchr(row, static_cast<int>(PixelMatch::Different), width) == nullptr) continue;
+            const uint32_t rows[3] = {y > 0 ? y - 1 : y, y, y + 1 < height ? y + 1 : y};
+            const uint8_t* low[2][3][3];  // picture, channel, row above, this one, below
+            const uint8_t* high[2][3][3];
+            for (int p = 0; p < 2; ++p)
+                for (int c = 0; c < 3; ++c)
+                    for (int r = 0; r < 3; ++r) {
+                        low[p][c][r] = ranges.Low(rows[r], p, c);
+                        high[p][c][r] = ranges.High(rows[r], p, c);
+                    }
+            for (uint32_t x = 0; x < width; ++x) {
+                if (row[x] == PixelMatch::Same) continue;
+                const unsigned char* pixels[2] = {mine + (size_t{y} * width + x) * 4,
+                                                  theirs + (size_t{y} * width + x) * 4};
+                bool edge = true;
+                for (int c = 0; c < 3 && edge; ++c) {
+                    for (int p = 0; p < 2 && edge; ++p) {
+                        const int o = 1 - p;  // the colour of one picture, the block of the other
+                        const int lo = Min3(low[o][c][0][x], low[o][c][1][x], low[o][c][2][x]);
+                        const int hi = Max3(high[o][c][0][x], high[o][c][1][x], high[o][c][2][x]);
+                        edge = Within(Seen(pixels[p], c), lo, hi);
+                    }
+                }
+                if (edge) {
+                    row[x] = PixelMatch::Edge;
+                    --differing;
+                }
+            }
         }
     }
-    score.matching = matching;
+    score.matching = count - differing;
     return score;
 }
 

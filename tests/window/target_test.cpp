@@ -182,8 +182,11 @@ TEST_F(TargetTest, TheViewKeyIsTakenByNothingElseAndTypesInTheEditor) {
     const QKeySequence v(Qt::Key_V);
     QAction* next = Action(*window, "TargetNextView");
     EXPECT_EQ(next->shortcut(), v);
-    for (QAction* action : window->findChildren<QAction*>())
-        if (action != next) EXPECT_FALSE(action->shortcuts().contains(v)) << action->objectName().toStdString();
+    for (QAction* action : window->findChildren<QAction*>()) {
+        if (action != next) {
+            EXPECT_FALSE(action->shortcuts().contains(v)) << action->objectName().toStdString();
+        }
+    }
     EXPECT_EQ(Editor(*window)->standardCommands()->boundTo(Qt::Key_V), nullptr);
     setEditorText("");
     typeText("v");
