@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/support/processes.h"
 #include "window_fixture.h"
 
 namespace fs = std::filesystem;
@@ -106,15 +107,15 @@ TEST_F(HostileWindowTest, ATemporaryFolderTurnedIntoALinkByAScriptIsRemovedAsALi
 std::string EscapingScript(const fs::path& dir, bool endless) {
     const std::string d = dir.string() + "/";
     return "<?php\n"
-           "exec('setsid sh -c \\'echo $$ > " +
-           d +
+           "exec('setsid sh -c \\'" +
+           kShellReadSystemPid + "; echo $p > " + d +
            "one; exec sleep 1000\\' > /dev/null 2>&1 &');\n"
            "$p = pcntl_fork();\n"
            "if ($p === 0) {\n"
            "  if (pcntl_fork() === 0) {\n"
            "    file_put_contents('" +
-           d +
-           "two', getmypid());\n"
+           d + "two', " + kPhpSystemPid +
+           ");\n"
            "    pcntl_exec('/usr/bin/setsid', ['sleep', '1001']);\n"
            "  }\n"
            "  exit(0);\n"

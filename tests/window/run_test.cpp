@@ -102,10 +102,14 @@ TEST_F(RunTest, StopEndsAnEndlessScriptAndEveryProgramItStarted) {
              EXPECT_NE(QGuiApplication::overrideCursor(), nullptr);  // the hourglass while it runs
              key(Qt::Key_F2, Qt::ControlModifier);
          });
-    run("<?php\n$shell = trim(shell_exec('sleep 1000 > /dev/null 2>&1 & echo $!'));\n"
-        "$p = proc_open(['sleep', '1000'], [], $pipes);\n"
+    const std::string tellAndSleep = kShellReadSystemPid + "; echo $p; exec sleep 1000 > /dev/null 2>&1";
+    run("<?php\n$shell = trim(shell_exec('sh -c \\'" + tellAndSleep +
+        "\\' &'));\n"
+        "$p = proc_open(['sh', '-c', '" +
+        tellAndSleep +
+        "'], [1 => ['pipe', 'w']], $pipes);\n"
         "file_put_contents('" +
-        pids + "', $shell . ' ' . proc_get_status($p)['pid']);\nwhile (true) {}\n");
+        pids + "', $shell . ' ' . trim(fgets($pipes[1])));\nwhile (true) {}\n");
     EXPECT_EQ(ModeOf(*window), kEditingMode);
     expectCleanAfterRun(install->tmpDir());
     ASSERT_GT(background, 0);
@@ -229,7 +233,7 @@ TEST_F(RunTest, RunPressedRightAfterStopEndsTheStoppedInterpreterFirst) {
                   });
              Action(*window, "RunRun1")->trigger();
          });
-    run("<?php\nfile_put_contents('" + pidFile + "', getmypid());\nwhile (true) { usleep(1000); }\n");
+    run("<?php\nfile_put_contents('" + pidFile + "', " + kPhpSystemPid + ");\nwhile (true) { usleep(1000); }\n");
     EXPECT_TRUE(firstEndedDuringSecond);
     EXPECT_EQ(picture().size(), QSize(3, 3));
     Action(*window, "RunStop1")->trigger();
