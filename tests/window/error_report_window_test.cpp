@@ -43,8 +43,8 @@ TEST_F(ErrorReportWindowTest, AWarningIsReportedAtTheLearnersLineAndThePictureIs
     EXPECT_EQ(lines[2], "Line\t: 3");
     EXPECT_EQ(lines[3], "Text\t: Undefined variable $missing");  // the learner's own script: no File line
     EXPECT_EQ(ModeOf(*window), kEditingMode);
-    EXPECT_FALSE(fs::exists(install->tmpDir() / "err.log"));
-    EXPECT_FALSE(fs::exists(install->tmpDir() / "temp.png"));
+    EXPECT_FALSE(fs::exists(runTmp() / "err.log"));
+    EXPECT_FALSE(fs::exists(runTmp() / "temp.png"));
 }
 
 TEST_F(ErrorReportWindowTest, AUsersOwnErrLogBesideASavedScriptIsReportedAndDeleted) {
@@ -62,13 +62,13 @@ TEST_F(ErrorReportWindowTest, AUsersOwnErrLogBesideASavedScriptIsReportedAndDele
 }
 
 TEST_F(ErrorReportWindowTest, AnEmptyOrUnreadableLogStillEndsInTheEditor) {
-    std::ofstream(install->tmpDir() / "err.log") << "";
+    std::ofstream(runTmp() / "err.log") << "";
     EXPECT_EQ(runAndReadBox("<?php size(5, 5);"), "");
     EXPECT_EQ(ModeOf(*window), kEditingMode);
-    fs::create_directory(install->tmpDir() / "err.log");
+    fs::create_directory(runTmp() / "err.log");
     EXPECT_EQ(runAndReadBox("<?php size(5, 5);").toStdString(),
-              "Cannot open file \"" + (install->tmpDir() / "err.log").string() + "\". Is a directory");
-    EXPECT_TRUE(fs::is_directory(install->tmpDir() / "err.log"));
+              "Cannot open file \"" + (runTmp() / "err.log").string() + "\". Is a directory");
+    EXPECT_TRUE(fs::is_directory(runTmp() / "err.log"));
     EXPECT_EQ(ModeOf(*window), kEditingMode);
 }
 

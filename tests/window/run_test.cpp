@@ -42,13 +42,13 @@ TEST_F(RunTest, APictureIsShownAtItsOwnSizeUntilEscGoesBackToTheEditor) {
     EXPECT_FALSE(Editor(*window)->isEnabled());
     EXPECT_TRUE(Action(*window, "RunStop1")->isVisible() && Action(*window, "RunStop1")->isEnabled());
     EXPECT_FALSE(Action(*window, "RunRun1")->isVisible() || Action(*window, "RunRun1")->isEnabled());
-    expectCleanAfterRun(install->tmpDir());
+    expectCleanAfterRun(runTmp());
     const QImage image = picture();
     ASSERT_EQ(image.size(), QSize(120, 80));
     EXPECT_EQ(window->findChild<QLabel*>("ImgResult")->pos(), QPoint(0, 0));
     EXPECT_EQ(image.pixelColor(20, 20), QColor(Qt::red));
     EXPECT_EQ(image.pixelColor(100, 70), QColor(Qt::white));
-    EXPECT_TRUE(fs::exists(install->tmpDir() / "temp.png"));
+    EXPECT_TRUE(fs::exists(runTmp() / "temp.png"));
 
     key(Qt::Key_F9);  // Run does nothing while the picture is shown
     EXPECT_EQ(Part<QStackedWidget>(*window, "PgcMain")->currentIndex(), 1);
@@ -56,7 +56,7 @@ TEST_F(RunTest, APictureIsShownAtItsOwnSizeUntilEscGoesBackToTheEditor) {
     key(Qt::Key_Escape);
     EXPECT_EQ(ModeOf(*window), kEditingMode);
     EXPECT_TRUE(Editor(*window)->hasFocus());
-    EXPECT_FALSE(fs::exists(install->tmpDir() / "temp.png"));
+    EXPECT_FALSE(fs::exists(runTmp() / "temp.png"));
 }
 
 TEST_F(RunTest, ALargePictureScrollsBothWays) {
@@ -111,12 +111,12 @@ TEST_F(RunTest, StopEndsAnEndlessScriptAndEveryProgramItStarted) {
         "file_put_contents('" +
         pids + "', $shell . ' ' . trim(fgets($pipes[1])));\nwhile (true) {}\n");
     EXPECT_EQ(ModeOf(*window), kEditingMode);
-    expectCleanAfterRun(install->tmpDir());
+    expectCleanAfterRun(runTmp());
     ASSERT_GT(background, 0);
     ASSERT_GT(child, 0);
     EXPECT_TRUE(ProcessEnds(background));
     EXPECT_TRUE(ProcessEnds(child));
-    EXPECT_FALSE(fs::exists(install->tmpDir() / "temp.png"));
+    EXPECT_FALSE(fs::exists(runTmp() / "temp.png"));
 }
 
 TEST_F(RunTest, FailuresOfTheResultShowTheErrorBoxThenTheEditor) {
@@ -126,7 +126,7 @@ TEST_F(RunTest, FailuresOfTheResultShowTheErrorBoxThenTheEditor) {
         std::function<void()> prepare;
         std::string message;
     };
-    const std::string png = (install->tmpDir() / "temp.png").string();
+    const std::string png = (runTmp() / "temp.png").string();
     const Case cases[] = {
         {"damaged picture",
          "<?php register_shutdown_function(function () { file_put_contents($GLOBALS['_MAIN']['tmpdir'] . "
@@ -136,8 +136,7 @@ TEST_F(RunTest, FailuresOfTheResultShowTheErrorBoxThenTheEditor) {
          [&] {
              fs::remove(install->root / "php");
              fs::create_directory(install->root / "php");
-             fs::copy_file(fs::path(VELINTO_SOURCE_DIR) / "docs" / "screenshots" / "result.png",
-                           install->tmpDir() / "temp.png");
+             fs::copy_file(fs::path(VELINTO_SOURCE_DIR) / "docs" / "screenshots" / "result.png", runTmp() / "temp.png");
          },
          "Cannot open file \"" + png + "\". No such file or directory"},
     };
@@ -153,7 +152,7 @@ TEST_F(RunTest, FailuresOfTheResultShowTheErrorBoxThenTheEditor) {
         EXPECT_TRUE(responder.seen[0].text.startsWith(QString::fromStdString(c.message)))
             << responder.seen[0].text.toStdString();
         EXPECT_EQ(ModeOf(*window), kEditingMode);
-        expectCleanAfterRun(install->tmpDir());
+        expectCleanAfterRun(runTmp());
     }
 }
 
@@ -197,11 +196,11 @@ TEST_F(RunTest, AMissingRuntimeFileEndsInTheErrorBox) {
     // file path: no entry of the log fits, so the box has no text.
     EXPECT_EQ(responder.seen[0].text, "");
     EXPECT_EQ(ModeOf(*window), kEditingMode);
-    expectCleanAfterRun(install->tmpDir());
+    expectCleanAfterRun(runTmp());
 }
 
 TEST_F(RunTest, SavingUnderTheTemporaryScriptsNameDuringARunKeepsTheFile) {
-    const std::string target = (install->tmpDir() / "__temp__.php").string();
+    const std::string target = (runTmp() / "__temp__.php").string();
     DialogResponder responder;
     responder.chooseFile(target);
     when([&] { return window->running(); },
@@ -237,7 +236,7 @@ TEST_F(RunTest, RunPressedRightAfterStopEndsTheStoppedInterpreterFirst) {
     EXPECT_TRUE(firstEndedDuringSecond);
     EXPECT_EQ(picture().size(), QSize(3, 3));
     Action(*window, "RunStop1")->trigger();
-    expectCleanAfterRun(install->tmpDir());
+    expectCleanAfterRun(runTmp());
 }
 
 TEST_F(RunTest, TmpRemovedWhileRunningIsMadeAgain) {
@@ -296,7 +295,7 @@ TEST_F(RunTest, ClosingDuringARun) {
     EXPECT_EQ(responder.seen[0].defaultButton, QMessageBox::Yes);
     EXPECT_EQ(responder.seen[2].text, "Program telah diubah. Simpan?");
     EXPECT_EQ(ModeOf(*window), kEditingMode);
-    expectCleanAfterRun(install->tmpDir());
+    expectCleanAfterRun(runTmp());
 }
 
 TEST_F(RunTest, ClosingDuringARunWithYesAndThenCancelKeepsTheWindowWithTheRunStopped) {
@@ -318,7 +317,7 @@ TEST_F(RunTest, ClosingDuringARunWithYesAndThenCancelKeepsTheWindowWithTheRunSto
     EXPECT_EQ(ModeOf(*window), kEditingMode);
     EXPECT_EQ(window->editorText(), text);  // unsaved, as it was
     EXPECT_NE(window->editorText(), window->savedText());
-    expectCleanAfterRun(install->tmpDir());
+    expectCleanAfterRun(runTmp());
 }
 
 TEST_F(RunTest, OpeningAFileElsewhereDuringARunLeavesThatRunsFilesWhereTheyAre) {
@@ -326,7 +325,7 @@ TEST_F(RunTest, OpeningAFileElsewhereDuringARunLeavesThatRunsFilesWhereTheyAre) 
     // folder is opened, which holds an error log of its own.
     const std::string other = writeFile("other.php", "<?php // elsewhere");
     std::ofstream(install->work / "err.log") << "[1] PHP Notice:  not this run's in /x.php on line 1\n";
-    const fs::path tmp = install->tmpDir();
+    const fs::path tmp = runTmp();
     bool scriptStayed = false;
     DialogResponder responder;
     responder.press(QMessageBox::No).chooseFile(other).press(QMessageBox::Ok);

@@ -105,8 +105,8 @@ final class Kavo
         }
         self::$written = true;
         $dir = $GLOBALS['_MAIN']['tmpdir'] ?? null;
-        if (!is_string($dir) || $dir === '') {
-            return;
+        if (!is_string($dir) || $dir === '' || is_link(rtrim($dir, '/'))) {
+            return;  // a folder swapped for a link is written through by no one
         }
         self::writePng($dir . 'temp.png', false);
     }

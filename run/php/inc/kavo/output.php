@@ -39,7 +39,7 @@ final class KavoOutput
     private static function write(): void
     {
         $dir = $GLOBALS['_MAIN']['tmpdir'] ?? null;
-        if (self::$kept === '' || !is_string($dir) || $dir === '') {
+        if (self::$kept === '' || !is_string($dir) || $dir === '' || is_link(rtrim($dir, '/'))) {
             return;
         }
         // A new file: never one that something else put there under this name.
