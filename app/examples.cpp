@@ -1,6 +1,7 @@
 #include "app/examples.h"
 
 #include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -61,12 +62,18 @@ std::string TitleFromFileName(const std::string& fileName) {
     return CutAt(title, kMaxTitleBytes);
 }
 
-// The first bytes of a regular file, never following a link or blocking.
+// The first bytes of a regular file of at most kMaxExampleBytes, never
+// following a link or blocking.
 bool ReadStart(const std::string& path, std::string& bytes) {
     int fd = -1;
     try {
         fd = OpenRegularFile(path, false);
     } catch (const EFileError&) {
+        return false;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || static_cast<unsigned long long>(st.st_size) > kMaxExampleBytes) {
+        ::close(fd);
         return false;
     }
     bytes.resize(kTitleSearchBytes);

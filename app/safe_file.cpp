@@ -156,6 +156,12 @@ OwnDirectory PrepareOwnDirectory(const std::string& dir) {
     return InspectOwnDirectory(dir);
 }
 
+FileIdentity IdentityOf(const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return {};
+    return {true, st.st_dev, st.st_ino};
+}
+
 void RemoveFromOwnDirectory(const std::string& dir, const std::string& name) {
     const Descriptor fd(::open(WithoutTrailingSlashes(dir).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat st;

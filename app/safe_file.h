@@ -49,6 +49,15 @@ OwnDirectory InspectOwnDirectory(const std::string& dir);
 // holds other users' files, so the program never empties it.
 bool IsSharedStickyMode(unsigned mode);
 
+// Which file a path leads to (links followed), to tell later whether it
+// still leads there; `known` is false when nothing is there.
+struct FileIdentity {
+    bool known = false;
+    unsigned long long device = 0, inode = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+FileIdentity IdentityOf(const std::string& path);
+
 // Removes the entry `name` of `dir` (never following a link on the way) when
 // `dir` is the user's own directory; does nothing otherwise.
 void RemoveFromOwnDirectory(const std::string& dir, const std::string& name);

@@ -81,11 +81,14 @@ DecodedPicture DecodePngFile(const std::string& path) {
     spng_set_png_stream(ctx.get(), ReadSource, &source);
     spng_ihdr ihdr{};
     if (int e = spng_get_ihdr(ctx.get(), &ihdr)) Fail(path, spng_strerror(e));
-    if (ihdr.width > kMaxPictureSide || ihdr.height > kMaxPictureSide ||
-        uint64_t(ihdr.width) * ihdr.height * 4 > kMaxPictureBytes)
-        throw std::runtime_error("The picture \"" + path + "\" is too large to show: " + std::to_string(ihdr.width) +
-                                 " by " + std::to_string(ihdr.height) + " pixels (at most " +
-                                 std::to_string(kMaxPictureSide) + " on a side).");
+    // Two limits: each side, and the area (which a picture within the sides can pass).
+    const bool sideTooLong = ihdr.width > kMaxPictureSide || ihdr.height > kMaxPictureSide;
+    if (sideTooLong || uint64_t(ihdr.width) * ihdr.height * 4 > kMaxPictureBytes)
+        throw std::runtime_error(
+            "The picture \"" + path + "\" is too large to show: " + std::to_string(ihdr.width) + " by " +
+            std::to_string(ihdr.height) + " pixels (at most " +
+            (sideTooLong ? std::to_string(kMaxPictureSide) + " on a side)."
+                         : std::to_string(kMaxPictureBytes / 4) + " pixels in all, such as 8192 by 8192)."));
     // The header tells what the picture needs: a file holding far more is not read on.
     source.limit = source.read + 2 * RawImageBytes(ihdr) + kSlackBytes;
     spng_set_chunk_limits(ctx.get(), source.limit, source.limit);

@@ -34,6 +34,8 @@ void ScriptRun::WriteScript(std::string_view scriptBytes, const std::string& doc
     // the run would write, read and delete through it.
     const OwnDirectory tmp = PrepareOwnDirectory(files_.tmpDir);
     if (tmp.exists && !tmp.own) throw EFileError(CannotCreateMessage(files_.tmpDir, tmp.reason));
+    runDirId_ = IdentityOf(files_.runDir);
+    tmpDirId_ = IdentityOf(files_.tmpDir);
     // A picture left by an earlier run (one stopped while its interpreter was
     // still writing) must never pass for this run's.
     RemoveFromOwnDirectory(files_.tmpDir, kPictureName);
@@ -49,6 +51,15 @@ void ScriptRun::WriteScript(std::string_view scriptBytes, const std::string& doc
     WriteFreshFile(tempScript, scriptBytes);
 }
 
+bool ScriptRun::SameDirectories(std::string* replaced) const {
+    for (const auto& [dir, id] : {std::pair{&files_.runDir, &runDirId_}, std::pair{&files_.tmpDir, &tmpDirId_}}) {
+        if (id->known && IdentityOf(*dir) == *id) continue;
+        if (replaced) *replaced = *dir;
+        return false;
+    }
+    return true;
+}
+
 std::vector<std::string> ScriptRun::Arguments() const {
     return InterpreterArguments(files_.phpDir, BuildBootstrap(files_.runDirFwd, files_.phpDirFwd, files_.tmpDirFwd));
 }
@@ -58,7 +69,7 @@ int ScriptRun::Supervise(const SupervisorHooks& hooks, const std::function<std::
     // while the interpreter ran: then the file is the user's and stays.
     auto deleteTempScript = [&] {
         const std::string tempScript = files_.TempScript();
-        if (documentPath() != tempScript) ::unlink(tempScript.c_str());
+        if (documentPath() != tempScript && SameDirectories()) ::unlink(tempScript.c_str());
     };
     int result;
     try {
@@ -76,6 +87,12 @@ int ScriptRun::Supervise(const SupervisorHooks& hooks, const std::function<std::
 
 RunOutcome ScriptRun::Collect() const {
     RunOutcome outcome;
+    // Every process of the run has ended: a folder swapped meanwhile stays swapped.
+    if (std::string replaced; !SameDirectories(&replaced)) {
+        outcome.message = "The folder \"" + replaced +
+                          "\" was moved or replaced while the script ran: nothing the run left there was read";
+        return outcome;
+    }
     try {
         if (Exists(files_.ErrorLog())) {
             outcome.report = ReadErrorLogEntries(files_.ErrorLog(), files_.TempScript());

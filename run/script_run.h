@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/safe_file.h"
 #include "run/error_log_file.h"
 #include "run/png_picture.h"
 #include "run/run_files.h"
@@ -70,8 +71,15 @@ public:
     static void DeleteResultFiles(const AppPaths& paths);
 
 private:
+    // Whether the run and temporary directories are still the ones the
+    // script was written into; false names the first that is not.
+    bool SameDirectories(std::string* replaced = nullptr) const;
+
     RunFiles files_;
     std::vector<std::string> environment_;
+    // The directories as found when the script was written: one replaced
+    // since (by a link, say) is neither read from nor deleted in.
+    mutable FileIdentity runDirId_, tmpDirId_;
 };
 
 }  // namespace velinto

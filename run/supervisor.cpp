@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "run/run_processes.h"
 #if defined(__SANITIZE_ADDRESS__)
@@ -29,11 +30,14 @@ constexpr int kPollIntervalMs = 50;
 constexpr size_t kChildStackSize = 64 * 1024;
 
 struct ChildStart {
-    char* const* args;
+    char* const* args;  // null: only set up and end (the namespace probe)
     char* const* environment;
     int devNull;
     int errorPipe;
     pid_t parent;
+    int parentFd;        // a process descriptor of this process, or -1
+    const char* uidMap;  // set in a user namespace of the child's own:
+    const char* gidMap;  // the one-line maps of its own user and group
 };
 
 // The kernel's own sigaction record (the C library's differs from it).
@@ -55,11 +59,41 @@ struct KernelSigaction {
 // nothing of ours and calls the kernel directly, past the C library's and the
 // sanitizers' wrappers. Every signal stays blocked, as the parent left them,
 // until the inherited handlers are back to the defaults.
+VELINTO_CHILD_CODE bool WriteProcFile(const char* path, const char* text) {
+    const long fd = ::syscall(SYS_openat, AT_FDCWD, path, O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    size_t length = 0;
+    while (text[length] != '\0') ++length;
+    const bool ok = ::syscall(SYS_write, fd, text, length) == static_cast<long>(length);
+    ::syscall(SYS_close, fd);
+    return ok;
+}
+
 VELINTO_CHILD_CODE int StartChild(void* data) {
     const ChildStart& start = *static_cast<const ChildStart*>(data);
+    // In a user namespace of its own the child is still this user (and group),
+    // as long as it maps them to themselves before anything else.
+    if (start.uidMap &&
+        !(WriteProcFile("/proc/self/setgroups", "deny") && WriteProcFile("/proc/self/gid_map", start.gidMap) &&
+          WriteProcFile("/proc/self/uid_map", start.uidMap))) {
+        const int code = errno;
+        ::syscall(SYS_write, start.errorPipe, &code, sizeof code);
+        ::syscall(SYS_exit_group, 127);
+    }
+    if (start.args == nullptr) ::syscall(SYS_exit_group, 0);
     ::syscall(SYS_setpgid, 0, 0);
     ::syscall(SYS_prctl, PR_SET_PDEATHSIG, SIGKILL, 0, 0, 0);
-    if (::syscall(SYS_getppid) != start.parent) ::syscall(SYS_exit_group, 127);  // the program died first
+    // The program may have died before the death signal was asked for. In a
+    // PID namespace of its own the parent's number reads as 0: there the
+    // parent's process descriptor, readable once it has ended, tells.
+    struct pollfd parentEnded {
+        start.parentFd, POLLIN, 0
+    };
+    const struct timespec now {};
+    const long parent = ::syscall(SYS_getppid);
+    if ((parent != 0 && parent != start.parent) ||
+        (start.parentFd >= 0 && ::syscall(SYS_ppoll, &parentEnded, 1, &now, nullptr, 0) > 0))
+        ::syscall(SYS_exit_group, 127);  // the program died first
     for (int sig = 1; sig < 65; ++sig) {
         KernelSigaction action{};
         if (sig == SIGKILL || sig == SIGSTOP ||
@@ -108,19 +142,33 @@ std::vector<char*> ChildEnvironment(const std::vector<std::string>& extra) {
     return env;
 }
 
+// How the child is kept apart: a PID namespace of its own, so that the kernel
+// ends everything the run started when its first process ends, even when this
+// program is killed; with a user namespace where this process lacks the
+// privilege for a PID namespace alone.
+struct Isolation {
+    int flags = 0;  // extra clone flags
+    std::string uidMap, gidMap;
+};
+
+// A process descriptor of this process, for the child's check that its
+// parent is still alive; -1 where the kernel has none.
+int OwnProcessFd() {
+    return static_cast<int>(::syscall(SYS_pidfd_open, ::getpid(), 0));
+}
+
 // Starts the child the way posix_spawn does: without copying this process's
 // memory (a fork of a large window process costs milliseconds per run).
-pid_t Spawn(char* const* args, char* const* environment, int devNull, int errorPipe) {
+pid_t Spawn(const ChildStart& start, int cloneFlags) {
     void* stack =
         ::mmap(nullptr, kChildStackSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
     if (stack == MAP_FAILED) return -1;
-    ChildStart start{args, environment, devNull, errorPipe, ::getpid()};
     sigset_t all, old;
     sigfillset(&all);
     ::pthread_sigmask(SIG_SETMASK, &all, &old);
     const int savedErrno = errno;
-    const pid_t pid =
-        ::clone(StartChild, static_cast<char*>(stack) + kChildStackSize, CLONE_VM | CLONE_VFORK | SIGCHLD, &start);
+    const pid_t pid = ::clone(StartChild, static_cast<char*>(stack) + kChildStackSize,
+                              CLONE_VM | CLONE_VFORK | SIGCHLD | cloneFlags, const_cast<ChildStart*>(&start));
     const int cloneErrno = errno;
     ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
 #if defined(__SANITIZE_ADDRESS__)
@@ -130,6 +178,39 @@ pid_t Spawn(char* const* args, char* const* environment, int devNull, int errorP
     ::munmap(stack, kChildStackSize);
     errno = pid < 0 ? cloneErrno : savedErrno;  // the child may have written errno
     return pid;
+}
+
+int ReapExitCode(pid_t pid);
+
+// Tries the isolation with a child that only sets itself up and ends.
+bool IsolationWorks(const Isolation& isolation) {
+    ChildStart probe{nullptr, nullptr, -1, -1, ::getpid(), -1, nullptr, nullptr};
+    if (!isolation.uidMap.empty()) {
+        probe.uidMap = isolation.uidMap.c_str();
+        probe.gidMap = isolation.gidMap.c_str();
+    }
+    const pid_t pid = Spawn(probe, isolation.flags);
+    return pid > 0 && ReapExitCode(pid) == 0;
+}
+
+// The strongest isolation the kernel grants here, found once per user: a
+// PID namespace alone for the superuser, with a user namespace for anyone
+// else (where the system allows unprivileged ones), or none, as a plain child.
+const Isolation& ChildIsolation() {
+    static Isolation isolation;
+    static uid_t foundFor = static_cast<uid_t>(-1);
+    if (foundFor == ::geteuid()) return isolation;
+    foundFor = ::geteuid();
+    const std::string uidMap = std::to_string(::geteuid()) + " " + std::to_string(::geteuid()) + " 1";
+    const std::string gidMap = std::to_string(::getegid()) + " " + std::to_string(::getegid()) + " 1";
+    isolation = Isolation{};
+    for (const Isolation& candidate :
+         {Isolation{CLONE_NEWPID, {}, {}}, Isolation{CLONE_NEWUSER | CLONE_NEWPID, uidMap, gidMap}})
+        if (IsolationWorks(candidate)) {
+            isolation = candidate;
+            break;
+        }
+    return isolation;
 }
 
 int ReapExitCode(pid_t pid) {
@@ -169,7 +250,15 @@ int SuperviseChild(const std::vector<std::string>& argv, const SupervisorHooks& 
     }
     const std::vector<char*> childEnvironment = ChildEnvironment(environment);
     BecomeSubreaper();
-    const pid_t pid = Spawn(args.data(), childEnvironment.data(), devNull, errorPipe[1]);
+    const Isolation& isolation = ChildIsolation();
+    const int parentFd = OwnProcessFd();
+    ChildStart start{args.data(), childEnvironment.data(), devNull, errorPipe[1], ::getpid(), parentFd, nullptr, nullptr};
+    if (!isolation.uidMap.empty()) {
+        start.uidMap = isolation.uidMap.c_str();
+        start.gidMap = isolation.gidMap.c_str();
+    }
+    const pid_t pid = Spawn(start, isolation.flags);
+    if (parentFd >= 0) ::close(parentFd);
     ::close(errorPipe[1]);
     ::close(devNull);
     if (pid < 0) {

@@ -7,8 +7,8 @@ namespace velinto {
 
 // How the supervisor talks to its caller while the child runs.
 struct SupervisorHooks {
-    std::function<void()> pumpMessages;  // dispatches the window's waiting events
-    std::function<bool()> running;       // false once the run was stopped
+    std::function<void()> pumpMessages;     // dispatches the window's waiting events
+    std::function<bool()> running;          // false once the run was stopped
     std::function<void(int)> started = {};  // the child's process id, once it runs
 };
 
@@ -19,7 +19,11 @@ struct SupervisorHooks {
 // itself, -1 when it was stopped (its whole process group is killed and the
 // child reaped) and -1 at once when it cannot be started. This process becomes
 // the subreaper of its runs, and whatever the run left behind, also outside
-// its process group, is killed when the child ends or is stopped.
+// its process group, is killed when the child ends or is stopped. Where the
+// kernel allows it, the child has a PID namespace of its own (in a user
+// namespace of its own for an ordinary user, mapped to the same user and
+// group): when the child ends, also because this process was killed, the
+// kernel ends every process inside. The child then sees itself as process 1.
 // `environment` ("NAME=value" entries) is added to the child's environment,
 // replacing this process's variables of those names.
 int SuperviseChild(const std::vector<std::string>& argv, const SupervisorHooks& hooks,

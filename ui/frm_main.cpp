@@ -15,8 +15,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/delete_tree.h"
-#include "app/safe_file.h"
+#include "app/instance_folder.h"
 #include "editor/editor_buffer.h"
 #include "editor/editor_setup.h"
 #include "editor/key_up_filter.h"
@@ -227,10 +226,17 @@ void TFrmMain::FormCreate(const std::string& executablePath) {
                                 ? QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString()
                                 : executablePath;
     FPaths = DeriveAppPaths(exe);
+    // Every instance started from this installation shares tmp/; this one
+    // keeps its runs' files in a folder of its own there.
+    FTmpFolder = std::make_unique<InstanceFolder>(FPaths.FTmpDir);
+    FPaths.FTmpDir = FPaths.FTmpDirFwd = FTmpFolder->Path();
     SetFileName({});
-    // A failure to make it shows later, when a run needs it. One that is a link
-    // or not the user's own is never used, nor removed at the end.
-    FTmpDirOwn = PrepareOwnDirectory(FPaths.FTmpDir).own;
+    // A failure to make it shows later, when a run needs it. A tmp/ that is a
+    // link or not the user's own is never used, nor removed at the end.
+    try {
+        FTmpFolder->Prepare();
+    } catch (const std::exception&) {
+    }
     FSavedText.clear();
     Execute(FileNew1);
     SynEditor->setFocus();
@@ -242,9 +248,7 @@ void TFrmMain::FormDestroy() {
     // Ended normally, every change was saved or given up at the close query.
     if (!FEnding) FRecovery->Discard();
     try {
-        // A link planted in its place since the start goes as a link; one
-        // that stood there at the start is the user's and stays.
-        if (FTmpDirOwn || InspectOwnDirectory(FPaths.FTmpDir).own) DeleteTree(FPaths.FTmpDir);
+        FTmpFolder->Remove();
     } catch (...) {
     }
 }

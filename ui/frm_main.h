@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@ class TResultPage;
 class TScriptMarks;
 
 namespace velinto {
+class InstanceFolder;
 class ScriptRun;
 struct RecoveryCopy;
 }  // namespace velinto
@@ -165,7 +167,8 @@ private:
     unsigned FRunNumber = 0;  // tells a run's own wait from a later run started during it
     int FActiveChild = 0;     // the interpreter whose wait is under way, if any
     velinto::AppPaths FPaths;
-    bool FTmpDirOwn = false;  // FTmpDir was made at the start or found there as the user's own directory
+    // This instance's own folder in tmp/; FPaths.FTmpDir names it.
+    std::unique_ptr<velinto::InstanceFolder> FTmpFolder;
     velinto::DocumentFile FDocument;
     velinto::ExerciseTarget FTarget;  // the exercise the document was opened from
     std::string FSavedText;

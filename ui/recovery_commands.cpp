@@ -6,6 +6,7 @@
 #include <QMessageBox>
 
 #include "app/recovery_store.h"
+#include "app/visible_name.h"
 #include "editor/editor_buffer.h"
 #include "ui/action_guard.h"
 #include "ui/frm_main.h"
@@ -35,8 +36,8 @@ void TFrmMain::OfferRecovery() {
         [&] {
             const std::optional<RecoveryCopy> copy = FRecovery->ClaimOrphan();
             if (!copy) return;
-            const QString name =
-                copy->fileName.empty() ? QStringLiteral("untitled") : QString::fromLocal8Bit(copy->fileName);
+            const QString name = copy->fileName.empty() ? QStringLiteral("untitled")
+                                                        : QString::fromLocal8Bit(VisibleName(copy->fileName));
             QMessageBox box(QMessageBox::Question, tr("Confirm"),
                             tr("Ada program yang belum disimpan: %1. Pulihkan?").arg(name),
                             QMessageBox::Yes | QMessageBox::No, this);

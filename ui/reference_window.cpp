@@ -1,5 +1,8 @@
 #include "ui/reference_window.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -9,6 +12,27 @@
 #include <QVBoxLayout>
 
 #include "app/file_io.h"
+#include "app/safe_file.h"
+
+namespace {
+
+// The reference is a few dozen kilobytes. The window lays out Markdown slowly
+// (minutes for a few megabytes, without answering meanwhile), so a larger
+// file is refused before it is read.
+constexpr size_t kMaxReferenceBytes = 256 * 1024;
+
+std::string ReadReference(const std::string& path) {
+    const int fd = velinto::OpenRegularFile(path);
+    struct stat st;
+    const bool tooLarge = ::fstat(fd, &st) == 0 && static_cast<unsigned long long>(st.st_size) > kMaxReferenceBytes;
+    ::close(fd);
+    if (tooLarge)
+        throw velinto::EFileError("The drawing reference \"" + path + "\" is larger than " +
+                                  std::to_string(kMaxReferenceBytes / 1024) + " KB: it is not shown");
+    return velinto::ReadRegularFile(path, kMaxReferenceBytes);
+}
+
+}  // namespace
 
 TReferenceWindow::TReferenceWindow(const std::string& path, QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("ReferenceWindow"));
@@ -22,7 +46,7 @@ TReferenceWindow::TReferenceWindow(const std::string& path, QWidget* parent) : Q
     FBrowser = new QTextBrowser(this);
     FBrowser->setObjectName(QStringLiteral("ReferenceText"));
     FBrowser->setOpenExternalLinks(true);
-    FBrowser->setMarkdown(QString::fromUtf8(velinto::ReadFileBytes(path)));
+    FBrowser->setMarkdown(QString::fromUtf8(ReadReference(path)));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(FFind);
     layout->addWidget(FBrowser);

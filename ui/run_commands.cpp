@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QStackedWidget>
 
+#include "app/instance_folder.h"
 #include "editor/editor_buffer.h"
 #include "editor/script_marks.h"
 #include "run/report_box.h"
@@ -64,6 +65,7 @@ void TFrmMain::RunRun1Execute() {
                             ? RunFiles::InTemporaryDirectory(FPaths)
                             : RunFiles::InDirectory(FPaths, FDocument.FFileDir, FDocument.FFileDirFwd));
     try {
+        FTmpFolder->Prepare();  // made again when it vanished, repaired when a script locked it
         run.WriteScript(ScriptBytesOf(EditorBuffer(SynEditor), FLineBreak), FDocument.FFileName);
     } catch (...) {
         cursor.Restore();

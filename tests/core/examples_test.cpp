@@ -43,10 +43,12 @@ TEST(ListExamples, TheInstalledExamplesInOrderWithTheirTitles) {
     EXPECT_TRUE(ListExamples("/nonexistent/examples").empty());
 }
 
-TEST(ListExamples, OnlyRegularPhpFilesAreListedAndNoneIsReadPastItsStart) {
+TEST(ListExamples, OnlyRegularPhpFilesOfAtMostAMegabyteAreListedAndNoneIsReadPastItsStart) {
     const fs::path dir = velinto::test::FreshDirectory("velinto-examples");
     std::ofstream(dir / "b.php") << "<?php\n// Bee\n";
-    std::ofstream(dir / "a.php") << "<?php\n// Ay\n" << std::string(1 << 20, ' ');
+    std::ofstream(dir / "a.php") << "<?php\n// Ay\n" << std::string((1 << 20) - 12, ' ');  // 1 MB exactly
+    std::ofstream(dir / "f-big.php") << "<?php\n// Too big\n";
+    fs::resize_file(dir / "f-big.php", 1ull << 30);  // sparse: no disk used
     std::ofstream(dir / "notes.txt") << "<?php\n// Not an example\n";
     std::ofstream(dir / ".hidden.php") << "<?php\n// Hidden\n";
     fs::create_symlink(dir / "b.php", dir / "c-link.php");

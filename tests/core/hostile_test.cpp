@@ -23,6 +23,7 @@
 #include "run/bootstrap.h"
 #include "run/error_report.h"
 #include "run/png_picture.h"
+#include "run/script_run.h"
 #include "run/supervisor.h"
 #include "tests/support/fresh_directory.h"
 #include "tests/support/report_text.h"
@@ -152,6 +153,22 @@ TEST_F(HostileTest, NothingIsFollowedBlockedOnReadWithoutEndOrDestroyedOutside) 
              return std::string(PrepareOwnDirectory(In("theirs/")).own ? "own" : "not own");
          },
          "not own"},
+        {"tmp/ swapped for a link to a folder of the user's while the script runs",
+         [&] {
+             fs::create_directory(dir / "tmp");
+             const std::string tmp = In("tmp/");
+             const ScriptRun run({tmp, tmp, kPhpDir, kPhpDir, tmp, tmp});
+             run.WriteScript("<?php\n$d = rtrim($_MAIN['tmpdir'], '/');\nrename($d, $d . '-moved');\nsymlink('" +
+                                 victim.string() + "', $d);\nsize(3, 3);\necho 'printed';\n",
+                             "");
+             run.Supervise({[] {}, [] { return true; }}, [] { return std::string(); });
+             const std::string message = run.Collect().message;
+             ScriptRun::DeleteResultFiles({"", "", "", "", tmp, tmp});
+             return message +
+                    (fs::exists(dir / "tmp-moved" / "__temp__.php") ? "; script left in the moved folder" : "");
+         },
+         "The folder \"<dir>/tmp/\" was moved or replaced while the script ran: nothing the run left there was read; "
+         "script left in the moved folder"},
         // The temporary script.
         {"__temp__.php planted as a link to a file of the user's",
          [&] {

@@ -77,13 +77,25 @@ TEST_F(PngPictureTest, MissingPictureIsAFileOpenError) {
 }
 
 TEST_F(PngPictureTest, HugePicturesAreRefusedBeforeAnythingIsAllocated) {
-    for (auto [w, h] : {std::array<uint32_t, 2>{16385, 1}, {1, 16385}, {16384, 16384}}) {
+    // The message names the limit that was passed: a side, or the area of a
+    // picture whose sides are within theirs.
+    const std::string side = "(at most 16384 on a side).";
+    const std::string area = "(at most 67108864 pixels in all, such as 8192 by 8192).";
+    struct Case {
+        uint32_t w, h;
+        std::string limit;
+    };
+    for (const Case& c :
+         {Case{16385, 1, side}, Case{1, 16385, side}, Case{16384, 16384, area}, Case{16000, 16000, area}}) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
         // Only the header is needed: the refusal comes before the image data is looked at.
         try {
-            DecodePngFile(write(TinyPng(w, h)));
-            ADD_FAILURE() << w << "x" << h << " decoded";
+            DecodePngFile(write(TinyPng(c.w, c.h)));
+            ADD_FAILURE() << "decoded";
         } catch (const std::runtime_error& e) {
-            EXPECT_NE(std::string(e.what()).find("too large"), std::string::npos) << e.what();
+            EXPECT_TRUE(std::string(e.what()).ends_with("is too large to show: " + std::to_string(c.w) + " by " +
+                                                        std::to_string(c.h) + " pixels " + c.limit))
+                << e.what();
         }
     }
 }

@@ -2,8 +2,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +16,7 @@
 
 #include "run/bootstrap.h"
 #include "run/supervisor.h"
+#include "tests/core/unprivileged.h"
 #include "tests/support/fresh_directory.h"
 #include "tests/support/processes.h"
 
@@ -67,7 +72,8 @@ TEST(Supervisor, StandardStreamsAreTheNullDeviceAndNothingElseIsInherited) {
     const std::string marker = dir / "leak-marker";
     const int leaked = ::open(marker.c_str(), O_CREAT | O_WRONLY, 0600);  // inheritable on purpose
     SupervisorHooks hooks{[] {}, [] { return true; }};
-    EXPECT_EQ(SuperviseChild({"/bin/sh", "-c", "ls -l /proc/$$/fd > '" + out + "'"}, hooks), 0);
+    const std::string list = velinto::test::kShellReadSystemPid + "; ls -l /proc/$p/fd > '" + out + "'";
+    EXPECT_EQ(SuperviseChild({"/bin/sh", "-c", list}, hooks), 0);
     ::close(leaked);
     std::ifstream in(out);
     const std::string listing((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -149,21 +155,64 @@ TEST(Supervisor, TheChildStartsWithDefaultSignalsAndTheCallerKeepsItsOwn) {
 
 TEST(Supervisor, StopKillsTheWholeProcessGroupAndReapsTheChild) {
     const fs::path dir = velinto::test::FreshDirectory("velinto-sup");
-    const std::string pids = dir / "pids";
+    const std::string pid = dir / "pid";
     // The child starts a background program of its own, then never ends.
-    const std::string script = "sleep 1000 & echo $$ $! > '" + pids + "'; while :; do sleep 1; done";
+    const std::string script = "sh -c '" + velinto::test::kShellReadSystemPid + "; echo $p > \"" + pid +
+                               "\"; exec sleep 1000' & "
+                               "while :; do sleep 1; done";
     bool running = true;
-    int pumps = 0;
-    SupervisorHooks hooks{[&] {
-                              if (++pumps == 5) running = false;  // Stop, pressed while it runs
-                          },
-                          [&] { return running; }};
-    EXPECT_EQ(SuperviseChild({"/bin/sh", "-c", script}, hooks), -1);
     pid_t shell = 0, background = 0;
-    std::ifstream(pids) >> shell >> background;
+    SupervisorHooks hooks{[&] {
+                              // Stop, pressed while it runs
+                              if (std::ifstream(pid) >> background) running = false;
+                          },
+                          [&] { return running; }, [&](int started) { shell = started; }};
+    EXPECT_EQ(SuperviseChild({"/bin/sh", "-c", script}, hooks), -1);
     ASSERT_GT(shell, 0);
     EXPECT_FALSE(ProcessExists(shell));  // reaped: not even a zombie is left
+    ASSERT_GT(background, 0);
     EXPECT_TRUE(velinto::test::ProcessEnds(background));
+    fs::remove_all(dir);
+}
+
+// The program may be killed outright, with no chance to end its runs: what a
+// run started, also in a session of its own, must still go within a moment.
+// Returns what is wrong, or nothing.
+std::string KillTheProgramDuringARun(const fs::path& dir) {
+    const std::string pid = dir / "pid";
+    const std::string script = "setsid sh -c '" + velinto::test::kShellReadSystemPid + "; echo $p > \"" + pid +
+                               "\"; exec sleep 1000' > /dev/null 2>&1 & while :; do sleep 1; done";
+    const pid_t program = ::fork();
+    if (program == 0) {
+        SuperviseChild({"/bin/sh", "-c", script}, {[] {}, [] { return true; }});
+        ::_exit(0);
+    }
+    pid_t escaped = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!(std::ifstream(pid) >> escaped) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ::kill(program, SIGKILL);
+    ::waitpid(program, nullptr, 0);
+    if (escaped <= 0) return "the run never started its program";
+    if (velinto::test::ProcessEnds(escaped, std::chrono::seconds(1))) return {};
+    ::kill(escaped, SIGKILL);
+    return "the program the run started outlived it";
+}
+
+TEST(Supervisor, KillingTheProgramEndsEveryProcessOfItsRun) {
+    const fs::path dir = velinto::test::FreshDirectory("velinto-sup");
+    EXPECT_EQ(KillTheProgramDuringARun(dir), "");
+    // An ordinary user has the same protection where the kernel allows user
+    // namespaces (CI runs as the superuser).
+    fs::remove(dir / "pid");
+    ::chmod(dir.c_str(), 0755);
+    EXPECT_TRUE(velinto::test::Unprivileged(dir, [&] {
+        // A program started by the user is dumpable; one that dropped the
+        // superuser's rights without exec is not, and could not map its
+        // user into a namespace.
+        ::prctl(PR_SET_DUMPABLE, 1);
+        return KillTheProgramDuringARun(dir).empty();
+    }));
     fs::remove_all(dir);
 }
 

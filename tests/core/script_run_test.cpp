@@ -150,7 +150,8 @@ TEST_F(ScriptRunTest, AStoppedRunLeavesNoErrorLog) {
 TEST_F(ScriptRunTest, TheInterpreterEndsWhenTheProgramDies) {
     const std::string pidFile = (base_ / "php.pid").string();
     const ScriptRun run(files_);
-    run.WriteScript("<?php\nfile_put_contents('" + pidFile + "', getmypid());\nwhile (true) {}\n", "");
+    run.WriteScript(
+        "<?php\nfile_put_contents('" + pidFile + "', " + velinto::test::kPhpSystemPid + ");\nwhile (true) {}\n", "");
     const pid_t program = ::fork();
     ASSERT_GE(program, 0);
     if (program == 0) {  // the program, waiting for its interpreter as Run does

@@ -11,6 +11,13 @@
 
 namespace velinto::test {
 
+// A run has a PID namespace of its own, where getmypid() and a shell's $$
+// give numbers that only mean something inside. /proc is the system's, so
+// there a process finds the number that the test knows it by: the PHP
+// expression, and the shell statement that sets $p.
+inline const std::string kPhpSystemPid = "(int)readlink('/proc/self')";
+inline const std::string kShellReadSystemPid = "read p x < /proc/self/stat";
+
 // Alive, that is, neither gone nor a zombie waiting for its parent to reap it.
 inline bool ProcessAlive(pid_t pid) {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");

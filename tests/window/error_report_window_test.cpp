@@ -43,16 +43,16 @@ TEST_F(ErrorReportWindowTest, AWarningIsReportedAtTheLearnersLineAndThePictureIs
     EXPECT_EQ(lines[2], "Line\t: 3");
     EXPECT_EQ(lines[3], "Text\t: Undefined variable $missing");  // the learner's own script: no File line
     EXPECT_EQ(ModeOf(*window), kEditingMode);
-    EXPECT_FALSE(fs::exists(install->tmpDir() / "err.log"));
-    EXPECT_FALSE(fs::exists(install->tmpDir() / "temp.png"));
+    EXPECT_FALSE(fs::exists(runTmp() / "err.log"));
+    EXPECT_FALSE(fs::exists(runTmp() / "temp.png"));
 }
 
 TEST_F(ErrorReportWindowTest, AnEmptyOrUnreadableLogOfTheRunStillEndsInTheEditor) {
     EXPECT_EQ(runAndReadBox("<?php size(5, 5);\ntouch('err.log');"), "");
     EXPECT_EQ(ModeOf(*window), kEditingMode);
     EXPECT_EQ(runAndReadBox("<?php size(5, 5);\nmkdir('err.log');").toStdString(),
-              "Cannot open file \"" + (install->tmpDir() / "err.log").string() + "\". Is a directory");
-    EXPECT_TRUE(fs::is_directory(install->tmpDir() / "err.log"));
+              "Cannot open file \"" + (runTmp() / "err.log").string() + "\". Is a directory");
+    EXPECT_TRUE(fs::is_directory(runTmp() / "err.log"));
     EXPECT_EQ(ModeOf(*window), kEditingMode);
     // The folder cannot be removed: the next run is refused before it starts.
     DialogResponder responder;
@@ -60,7 +60,7 @@ TEST_F(ErrorReportWindowTest, AnEmptyOrUnreadableLogOfTheRunStillEndsInTheEditor
     Action(*window, "RunRun1")->trigger();
     ASSERT_EQ(responder.seen.size(), 1u);
     EXPECT_EQ(responder.seen[0].text.toStdString(),
-              "Cannot create file \"" + (install->tmpDir() / "err.log").string() + "\". Is a directory.");
+              "Cannot create file \"" + (runTmp() / "err.log").string() + "\". Is a directory.");
     EXPECT_EQ(ModeOf(*window), kEditingMode);
 }
 

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <QAction>
+#include <QLabel>
+#include <QMenu>
 #include <QStackedWidget>
 #include <QtTest/QTest>
 #include <cerrno>
@@ -15,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/support/processes.h"
 #include "window_fixture.h"
 
 namespace fs = std::filesystem;
@@ -86,15 +89,23 @@ TEST_F(HostileWindowTest, ATemporaryFolderThatIsALinkIsNeitherUsedNorEmptied) {
     EXPECT_EQ(std::distance(fs::directory_iterator(victim), fs::directory_iterator()), 1);
 }
 
-TEST_F(HostileWindowTest, ATemporaryFolderTurnedIntoALinkByAScriptIsRemovedAsALinkAtTheEnd) {
+TEST_F(HostileWindowTest, ATemporaryFolderTurnedIntoALinkByAScriptIsNotUsedAndGoesAsALinkAtTheEnd) {
     const fs::path victim = install->work / "victim";
     fs::create_directory(victim);
     writeFile("victim/precious.php", "<?php // years of work");
     setEditorText("<?php $t = rtrim($_MAIN['tmpdir'], '/');\nrename($t, $t . '-old');\nsymlink('" + victim.string() +
-                  "', $t);\nsize(10, 10);\n");
+                  "', $t);\nsize(10, 10);\necho 'printed';\n");
+    // Nothing is written, read or deleted through the link: the run says so.
+    const fs::path runFolder = runTmp();
+    DialogResponder responder;
+    responder.press(QMessageBox::Ok);
     Action(*window, "RunRun1")->trigger();
-    Action(*window, "RunStop1")->trigger();
+    ASSERT_EQ(responder.seen.size(), 1u);
+    EXPECT_EQ(responder.seen[0].text.toStdString(),
+              "The folder \"" + runFolder.string() +
+                  "\" was moved or replaced while the script ran: nothing the run left there was read");
     EXPECT_TRUE(editing());
+    EXPECT_EQ(std::distance(fs::directory_iterator(victim), fs::directory_iterator()), 1);
     window.reset();  // the end of the program
     EXPECT_FALSE(fs::exists(fs::symlink_status(install->tmpDir())));
     EXPECT_EQ(readFile((victim / "precious.php").string()), "<?php // years of work");
@@ -106,15 +117,15 @@ TEST_F(HostileWindowTest, ATemporaryFolderTurnedIntoALinkByAScriptIsRemovedAsALi
 std::string EscapingScript(const fs::path& dir, bool endless) {
     const std::string d = dir.string() + "/";
     return "<?php\n"
-           "exec('setsid sh -c \\'echo $$ > " +
-           d +
+           "exec('setsid sh -c \\'" +
+           kShellReadSystemPid + "; echo $p > " + d +
            "one; exec sleep 1000\\' > /dev/null 2>&1 &');\n"
            "$p = pcntl_fork();\n"
            "if ($p === 0) {\n"
            "  if (pcntl_fork() === 0) {\n"
            "    file_put_contents('" +
-           d +
-           "two', getmypid());\n"
+           d + "two', " + kPhpSystemPid +
+           ");\n"
            "    pcntl_exec('/usr/bin/setsid', ['sleep', '1001']);\n"
            "  }\n"
            "  exit(0);\n"
@@ -157,6 +168,59 @@ TEST_F(HostileWindowTest, ProgramsThatLeftTheProcessGroupEndWithTheRun) {
         EXPECT_TRUE(Gone(marks / "two"));
         EXPECT_EQ(ChildProcesses(), 0);
     }
+}
+
+// Two windows started from one installation, as two scripts opened from the
+// file manager: their runs overlap, and one window ends during the other's run.
+TEST_F(HostileWindowTest, TwoWindowsOnOneInstallationKeepTheirRunsApart) {
+    auto second = std::make_unique<TFrmMain>(install->exePath());
+    second->show();
+    ASSERT_NE(second->paths().FTmpDir, window->paths().FTmpDir);
+    const std::string go = (install->work / "go").string();
+    bool secondDrew = false;
+    when([&] { return fs::exists(runTmp() / "started"); },
+         [&] {
+             Editor(*second)->setText(QStringLiteral("<?php size(7, 7);"));
+             second->Execute(Action(*second, "RunRun1"));
+             secondDrew = Part<QStackedWidget>(*second, "PgcMain")->currentIndex() == 1;
+             second.reset();  // the second window ends while the first's script runs
+             std::ofstream{go};
+         });
+    setEditorText("<?php\ntouch('started');\nwhile (!file_exists('" + go + "')) { usleep(1000); }\nsize(5, 5);\n");
+    DialogResponder responder;  // an error box would be answered, and seen
+    Action(*window, "RunRun1")->trigger();
+    EXPECT_TRUE(secondDrew);
+    EXPECT_TRUE(responder.seen.empty()) << responder.seen[0].text.toStdString();
+    EXPECT_EQ(window->findChild<QLabel*>("ImgResult")->pixmap().size(), QSize(5, 5));
+    EXPECT_TRUE(fs::is_directory(runTmp()));
+    window.reset();  // the last one out
+    EXPECT_FALSE(fs::exists(install->tmpDir()));
+}
+
+// Files of the installation that are far too large: an example of 1 GB is left
+// out of the menu, a reference of 5 MB is refused before it is read or laid out.
+TEST_F(HostileWindowTest, HugeFilesOfTheInstallationAreLeftOutOrRefused) {
+    window.reset();
+    for (const char* dir : {"examples", "docs"}) {
+        fs::remove(install->root / dir);
+        fs::create_directory(install->root / dir);
+    }
+    std::ofstream(install->root / "examples" / "01_small.php") << "<?php\n// Small: one line\n";
+    std::ofstream(install->root / "examples" / "02_huge.php") << "<?php\n// Huge\n";
+    fs::resize_file(install->root / "examples" / "02_huge.php", 1ull << 30);  // sparse: no disk used
+    std::ofstream(install->root / "docs" / "drawing.md") << std::string(5 << 20, 'x');
+    ::alarm(60);  // a window that blocks on them ends the test instead of hanging it
+    restart();
+    QStringList titles;
+    for (QAction* a : window->findChild<QMenu*>("FileExamples1")->actions()) titles << a->text();
+    EXPECT_EQ(titles, QStringList{"Small"});
+    DialogResponder responder;
+    responder.press(QMessageBox::Ok);
+    Action(*window, "HelpReference1")->trigger();
+    ::alarm(0);
+    ASSERT_EQ(responder.seen.size(), 1u);
+    EXPECT_EQ(responder.seen[0].text.toStdString(), "The drawing reference \"" + install->root.string() +
+                                                        "/docs/drawing.md\" is larger than 256 KB: it is not shown.");
 }
 
 TEST_F(HostileWindowTest, AFullDiskDuringRunLeavesNoPartialTemporaryScript) {

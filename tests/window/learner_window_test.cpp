@@ -189,7 +189,7 @@ TEST_F(LearnerWindowTest, WhatTheScriptPrintedShowsUnderThePicture) {
     EXPECT_EQ(output()->toPlainText(), "x = 5");
     const int lineHeight = output()->fontMetrics().lineSpacing();
     EXPECT_LT(output()->height(), 5 * lineHeight) << "one line of output leaves the page to the picture";
-    EXPECT_FALSE(fs::exists(install->tmpDir() / "output.txt"));
+    EXPECT_FALSE(fs::exists(runTmp() / "output.txt"));
     key(Qt::Key_Escape);
 
     run("<?php\necho \"caf\\xe9 \\xff!\";\n");  // Latin-1 bytes, no UTF-8
@@ -205,7 +205,7 @@ TEST_F(LearnerWindowTest, WhatTheScriptPrintedShowsUnderThePicture) {
     const QString report = run("<?php\necho 'printed';\n$a = $x;\n");
     EXPECT_TRUE(report.contains("Undefined variable $x"));
     EXPECT_EQ(page(), 0);
-    EXPECT_FALSE(fs::exists(install->tmpDir() / "output.txt"));
+    EXPECT_FALSE(fs::exists(runTmp() / "output.txt"));
 }
 
 TEST_F(LearnerWindowTest, OutputBeyondAMegabyteIsCutWithALastLineSayingSo) {

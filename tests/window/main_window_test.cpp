@@ -89,9 +89,8 @@ TEST_F(WindowTest, MenuAndToolBarAsLaidOut) {
     EXPECT_EQ(menus[2]->text(), "&Help");
     // The later items follow the first ones: Save Picture As and the Examples
     // submenu in File, the drawing reference in Help.
-    EXPECT_EQ(Captions(menus[0]->menu()->actions()),
-              QStringList({"&New", "&Open...", "&Save", "Save &As...", "-", "E&xit", "-", "Save &Picture As...",
-                           "&Examples"}));
+    EXPECT_EQ(Captions(menus[0]->menu()->actions()), QStringList({"&New", "&Open...", "&Save", "Save &As...", "-",
+                                                                  "E&xit", "-", "Save &Picture As...", "&Examples"}));
     EXPECT_EQ(Captions(menus[1]->menu()->actions()), QStringList({"&Run"}));  // Stop takes its place while running
     EXPECT_EQ(Captions(menus[2]->menu()->actions()), QStringList({"&About", "&Drawing Reference"}));
     EXPECT_EQ(Captions(Part<QToolBar>(*window, "TlbMain")->actions()),
@@ -115,7 +114,9 @@ TEST_F(WindowTest, StartsUntitledCleanAndInTheEditingMode) {
     EXPECT_EQ(window->editorText(), "<?php\r\n\r\n?>\r\n");
     EXPECT_EQ(window->savedText(), window->editorText());
     EXPECT_TRUE(fs::is_directory(install->tmpDir()));
-    EXPECT_EQ(window->paths().FTmpDir, install->root.string() + "/tmp/");
+    // The window's own folder in tmp/, shared by every window of the installation.
+    EXPECT_EQ(fs::path(window->paths().FTmpDir).parent_path().parent_path(), install->tmpDir());
+    EXPECT_TRUE(fs::is_directory(window->paths().FTmpDir));
     EXPECT_EQ(window->paths().FPhpDirFwd, install->root.string() + "/php/");
     EXPECT_TRUE(Editor(*window)->hasFocus());
     for (QAction* a : {Action(*window, "FileNew1"), Action(*window, "FileOpen1"), Action(*window, "FileSave1"),

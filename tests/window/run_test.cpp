@@ -42,13 +42,13 @@ TEST_F(RunTest, APictureIsShownAtItsOwnSizeUntilEscGoesBackToTheEditor) {
     EXPECT_FALSE(Editor(*window)->isEnabled());
     EXPECT_TRUE(Action(*window, "RunStop1")->isVisible() && Action(*window, "RunStop1")->isEnabled());
     EXPECT_FALSE(Action(*window, "RunRun1")->isVisible() || Action(*window, "RunRun1")->isEnabled());
-    expectCleanAfterRun(install->tmpDir());
+    expectCleanAfterRun(runTmp());
     const QImage image = picture();
     ASSERT_EQ(image.size(), QSize(120, 80));
     EXPECT_EQ(window->findChild<QLabel*>("ImgResult")->pos(), QPoint(0, 0));
     EXPECT_EQ(image.pixelColor(20, 20), QColor(Qt::red));
     EXPECT_EQ(image.pixelColor(100, 70), QColor(Qt::white));
-    EXPECT_TRUE(fs::exists(install->tmpDir() / "temp.png"));
+    EXPECT_TRUE(fs::exists(runTmp() / "temp.png"));
 
     key(Qt::Key_F9);  // Run does nothing while the picture is shown
     EXPECT_EQ(Part<QStackedWidget>(*window, "PgcMain")->currentIndex(), 1);
@@ -56,7 +56,7 @@ TEST_F(RunTest, APictureIsShownAtItsOwnSizeUntilEscGoesBackToTheEditor) {
     key(Qt::Key_Escape);
     EXPECT_EQ(ModeOf(*window), kEditingMode);
     EXPECT_TRUE(Editor(*window)->hasFocus());
-    EXPECT_FALSE(fs::exists(install->tmpDir() / "temp.png"));
+    EXPECT_FALSE(fs::exists(runTmp() / "temp.png"));
 }
 
 TEST_F(RunTest, ALargePictureScrollsBothWays) {
@@ -102,17 +102,21 @@ TEST_F(RunTest, StopEndsAnEndlessScriptAndEveryProgramItStarted) {
              EXPECT_NE(QGuiApplication::overrideCursor(), nullptr);  // the hourglass while it runs
              key(Qt::Key_F2, Qt::ControlModifier);
          });
-    run("<?php\n$shell = trim(shell_exec('sleep 1000 > /dev/null 2>&1 & echo $!'));\n"
-        "$p = proc_open(['sleep', '1000'], [], $pipes);\n"
+    const std::string tellAndSleep = kShellReadSystemPid + "; echo $p; exec sleep 1000 > /dev/null 2>&1";
+    run("<?php\n$shell = trim(shell_exec('sh -c \\'" + tellAndSleep +
+        "\\' &'));\n"
+        "$p = proc_open(['sh', '-c', '" +
+        tellAndSleep +
+        "'], [1 => ['pipe', 'w']], $pipes);\n"
         "file_put_contents('" +
-        pids + "', $shell . ' ' . proc_get_status($p)['pid']);\nwhile (true) {}\n");
+        pids + "', $shell . ' ' . trim(fgets($pipes[1])));\nwhile (true) {}\n");
     EXPECT_EQ(ModeOf(*window), kEditingMode);
-    expectCleanAfterRun(install->tmpDir());
+    expectCleanAfterRun(runTmp());
     ASSERT_GT(background, 0);
     ASSERT_GT(child, 0);
     EXPECT_TRUE(ProcessEnds(background));
     EXPECT_TRUE(ProcessEnds(child));
-    EXPECT_FALSE(fs::exists(install->tmpDir() / "temp.png"));
+    EXPECT_FALSE(fs::exists(runTmp() / "temp.png"));
 }
 
 TEST_F(RunTest, AStoppedRunThatLoggedNeverSpeaksForTheNextRun) {
@@ -145,7 +149,7 @@ TEST_F(RunTest, FailuresOfTheResultShowTheErrorBoxThenTheEditor) {
         std::function<void()> prepare;
         std::string message;
     };
-    const std::string png = (install->tmpDir() / "temp.png").string();
+    const std::string png = (runTmp() / "temp.png").string();
     const Case cases[] = {
         {"damaged picture",
          "<?php register_shutdown_function(function () { file_put_contents($GLOBALS['_MAIN']['tmpdir'] . "
@@ -155,8 +159,7 @@ TEST_F(RunTest, FailuresOfTheResultShowTheErrorBoxThenTheEditor) {
          [&] {
              fs::remove(install->root / "php");
              fs::create_directory(install->root / "php");
-             fs::copy_file(fs::path(VELINTO_SOURCE_DIR) / "docs" / "screenshots" / "result.png",
-                           install->tmpDir() / "temp.png");
+             fs::copy_file(fs::path(VELINTO_SOURCE_DIR) / "docs" / "screenshots" / "result.png", runTmp() / "temp.png");
          },
          "Cannot open file \"" + png + "\". No such file or directory"},
     };
@@ -172,7 +175,7 @@ TEST_F(RunTest, FailuresOfTheResultShowTheErrorBoxThenTheEditor) {
         EXPECT_TRUE(responder.seen[0].text.startsWith(QString::fromStdString(c.message)))
             << responder.seen[0].text.toStdString();
         EXPECT_EQ(ModeOf(*window), kEditingMode);
-        expectCleanAfterRun(install->tmpDir());
+        expectCleanAfterRun(runTmp());
     }
 }
 
@@ -216,11 +219,11 @@ TEST_F(RunTest, AMissingRuntimeFileEndsInTheErrorBox) {
     // file path: no entry of the log fits, so the box has no text.
     EXPECT_EQ(responder.seen[0].text, "");
     EXPECT_EQ(ModeOf(*window), kEditingMode);
-    expectCleanAfterRun(install->tmpDir());
+    expectCleanAfterRun(runTmp());
 }
 
 TEST_F(RunTest, SavingUnderTheTemporaryScriptsNameDuringARunKeepsTheFile) {
-    const std::string target = (install->tmpDir() / "__temp__.php").string();
+    const std::string target = (runTmp() / "__temp__.php").string();
     DialogResponder responder;
     responder.chooseFile(target);
     when([&] { return window->running(); },
@@ -252,11 +255,11 @@ TEST_F(RunTest, RunPressedRightAfterStopEndsTheStoppedInterpreterFirst) {
                   });
              Action(*window, "RunRun1")->trigger();
          });
-    run("<?php\nfile_put_contents('" + pidFile + "', getmypid());\nwhile (true) { usleep(1000); }\n");
+    run("<?php\nfile_put_contents('" + pidFile + "', " + kPhpSystemPid + ");\nwhile (true) { usleep(1000); }\n");
     EXPECT_TRUE(firstEndedDuringSecond);
     EXPECT_EQ(picture().size(), QSize(3, 3));
     Action(*window, "RunStop1")->trigger();
-    expectCleanAfterRun(install->tmpDir());
+    expectCleanAfterRun(runTmp());
 }
 
 TEST_F(RunTest, TmpRemovedWhileRunningIsMadeAgain) {
@@ -315,7 +318,7 @@ TEST_F(RunTest, ClosingDuringARun) {
     EXPECT_EQ(responder.seen[0].defaultButton, QMessageBox::Yes);
     EXPECT_EQ(responder.seen[2].text, "Program telah diubah. Simpan?");
     EXPECT_EQ(ModeOf(*window), kEditingMode);
-    expectCleanAfterRun(install->tmpDir());
+    expectCleanAfterRun(runTmp());
 }
 
 TEST_F(RunTest, ClosingDuringARunWithYesAndThenCancelKeepsTheWindowWithTheRunStopped) {
@@ -337,7 +340,7 @@ TEST_F(RunTest, ClosingDuringARunWithYesAndThenCancelKeepsTheWindowWithTheRunSto
     EXPECT_EQ(ModeOf(*window), kEditingMode);
     EXPECT_EQ(window->editorText(), text);  // unsaved, as it was
     EXPECT_NE(window->editorText(), window->savedText());
-    expectCleanAfterRun(install->tmpDir());
+    expectCleanAfterRun(runTmp());
 }
 
 TEST_F(RunTest, OpeningAFileElsewhereDuringARunLeavesThatRunsFilesWhereTheyAre) {
@@ -345,7 +348,7 @@ TEST_F(RunTest, OpeningAFileElsewhereDuringARunLeavesThatRunsFilesWhereTheyAre) 
     // folder is opened, which holds an error log of its own.
     const std::string other = writeFile("other.php", "<?php // elsewhere");
     std::ofstream(install->work / "err.log") << "[1] PHP Notice:  not this run's in /x.php on line 1\n";
-    const fs::path tmp = install->tmpDir();
+    const fs::path tmp = runTmp();
     bool scriptStayed = false;
     DialogResponder responder;
     responder.press(QMessageBox::No).chooseFile(other).press(QMessageBox::Ok);

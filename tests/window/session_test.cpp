@@ -47,7 +47,7 @@ TEST_F(SessionTest, AShutdownSignalStopsTheRunAndClosesWithoutAQuestion) {
     EXPECT_TRUE(responder.seen.empty());
     EXPECT_FALSE(window->isVisible());
     EXPECT_FALSE(window->running());
-    EXPECT_FALSE(fs::exists(install->tmpDir() / "__temp__.php"));
+    EXPECT_FALSE(fs::exists(runTmp() / "__temp__.php"));
 }
 
 }  // namespace

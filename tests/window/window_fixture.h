@@ -112,6 +112,8 @@ protected:
     // that a run waiting for it still ends.
     void when(std::function<bool()> ready, std::function<void()> action);
     static std::string readFile(const std::string& path);
+    // The window's own folder in tmp/, where its runs' files go.
+    std::filesystem::path runTmp() const { return window->paths().FTmpDir; }
 
     std::unique_ptr<TempInstall> install;
     std::unique_ptr<TFrmMain> window;

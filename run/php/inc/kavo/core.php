@@ -148,7 +148,8 @@ final class Kavo
             return;
         }
         self::$written = true;
-        if (self::$tmpDir !== '') {
+        if (self::$tmpDir !== '' && !is_link(rtrim(self::$tmpDir, '/'))) {
+            // a folder swapped for a link is written through by no one
             self::writePng(self::$tmpDir . KavoRunFiles::PICTURE, false);
         }
     }

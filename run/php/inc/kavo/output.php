@@ -37,7 +37,7 @@ final class KavoOutput
 
     private static function write(): void
     {
-        if (self::$kept === '' || Kavo::$tmpDir === '') {
+        if (self::$kept === '' || Kavo::$tmpDir === '' || is_link(rtrim(Kavo::$tmpDir, '/'))) {
             return;
         }
         // A new file: never one that something else put there under this name.

@@ -1,0 +1,41 @@
+// The CPU time of one supervised run of a program (its start, its end, the
+// look for what it left running), the supervisor's and the child's together:
+// on a loaded machine the wall time is mostly waiting for a core, the CPU
+// time is what a run costs. Usage: supervised_cpu RUNS PROGRAM [ARGS...]
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "run/supervisor.h"
+
+namespace {
+
+double CpuMs() {
+    rusage self{}, children{};
+    ::getrusage(RUSAGE_SELF, &self);
+    ::getrusage(RUSAGE_CHILDREN, &children);
+    auto ms = [](timeval t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    return ms(self.ru_utime) + ms(self.ru_stime) + ms(children.ru_utime) + ms(children.ru_stime);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s RUNS PROGRAM [ARGS...]\n", argv[0]);
+        return 2;
+    }
+    const int runs = std::atoi(argv[1]);
+    const std::vector<std::string> program(argv + 2, argv + argc);
+    velinto::SuperviseChild(program, {});  // the first run finds out what the kernel allows
+    const double start = CpuMs();
+    for (int i = 0; i < runs; ++i)
+        if (velinto::SuperviseChild(program, {}) != 0) {
+            std::fprintf(stderr, "the program failed\n");
+            return 1;
+        }
+    std::printf("%.2f ms CPU per run\n", (CpuMs() - start) / runs);
+}
