@@ -24,6 +24,7 @@
 #include "ui/about_box.h"
 #include "ui/action_guard.h"
 #include "ui/output_pane.h"
+#include "ui/picture_probe.h"
 #include "ui/recovery_keeper.h"
 #include "ui/result_page.h"
 
@@ -171,6 +172,8 @@ void TFrmMain::CreatePages() {
 
     TabResult = new TResultPage;
     MemOutput = new TOutputPane;
+    FPictureProbe = new TPictureProbe(TabResult, [this](int child) { FActiveChild = child; });
+    TabResult->Panes()->addWidget(FPictureProbe);
     TabResult->Panes()->addWidget(MemOutput);
 
     PgcMain->addWidget(TabEditor);

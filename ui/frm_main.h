@@ -18,6 +18,7 @@ class QStatusBar;
 class QToolBar;
 class QsciScintilla;
 class TOutputPane;
+class TPictureProbe;
 class TRecoveryKeeper;
 class TReferenceWindow;
 class TResultPage;
@@ -77,7 +78,8 @@ private:
     QsciScintilla* SynEditor = nullptr;
     QStatusBar* StatusBar1 = nullptr;
     TResultPage* TabResult = nullptr;
-    TOutputPane* MemOutput = nullptr;  // on TabResult, under the picture
+    TOutputPane* MemOutput = nullptr;        // on TabResult, under the picture
+    TPictureProbe* FPictureProbe = nullptr;  // on TabResult, under the picture: which line drew what
     TScriptMarks* FScriptMarks = nullptr;
     QMenu* File1 = nullptr;
     QMenu* Run1 = nullptr;

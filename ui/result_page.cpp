@@ -28,14 +28,16 @@ void TResultPage::ShowPicture(const QImage& picture) {
     ImgResult->resize(ImgResult->pixmap().size());
 }
 
-void TResultPage::ShowPicture(velinto::DecodedPicture picture) {
-    // The image takes the decoded rows over instead of copying them.
+QImage TResultPage::ImageOf(velinto::DecodedPicture picture) {
     auto* rows = new std::vector<unsigned char>(std::move(picture.rgba));
-    const QImage image(
+    return QImage(
         rows->data(), static_cast<int>(picture.width), static_cast<int>(picture.height),
         static_cast<qsizetype>(picture.width) * 4, QImage::Format_RGBA8888,
         [](void* data) { delete static_cast<std::vector<unsigned char>*>(data); }, rows);
-    ShowPicture(image);
+}
+
+void TResultPage::ShowPicture(velinto::DecodedPicture picture) {
+    ShowPicture(ImageOf(std::move(picture)));
 }
 
 void TResultPage::Clear() {

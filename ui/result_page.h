@@ -22,6 +22,8 @@ public:
     // Shows the picture, replacing the one shown.
     void ShowPicture(const QImage& picture);
     void ShowPicture(velinto::DecodedPicture picture);
+    // A decoded picture as an image, taking its rows over instead of copying them.
+    static QImage ImageOf(velinto::DecodedPicture picture);
     // Shows no picture.
     void Clear();
     // The picture shown; a null image when there is none.

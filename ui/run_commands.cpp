@@ -16,6 +16,7 @@
 #include "ui/error_box.h"
 #include "ui/frm_main.h"
 #include "ui/output_pane.h"
+#include "ui/picture_probe.h"
 #include "ui/recovery_keeper.h"
 #include "ui/result_page.h"
 
@@ -52,11 +53,14 @@ void TFrmMain::RunRun1Execute() {
     FScriptMarks->Clear();
     WaitCursor cursor;
 
-    const ScriptRun run(FDocument.FFileName.empty()
-                            ? RunFiles::InTemporaryDirectory(FPaths)
-                            : RunFiles::InDirectory(FPaths, FDocument.FFileDir, FDocument.FFileDirFwd));
+    const RunFiles files = FDocument.FFileName.empty()
+                               ? RunFiles::InTemporaryDirectory(FPaths)
+                               : RunFiles::InDirectory(FPaths, FDocument.FFileDir, FDocument.FFileDirFwd);
+    std::string script = ScriptBytesOf(EditorBuffer(SynEditor), FLineBreak);
+    // The picture's later questions run the same text with the same seed.
+    const ScriptRun run(files, FPictureProbe->StartRun(files, script, FDocument.FFileName));
     try {
-        run.WriteScript(ScriptBytesOf(EditorBuffer(SynEditor), FLineBreak), FDocument.FFileName);
+        run.WriteScript(script, FDocument.FFileName);
     } catch (...) {
         cursor.Restore();
         Execute(RunStop1);
@@ -86,6 +90,7 @@ void TFrmMain::ResultStage(const ScriptRun& run) {
     switch (outcome.kind) {
         case RunOutcome::Kind::Picture:
             TabResult->ShowPicture(std::move(outcome.picture));
+            FPictureProbe->RunShown();
             MemOutput->ShowOutput(outcome.output);
             PgcMain->setCurrentIndex(1);
             return;
@@ -105,6 +110,8 @@ void TFrmMain::RunStop1Execute() {
     ScriptRun::DeleteResultFiles(FPaths);
     ApplyMode(Mode::Editing);
     PgcMain->setCurrentIndex(0);
+    // The line that the picture's last answer named is where the caret waits.
+    if (const int line = FPictureProbe->Leave(); line > 0) SynEditor->setCursorPosition(line - 1, 0);
     SynEditor->setFocus();
     FRunning = false;
 }
