@@ -84,19 +84,6 @@ VELINTO_CHILD_CODE int StartChild(void* data) {
     return 127;
 }
 
-// The child's environment: this process's, with the interpreter's scan for
-// extra ini files turned off, so that it starts with only the extensions its
-// own ini file names.
-std::vector<char*> ChildEnvironment() {
-    static constexpr char kNoScan[] = "PHP_INI_SCAN_DIR=";
-    std::vector<char*> env;
-    for (char** e = environ; *e != nullptr; ++e)
-        if (std::strncmp(*e, kNoScan, sizeof kNoScan - 1) != 0) env.push_back(*e);
-    env.push_back(const_cast<char*>(kNoScan));
-    env.push_back(nullptr);
-    return env;
-}
-
 // Starts the child the way posix_spawn does: without copying this process's
 // memory (a fork of a large window process costs milliseconds per run).
 pid_t Spawn(char* const* args, char* const* environment, int devNull, int errorPipe) {
@@ -140,6 +127,16 @@ bool ChildEnded(pid_t pid) {
 }
 
 }  // namespace
+
+std::vector<char*> ChildEnvironment() {
+    static constexpr char kNoScan[] = "PHP_INI_SCAN_DIR=";
+    std::vector<char*> env;
+    for (char** e = environ; *e != nullptr; ++e)
+        if (std::strncmp(*e, kNoScan, sizeof kNoScan - 1) != 0) env.push_back(*e);
+    env.push_back(const_cast<char*>(kNoScan));
+    env.push_back(nullptr);
+    return env;
+}
 
 int SuperviseChild(const std::vector<std::string>& argv, const SupervisorHooks& hooks) {
     if (argv.empty()) return -1;

@@ -7,10 +7,15 @@ namespace velinto {
 
 // How the supervisor talks to its caller while the child runs.
 struct SupervisorHooks {
-    std::function<void()> pumpMessages;  // dispatches the window's waiting events
-    std::function<bool()> running;       // false once the run was stopped
+    std::function<void()> pumpMessages;     // dispatches the window's waiting events
+    std::function<bool()> running;          // false once the run was stopped
     std::function<void(int)> started = {};  // the child's process id, once it runs
 };
+
+// The environment of a run's interpreter: this process's, with the
+// interpreter's scan for extra ini files turned off, so that it starts with
+// only the extensions its own ini file names.
+std::vector<char*> ChildEnvironment();
 
 // Starts argv[0] with the arguments (no shell) in its own process group, with
 // its standard streams on /dev/null, killed when this process dies. Polls it:

@@ -19,6 +19,7 @@ class QToolBar;
 class QsciScintilla;
 class TOutputPane;
 class TRecoveryKeeper;
+class TLiveMode;
 class TReferenceWindow;
 class TResultPage;
 class TScriptMarks;
@@ -80,6 +81,7 @@ private:
     TOutputPane* MemOutput = nullptr;  // on TabResult, under the picture
     TScriptMarks* FScriptMarks = nullptr;
     QMenu* File1 = nullptr;
+    QMenu* View1 = nullptr;
     QMenu* Run1 = nullptr;
     QMenu* Help1 = nullptr;
     QList<QIcon> ImageList1;  // the actions' pictures, by index
@@ -101,12 +103,16 @@ private:
     QAction* HelpReference1 = nullptr;
     TReferenceWindow* FReference = nullptr;  // made when first asked for
     TRecoveryKeeper* FRecovery = nullptr;
+    // The live picture beside the editor, redrawn as the text changes.
+    QAction* ViewLive1 = nullptr;
+    TLiveMode* FLive = nullptr;
 
     // Construction.
     void CreateActions();
     void CreateMenuAndToolBar();
     void CreatePages();
     void CreateAdditions();
+    void CreateViewMenu();
     void FillExamplesMenu();
     QAction* AddAction(const char* name, const char* caption, int image, const char* hint,
                        std::function<void()> handler);
