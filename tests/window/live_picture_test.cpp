@@ -104,12 +104,12 @@ TEST_F(LivePictureTest, EveryChangeDrawsAgainAndAnErrorKeepsTheLastPictureAsOlde
     EXPECT_FALSE(pane()->PictureIsOlder());
 
     Editor(*window)->SendScintilla(QsciScintilla::SCI_DOCUMENTEND);
-    typeText("\nsize(");  // unfinished: the text has an error now
+    typeText("\nfill(");  // unfinished: the text has an error now
     ASSERT_TRUE(Eventually([&] { return pane()->PictureIsOlder(); }));
     EXPECT_EQ(picture().size(), QSize(40, 30));
     EXPECT_TRUE(pane()->Note().startsWith("line 2: ")) << pane()->Note().toStdString();
     EXPECT_TRUE(marked(2));
-    EXPECT_EQ(Editor(*window)->text(1).toStdString(), "size(");  // the caret stayed where it was typed
+    EXPECT_EQ(Editor(*window)->text(1).toStdString(), "fill(");  // the caret stayed where it was typed
 
     // A click on the entry puts the caret on its line.
     Editor(*window)->setCursorPosition(0, 0);
@@ -120,8 +120,9 @@ TEST_F(LivePictureTest, EveryChangeDrawsAgainAndAnErrorKeepsTheLastPictureAsOlde
     EXPECT_EQ(line, 1);
 
     Editor(*window)->setCursorPosition(1, 5);
-    typeText("50, 20);");
-    ASSERT_TRUE(Eventually([&] { return picture().size() == QSize(50, 20); })) << pane()->Note().toStdString();
+    typeText("'blue'); rect(0, 0, 10, 10);");
+    ASSERT_TRUE(Eventually([&] { return picture().pixelColor(2, 2) == QColor(Qt::blue); }))
+        << pane()->Note().toStdString();
     EXPECT_FALSE(pane()->PictureIsOlder());
     EXPECT_FALSE(pane()->findChild<QLabel*>("LiveNote")->isVisible());
     EXPECT_FALSE(marked(2));
@@ -185,6 +186,63 @@ TEST_F(LivePictureTest, F9AndEscWorkAsAlwaysWithTheLivePictureOn) {
     EXPECT_TRUE(Editor(*window)->hasFocus());
     EXPECT_TRUE(Part<QSplitter>(*window, "LiveSplitter")->isVisible());
     EXPECT_FALSE(fs::exists(install->tmpDir() / "temp.png"));
+}
+
+// The editor's viewport point of a byte position.
+QPoint PointOf(QsciScintilla* editor, long position) {
+    return {static_cast<int>(editor->SendScintilla(QsciScintilla::SCI_POINTXFROMPOSITION, 0UL, position)) + 1,
+            static_cast<int>(editor->SendScintilla(QsciScintilla::SCI_POINTYFROMPOSITION, 0UL, position)) + 3};
+}
+
+void SendMouse(QWidget* to, QEvent::Type type, QPoint at, Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
+    QMouseEvent event(type, at, to->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
+                      mods);
+    QCoreApplication::sendEvent(to, &event);
+}
+
+TEST_F(LivePictureTest, ANumberDraggedWithCtrlChangesAndOneUndoTakesTheWholeDragBack) {
+    QsciScintilla* editor = Editor(*window);
+    liveOn("<?php size(40, 30);\nno_stroke();\nfill('blue');\nrect(0, 0, 10, 30);\n");
+    ASSERT_TRUE(Eventually([&] { return picture().pixelColor(15, 5) != QColor(Qt::blue); }));
+    const long at = editor->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, 3L) + 11;  // the "1" of "10"
+    const QPoint start = PointOf(editor, at);
+    QWidget* viewport = editor->viewport();
+    SendMouse(viewport, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::ControlModifier);
+    for (int dx = 2; dx <= 20; dx += 2)
+        SendMouse(viewport, QEvent::MouseMove, start + QPoint(dx, 0), Qt::LeftButton, Qt::ControlModifier);
+    SendMouse(viewport, QEvent::MouseButtonRelease, start + QPoint(20, 0), Qt::NoButton, Qt::ControlModifier);
+    EXPECT_EQ(editor->text(3).toStdString(), "rect(0, 0, 20, 30);\n");
+    ASSERT_TRUE(Eventually([&] { return picture().pixelColor(15, 5) == QColor(Qt::blue); }));  // the picture followed
+
+    editor->undo();
+    EXPECT_EQ(editor->text(3).toStdString(), "rect(0, 0, 10, 30);\n");
+    ASSERT_TRUE(Eventually([&] { return picture().pixelColor(15, 5) != QColor(Qt::blue); }));
+
+    // The keys step the number at the caret; elsewhere they do nothing.
+    editor->setCursorPosition(3, 11);
+    key(Qt::Key_Up, Qt::AltModifier);
+    EXPECT_EQ(editor->text(3).toStdString(), "rect(0, 0, 11, 30);\n");
+    key(Qt::Key_Down, Qt::AltModifier);
+    key(Qt::Key_Down, Qt::AltModifier);
+    EXPECT_EQ(editor->text(3).toStdString(), "rect(0, 0, 9, 30);\n");
+    editor->setCursorPosition(1, 2);
+    key(Qt::Key_Up, Qt::AltModifier);
+    EXPECT_EQ(editor->text(1).toStdString(), "no_stroke();\n");
+
+    // Live off: Ctrl+drag and the keys are the editor's own again.
+    key(Qt::Key_F10);
+    editor->setCursorPosition(3, 11);
+    key(Qt::Key_Up, Qt::AltModifier);
+    EXPECT_EQ(editor->text(3).toStdString(), "rect(0, 0, 9, 30);\n");
+}
+
+TEST_F(LivePictureTest, TheNumberKeysAreTakenByNothingElse) {
+    for (const int key : {Qt::Key_Up, Qt::Key_Down}) {
+        const QKeySequence sequence(QKeyCombination(Qt::AltModifier, static_cast<Qt::Key>(key)));
+        for (QAction* action : window->findChildren<QAction*>())
+            EXPECT_FALSE(action->shortcuts().contains(sequence)) << action->objectName().toStdString();
+        EXPECT_EQ(Editor(*window)->standardCommands()->boundTo(sequence[0].toCombined()), nullptr);
+    }
 }
 
 }  // namespace
