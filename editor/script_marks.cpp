@@ -26,7 +26,7 @@ TScriptMarks::TScriptMarks(QsciScintilla* editor) : QObject(editor), editor_(edi
             });
 }
 
-void TScriptMarks::Mark(const std::vector<int>& lines) {
+void TScriptMarks::Mark(const std::vector<int>& lines, bool moveCaret) {
     int first = -1;
     for (int line : lines) {
         if (line < 1 || line > editor_->lines()) continue;
@@ -34,7 +34,7 @@ void TScriptMarks::Mark(const std::vector<int>& lines) {
         editor_->markerAdd(line - 1, kLineMarker);
         if (first < 0) first = line - 1;
     }
-    if (first < 0) return;
+    if (first < 0 || !moveCaret) return;
     editor_->setCursorPosition(first, 0);
     editor_->ensureLineVisible(first);
     editor_->ensureCursorVisible();

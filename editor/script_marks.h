@@ -21,9 +21,9 @@ public:
     explicit TScriptMarks(QsciScintilla* editor);
 
     // Marks these lines (numbers from 1; lines the editor does not have are
-    // left out), then puts the caret at the start of the first of them and
-    // scrolls it into view.
-    void Mark(const std::vector<int>& lines);
+    // left out), then, with `moveCaret`, puts the caret at the start of the
+    // first of them and scrolls it into view.
+    void Mark(const std::vector<int>& lines, bool moveCaret = true);
     // Takes every mark off.
     void Clear();
 

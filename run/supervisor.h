@@ -7,10 +7,17 @@ namespace velinto {
 
 // How the supervisor talks to its caller while the child runs.
 struct SupervisorHooks {
-    std::function<void()> pumpMessages;  // dispatches the window's waiting events
-    std::function<bool()> running;       // false once the run was stopped
+    std::function<void()> pumpMessages;     // dispatches the window's waiting events
+    std::function<bool()> running;          // false once the run was stopped
     std::function<void(int)> started = {};  // the child's process id, once it runs
 };
+
+// The environment of a run's interpreter: this process's with `extra`
+// ("NAME=value" entries, which must outlive the result) in place of its
+// variables of those names, and with the interpreter's scan for extra ini
+// files turned off, so that it starts with only the extensions its own ini
+// file names.
+std::vector<char*> ChildEnvironment(const std::vector<std::string>& extra = {});
 
 // Starts argv[0] with the arguments (no shell) in its own process group, with
 // its standard streams on /dev/null, killed when this process dies. Polls it:
@@ -20,8 +27,7 @@ struct SupervisorHooks {
 // child reaped) and -1 at once when it cannot be started. This process becomes
 // the subreaper of its runs, and whatever the run left behind, also outside
 // its process group, is killed when the child ends or is stopped.
-// `environment` ("NAME=value" entries) is added to the child's environment,
-// replacing this process's variables of those names.
+// The child's environment is ChildEnvironment(environment).
 int SuperviseChild(const std::vector<std::string>& argv, const SupervisorHooks& hooks,
                    const std::vector<std::string>& environment = {});
 

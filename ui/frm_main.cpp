@@ -20,9 +20,11 @@
 #include "editor/editor_buffer.h"
 #include "editor/editor_setup.h"
 #include "editor/key_up_filter.h"
+#include "editor/script_file.h"
 #include "editor/script_marks.h"
 #include "ui/about_box.h"
 #include "ui/action_guard.h"
+#include "ui/live_mode.h"
 #include "ui/output_pane.h"
 #include "ui/picture_probe.h"
 #include "ui/recovery_keeper.h"
@@ -58,7 +60,8 @@ TFrmMain::TFrmMain(const std::string& executablePath) {
     CreatePages();
     CreateMenuAndToolBar();
     CreateAdditions();
-    Guarded(this, [&] { FormCreate(executablePath); }, "Start");
+    Guarded(
+        this, [&] { FormCreate(executablePath); }, "Start");
 }
 
 TFrmMain::~TFrmMain() {
@@ -77,7 +80,8 @@ QAction* TFrmMain::AddAction(const char* name, const char* caption, int image, c
     addAction(action);  // shortcuts work whatever page or menu is shown
     FHandlers[action] = std::move(handler);
     connect(action, &QAction::triggered, this, [this, action] {
-        Guarded(this, [&] { FHandlers[action](); }, action->iconText().toStdString());
+        Guarded(
+            this, [&] { FHandlers[action](); }, action->iconText().toStdString());
     });
     return action;
 }
@@ -208,6 +212,28 @@ void TFrmMain::CreateAdditions() {
 
     FRecovery = new TRecoveryKeeper([this] { return RecoveryCopyNow(); }, this);
     connect(SynEditor, &QsciScintilla::textChanged, FRecovery, &TRecoveryKeeper::TextChanged);
+    CreateViewMenu();
+}
+
+// The View menu, between File and Run.
+void TFrmMain::CreateViewMenu() {
+    View1 = new QMenu(tr("&View"), this);
+    View1->setObjectName("View1");
+    menuBar()->insertMenu(Run1->menuAction(), View1);
+
+    FLive = new TLiveMode(
+        SynEditor, FScriptMarks,
+        [this] {
+            return LiveScript{ScriptBytesOf(EditorBuffer(SynEditor), FLineBreak), FDocument.FFileDir,
+                              LiveRunsFolder(FPaths), FPaths.FPhpDir};
+        },
+        this);
+    ViewLive1 = AddAction("ViewLive1", "&Live Picture", -1,
+                          "Live Picture|Shows the picture beside the script, redrawn as you type",
+                          [this] { FLive->SetOn(ViewLive1->isChecked()); });
+    ViewLive1->setCheckable(true);
+    ViewLive1->setShortcut(Qt::Key_F10);
+    View1->addAction(ViewLive1);
 }
 
 void TFrmMain::FormCreate(const std::string& executablePath) {
@@ -227,6 +253,8 @@ void TFrmMain::FormCreate(const std::string& executablePath) {
 }
 
 void TFrmMain::FormDestroy() {
+    delete FLive;  // its runs are killed before their folders go with tmp/
+    FLive = nullptr;
     // Ended normally, every change was saved or given up at the close query.
     if (!FEnding) FRecovery->Discard();
     try {
@@ -249,7 +277,8 @@ void TFrmMain::ApplyMode(Mode which) {
 void TFrmMain::EndBySignal() {
     FEnding = true;
     FRecovery->KeepNow();
-    Guarded(this, [&] { Execute(RunStop1); }, "Stop");
+    Guarded(
+        this, [&] { Execute(RunStop1); }, "Stop");
     close();
 }
 
@@ -259,7 +288,8 @@ void TFrmMain::closeEvent(QCloseEvent* event) {
         return;
     }
     bool canClose = false;
-    Guarded(this, [&] { FormCloseQuery(canClose); }, "Close");
+    Guarded(
+        this, [&] { FormCloseQuery(canClose); }, "Close");
     event->setAccepted(canClose);
 }
 

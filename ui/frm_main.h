@@ -20,6 +20,7 @@ class QsciScintilla;
 class TOutputPane;
 class TPictureProbe;
 class TRecoveryKeeper;
+class TLiveMode;
 class TReferenceWindow;
 class TResultPage;
 class TScriptMarks;
@@ -82,6 +83,7 @@ private:
     TPictureProbe* FPictureProbe = nullptr;  // on TabResult, under the picture: which line drew what
     TScriptMarks* FScriptMarks = nullptr;
     QMenu* File1 = nullptr;
+    QMenu* View1 = nullptr;
     QMenu* Run1 = nullptr;
     QMenu* Help1 = nullptr;
     QList<QIcon> ImageList1;  // the actions' pictures, by index
@@ -103,12 +105,16 @@ private:
     QAction* HelpReference1 = nullptr;
     TReferenceWindow* FReference = nullptr;  // made when first asked for
     TRecoveryKeeper* FRecovery = nullptr;
+    // The live picture beside the editor, redrawn as the text changes.
+    QAction* ViewLive1 = nullptr;
+    TLiveMode* FLive = nullptr;
 
     // Construction.
     void CreateActions();
     void CreateMenuAndToolBar();
     void CreatePages();
     void CreateAdditions();
+    void CreateViewMenu();
     void FillExamplesMenu();
     QAction* AddAction(const char* name, const char* caption, int image, const char* hint,
                        std::function<void()> handler);

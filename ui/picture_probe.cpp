@@ -6,8 +6,10 @@
 #include <QMouseEvent>
 #include <QSlider>
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
+#include "ui/picture_pane.h"
 #include "ui/result_page.h"
 
 using namespace velinto;
@@ -151,8 +153,8 @@ void TPictureProbe::ShowStep(int calls) {
         ProbeResult result = Ask(ProbeRequest::Steps(first, last));
         if (!result.ok) return;
         if (static_cast<qsizetype>(stepped_.size() + result.steps.size() + 1) * bytes > kKeptBytes) stepped_.clear();
-        for (auto& [step, picture] : result.steps) stepped_[step] = TResultPage::ImageOf(std::move(picture));
-        stepped_[last] = TResultPage::ImageOf(std::move(result.picture));
+        for (auto& [step, picture] : result.steps) stepped_[step] = ImageOf(std::move(picture));
+        stepped_[last] = ImageOf(std::move(result.picture));
         page_->ShowPicture(stepped_.count(calls) ? stepped_[calls]
                                                  : full_);  // a step never reached is the whole picture
     }
@@ -176,8 +178,9 @@ bool TPictureProbe::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonPress && watched == picture_) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton) {
-            const QPoint at = mouse->position().toPoint();
-            AskPixel(at.x(), at.y());
+            // The picture is drawn from the top left corner at the pane's zoom.
+            const QPointF at = mouse->position() / page_->Pane()->Zoom();
+            AskPixel(static_cast<int>(std::floor(at.x())), static_cast<int>(std::floor(at.y())));
             return true;
         }
     }

@@ -1,0 +1,70 @@
+#include "run/sandbox.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace velinto {
+
+namespace {
+
+// Where Debian installs bubblewrap; the program reads no search path.
+const std::string& BubblewrapPath() {
+    static const std::string path = [] {
+        for (const char* candidate : {"/usr/bin/bwrap", "/bin/bwrap"})
+            if (::access(candidate, X_OK) == 0) return std::string(candidate);
+        return std::string();
+    }();
+    return path;
+}
+
+// Runs the arguments with every standard stream on /dev/null and tells
+// whether the program ended by itself with exit code 0.
+bool RunsCleanly(const std::vector<std::string>& argv) {
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    for (int fd = 0; fd < 3; ++fd) ::posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", O_RDWR, 0);
+    pid_t pid = 0;
+    const int rc = ::posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+    ::posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return false;
+    int status = 0;
+    pid_t got;
+    while ((got = ::waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
+    }
+    return got == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+bool SandboxAvailable() {
+    static const bool available =
+        !BubblewrapPath().empty() && RunsCleanly(SandboxedArguments(SandboxKind::ReadOnly, {"/bin/true"}));
+    return available;
+}
+
+std::vector<std::string> SandboxedArguments(SandboxKind kind, const std::vector<std::string>& interpreterArgs,
+                                            const std::string& writableDir) {
+    std::vector<std::string> args{BubblewrapPath().empty() ? std::string("bwrap") : BubblewrapPath()};
+    if (kind == SandboxKind::ReadOnly) {
+        // Binds apply in order: the whole tree read-only, then the fresh
+        // /dev and /proc of the sandbox, then the one writable folder.
+        args.insert(args.end(), {"--ro-bind", "/", "/", "--dev", "/dev", "--proc", "/proc"});
+        if (!writableDir.empty()) args.insert(args.end(), {"--bind", writableDir, writableDir});
+        args.insert(args.end(), {"--unshare-net", "--cap-drop", "ALL"});
+    } else {
+        args.insert(args.end(), {"--dev-bind", "/", "/"});
+    }
+    // --die-with-parent: the sandbox ends when the program dies, even by kill -9.
+    args.insert(args.end(), {"--unshare-pid", "--die-with-parent", "--"});
+    args.insert(args.end(), interpreterArgs.begin(), interpreterArgs.end());
+    return args;
+}
+
+}  // namespace velinto
