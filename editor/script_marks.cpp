@@ -30,7 +30,7 @@ TScriptMarks::TScriptMarks(QsciScintilla* editor) : QObject(editor), editor_(edi
             });
 }
 
-void TScriptMarks::Mark(const std::vector<TLineMark>& marks) {
+void TScriptMarks::Mark(const std::vector<TLineMark>& marks, bool moveCaret) {
     // The message in the error colour on the marked line's light red, in
     // the editor's own font a little smaller than its text.
     QFont font = editor_->font();
@@ -50,7 +50,7 @@ void TScriptMarks::Mark(const std::vector<TLineMark>& marks) {
     }
     for (const auto& [line, text] : texts)
         if (!text.isEmpty()) editor_->annotate(line, text, style);
-    if (first < 0) return;
+    if (first < 0 || !moveCaret) return;
     editor_->setCursorPosition(first, 0);
     editor_->ensureLineVisible(first);
     editor_->ensureCursorVisible();

@@ -32,9 +32,9 @@ public:
 
     // Marks these lines (lines the editor does not have are left out) and
     // shows their texts under them, the texts of one line one under the
-    // other; then puts the caret at the start of the first of them and
-    // scrolls it into view.
-    void Mark(const std::vector<TLineMark>& marks);
+    // other; then, with `moveCaret`, puts the caret at the start of the
+    // first of them and scrolls it into view.
+    void Mark(const std::vector<TLineMark>& marks, bool moveCaret = true);
     // Takes every mark and its text off.
     void Clear();
 

@@ -50,7 +50,7 @@ struct ProbeAnswer {
 
 // What to ask one run.
 struct ProbeRequest {
-    std::string text;         // as the runtime reads it
+    std::string text;                 // as the runtime reads it
     int firstStep = 0, lastStep = 0;  // Steps: the pictures asked for
     // In the picture after the first `afterCalls` calls, or in the whole picture.
     static ProbeRequest Pixel(int x, int y, int afterCalls = -1) {

@@ -124,24 +124,6 @@ bool SameVariable(const char* entry, const std::string& assignment) {
     return nameEnd != std::string::npos && std::strncmp(entry, assignment.c_str(), nameEnd + 1) == 0;
 }
 
-// The child's environment: this process's with `extra` added, and with the
-// interpreter's scan for extra ini files turned off, so that it starts with
-// only the extensions its own ini file names.
-std::vector<char*> ChildEnvironment(const std::vector<std::string>& extra) {
-    static const std::string kNoScan = "PHP_INI_SCAN_DIR=";
-    std::vector<char*> env;
-    for (char** e = environ; *e != nullptr; ++e) {
-        bool replaced = SameVariable(*e, kNoScan);
-        for (const auto& assignment : extra) replaced = replaced || SameVariable(*e, assignment);
-        if (!replaced) env.push_back(*e);
-    }
-    for (const auto& assignment : extra)
-        if (assignment.find('=') != std::string::npos) env.push_back(const_cast<char*>(assignment.c_str()));
-    env.push_back(const_cast<char*>(kNoScan.c_str()));
-    env.push_back(nullptr);
-    return env;
-}
-
 // How the child is kept apart: a PID namespace of its own, so that the kernel
 // ends everything the run started when its first process ends, even when this
 // program is killed; with a user namespace where this process lacks the
@@ -232,6 +214,21 @@ bool ChildEnded(pid_t pid) {
 }
 
 }  // namespace
+
+std::vector<char*> ChildEnvironment(const std::vector<std::string>& extra) {
+    static const std::string kNoScan = "PHP_INI_SCAN_DIR=";
+    std::vector<char*> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+        bool replaced = SameVariable(*e, kNoScan);
+        for (const auto& assignment : extra) replaced = replaced || SameVariable(*e, assignment);
+        if (!replaced) env.push_back(*e);
+    }
+    for (const auto& assignment : extra)
+        if (assignment.find('=') != std::string::npos) env.push_back(const_cast<char*>(assignment.c_str()));
+    env.push_back(const_cast<char*>(kNoScan.c_str()));
+    env.push_back(nullptr);
+    return env;
+}
 
 int SuperviseChild(const std::vector<std::string>& argv, const SupervisorHooks& hooks,
                    const std::vector<std::string>& environment) {

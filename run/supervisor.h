@@ -12,6 +12,13 @@ struct SupervisorHooks {
     std::function<void(int)> started = {};  // the child's process id, once it runs
 };
 
+// The environment of a run's interpreter: this process's with `extra`
+// ("NAME=value" entries, which must outlive the result) in place of its
+// variables of those names, and with the interpreter's scan for extra ini
+// files turned off, so that it starts with only the extensions its own ini
+// file names.
+std::vector<char*> ChildEnvironment(const std::vector<std::string>& extra = {});
+
 // Starts argv[0] with the arguments (no shell) in its own process group, with
 // its standard streams on /dev/null, killed when this process dies. Polls it:
 // test the child, pump messages, test `running`, wait at most 50 ms (woken
@@ -25,7 +32,7 @@ struct SupervisorHooks {
 // group): when the child ends, also because this process was killed, the
 // kernel ends every process inside. The child then sees itself as process 1.
 // `environment` ("NAME=value" entries) is added to the child's environment,
-// replacing this process's variables of those names.
+// The child's environment is ChildEnvironment(environment).
 int SuperviseChild(const std::vector<std::string>& argv, const SupervisorHooks& hooks,
                    const std::vector<std::string>& environment = {});
 

@@ -19,10 +19,13 @@
 #include "editor/editor_buffer.h"
 #include "editor/editor_setup.h"
 #include "editor/key_up_filter.h"
+#include "editor/script_file.h"
 #include "editor/script_marks.h"
 #include "ui/about_box.h"
 #include "ui/action_guard.h"
+#include "ui/live_mode.h"
 #include "ui/output_pane.h"
+#include "ui/picture_probe.h"
 #include "ui/recovery_keeper.h"
 #include "ui/result_page.h"
 
@@ -172,6 +175,8 @@ void TFrmMain::CreatePages() {
 
     TabResult = new TResultPage;
     MemOutput = new TOutputPane;
+    FPictureProbe = new TPictureProbe(TabResult, [this](int child) { FActiveChild = child; });
+    TabResult->Panes()->addWidget(FPictureProbe);
     TabResult->Panes()->addWidget(MemOutput);
 
     PgcMain->addWidget(TabEditor);
@@ -218,6 +223,28 @@ void TFrmMain::CreateAdditions() {
 
     FRecovery = new TRecoveryKeeper([this] { return RecoveryCopyNow(); }, this);
     connect(SynEditor, &QsciScintilla::textChanged, FRecovery, &TRecoveryKeeper::TextChanged);
+    CreateViewMenu();
+}
+
+// The View menu, between File and Run.
+void TFrmMain::CreateViewMenu() {
+    View1 = new QMenu(tr("&View"), this);
+    View1->setObjectName("View1");
+    menuBar()->insertMenu(Run1->menuAction(), View1);
+
+    FLive = new TLiveMode(
+        SynEditor, FScriptMarks,
+        [this] {
+            return LiveScript{ScriptBytesOf(EditorBuffer(SynEditor), FLineBreak), FDocument.FFileDir,
+                              LiveRunsFolder(FPaths), FPaths.FPhpDir};
+        },
+        this);
+    ViewLive1 = AddAction("ViewLive1", "&Live Picture", -1,
+                          "Live Picture|Shows the picture beside the script, redrawn as you type",
+                          [this] { FLive->SetOn(ViewLive1->isChecked()); });
+    ViewLive1->setCheckable(true);
+    ViewLive1->setShortcut(Qt::Key_F10);
+    View1->addAction(ViewLive1);
 }
 
 void TFrmMain::FormCreate(const std::string& executablePath) {
@@ -245,6 +272,8 @@ void TFrmMain::FormCreate(const std::string& executablePath) {
 }
 
 void TFrmMain::FormDestroy() {
+    delete FLive;  // its runs are killed before their folders go with tmp/
+    FLive = nullptr;
     // Ended normally, every change was saved or given up at the close query.
     if (!FEnding) FRecovery->Discard();
     try {

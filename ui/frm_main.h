@@ -21,7 +21,9 @@ class QStatusBar;
 class QToolBar;
 class QsciScintilla;
 class TOutputPane;
+class TPictureProbe;
 class TRecoveryKeeper;
+class TLiveMode;
 class TReferenceWindow;
 class TResultPage;
 class TScriptMarks;
@@ -81,9 +83,11 @@ private:
     QsciScintilla* SynEditor = nullptr;
     QStatusBar* StatusBar1 = nullptr;
     TResultPage* TabResult = nullptr;
-    TOutputPane* MemOutput = nullptr;  // on TabResult, under the picture
+    TOutputPane* MemOutput = nullptr;        // on TabResult, under the picture
+    TPictureProbe* FPictureProbe = nullptr;  // on TabResult, under the picture: which line drew what
     TScriptMarks* FScriptMarks = nullptr;
     QMenu* File1 = nullptr;
+    QMenu* View1 = nullptr;
     QMenu* Run1 = nullptr;
     QMenu* Help1 = nullptr;
     QList<QIcon> ImageList1;  // the actions' pictures, by index
@@ -107,12 +111,16 @@ private:
     QAction* HelpReference1 = nullptr;
     TReferenceWindow* FReference = nullptr;  // made when first asked for
     TRecoveryKeeper* FRecovery = nullptr;
+    // The live picture beside the editor, redrawn as the text changes.
+    QAction* ViewLive1 = nullptr;
+    TLiveMode* FLive = nullptr;
 
     // Construction.
     void CreateActions();
     void CreateMenuAndToolBar();
     void CreatePages();
     void CreateAdditions();
+    void CreateViewMenu();
     void FillExamplesMenu();
     void FillExercisesMenu();
     // Lists the scripts of an installed folder in a menu, each opening through `open`.

@@ -1,61 +1,59 @@
 #include "ui/result_page.h"
 
-#include <QLabel>
-#include <QPixmap>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <vector>
 
 #include "ui/target_view.h"
+#include "ui/picture_pane.h"
 
 TResultPage::TResultPage(QWidget* parent) : QWidget(parent) {
     setObjectName("TabResult");
-    ScbMain = new QScrollArea(this);
-    ScbMain->setObjectName("ScbMain");
-    ScbMain->setFrameShape(QFrame::NoFrame);
-    ScbMain->setWidgetResizable(false);
-    ScbMain->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    ImgResult = new QLabel;
-    ImgResult->setObjectName("ImgResult");
-    ImgResult->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    ScbMain->setWidget(ImgResult);
+    // The page is shown only while the editor is not: the zoom keys work
+    // wherever the focus is.
+    pane_ = new TPicturePane(TPicturePane::Keys::WholeWindow, this);
+    pane_->ScrollArea()->setObjectName("ScbMain");
+    pane_->View()->setObjectName("ImgResult");
     panes_ = new QVBoxLayout(this);
     panes_->setContentsMargins(0, 0, 0, 0);
-    panes_->addWidget(ScbMain);
+    panes_->setSpacing(0);
+    panes_->addWidget(pane_);
     targetView_ = new TTargetView;
     targetView_->hide();
-    panes_->addWidget(targetView_);  // in the scroll area's place while shown
+    panes_->addWidget(targetView_);  // in the picture pane's place while shown
 }
 
 void TResultPage::ShowPicture(const QImage& picture) {
     ShowTarget(QImage());
-    picture_ = picture;
-    ImgResult->setPixmap(QPixmap::fromImage(picture));
-    ImgResult->resize(ImgResult->pixmap().size());
+    pane_->ShowPicture(picture);
 }
 
 void TResultPage::ShowPicture(velinto::DecodedPicture picture) {
-    // The image takes the decoded rows over instead of copying them.
-    auto* rows = new std::vector<unsigned char>(std::move(picture.rgba));
-    const QImage image(
-        rows->data(), static_cast<int>(picture.width), static_cast<int>(picture.height),
-        static_cast<qsizetype>(picture.width) * 4, QImage::Format_RGBA8888,
-        [](void* data) { delete static_cast<std::vector<unsigned char>*>(data); }, rows);
-    ShowPicture(image);
+    ShowPicture(ImageOf(std::move(picture)));
 }
 
 void TResultPage::ShowTarget(const QImage& target) {
-    if (!target.isNull()) targetView_->Show(picture_, target);
+    if (!target.isNull()) targetView_->Show(pane_->Picture(), target);
     targetView_->setVisible(!target.isNull());
-    ScbMain->setVisible(target.isNull());
+    pane_->setVisible(target.isNull());
 }
 
 void TResultPage::Clear() {
-    picture_ = QImage();
-    ImgResult->clear();
-    ImgResult->resize(0, 0);
+    pane_->Clear();
+}
+
+const QImage& TResultPage::CurrentPicture() const {
+    return pane_->Picture();
 }
 
 QWidget* TResultPage::PictureWidget() const {
-    return ImgResult;
+    return pane_->View();
+}
+
+QImage ImageOf(velinto::DecodedPicture picture) {
+    auto* rows = new std::vector<unsigned char>(std::move(picture.rgba));
+    return QImage(
+        rows->data(), static_cast<int>(picture.width), static_cast<int>(picture.height),
+        static_cast<qsizetype>(picture.width) * 4, QImage::Format_RGBA8888,
+        [](void* data) { delete static_cast<std::vector<unsigned char>*>(data); }, rows);
 }

@@ -6,14 +6,15 @@
 
 #include "run/png_picture.h"
 
-class QLabel;
-class QScrollArea;
 class QVBoxLayout;
 class TTargetView;
+class TPicturePane;
 
 // Shows a picture at its own size in the top left corner of a frameless
-// scroll area, neither stretched nor centred; a larger picture scrolls.
-// Panes added to Panes() stand below the scroll area.
+// scroll area, neither stretched nor centred; a larger picture scrolls. The
+// picture can be zoomed (the page's zoom keys, Ctrl+wheel, Fit) and the pixel
+// under the mouse is told in a thin bar under it. Panes added to Panes()
+// stand below the picture.
 class TResultPage : public QWidget {
     Q_OBJECT
 
@@ -31,17 +32,20 @@ public:
     // Shows no picture.
     void Clear();
     // The picture shown; a null image when there is none.
-    const QImage& CurrentPicture() const { return picture_; }
+    const QImage& CurrentPicture() const;
 
     // The widget that draws the picture, for a context menu on it.
     QWidget* PictureWidget() const;
-    // The page's layout, top to bottom; the picture's scroll area is its first item.
+    TPicturePane* Pane() const { return pane_; }
+    // The page's layout, top to bottom; the picture's pane is its first item.
     QVBoxLayout* Panes() const { return panes_; }
 
 private:
-    QScrollArea* ScbMain;
-    QLabel* ImgResult;
+    TPicturePane* pane_;
     QVBoxLayout* panes_;
     TTargetView* targetView_;
-    QImage picture_;
 };
+
+// The picture of a run as an image that takes the decoded rows over instead
+// of copying them.
+QImage ImageOf(velinto::DecodedPicture picture);

@@ -17,6 +17,7 @@
 #include "ui/error_box.h"
 #include "ui/frm_main.h"
 #include "ui/output_pane.h"
+#include "ui/picture_probe.h"
 #include "ui/recovery_keeper.h"
 #include "ui/result_page.h"
 
@@ -61,12 +62,15 @@ void TFrmMain::RunRun1Execute() {
     FScriptMarks->Clear();
     WaitCursor cursor;
 
-    const ScriptRun run(FDocument.FFileName.empty()
-                            ? RunFiles::InTemporaryDirectory(FPaths)
-                            : RunFiles::InDirectory(FPaths, FDocument.FFileDir, FDocument.FFileDirFwd));
+    const RunFiles files = FDocument.FFileName.empty()
+                               ? RunFiles::InTemporaryDirectory(FPaths)
+                               : RunFiles::InDirectory(FPaths, FDocument.FFileDir, FDocument.FFileDirFwd);
+    std::string script = ScriptBytesOf(EditorBuffer(SynEditor), FLineBreak);
+    // The picture's later questions run the same text with the same seed.
+    const ScriptRun run(files, FPictureProbe->StartRun(files, script, FDocument.FFileName));
     try {
         FTmpFolder->Prepare();  // made again when it vanished, repaired when a script locked it
-        run.WriteScript(ScriptBytesOf(EditorBuffer(SynEditor), FLineBreak), FDocument.FFileName);
+        run.WriteScript(script, FDocument.FFileName);
     } catch (...) {
         cursor.Restore();
         Execute(RunStop1);
@@ -97,6 +101,7 @@ void TFrmMain::ResultStage(const ScriptRun& run) {
         case RunOutcome::Kind::Picture:
             TabResult->ShowPicture(std::move(outcome.picture));
             TabResult->ShowTarget(TargetOfRun());
+            FPictureProbe->RunShown();
             MemOutput->ShowOutput(outcome.output);
             PgcMain->setCurrentIndex(1);
             return;
@@ -116,6 +121,8 @@ void TFrmMain::RunStop1Execute() {
     ScriptRun::DeleteResultFiles(FPaths);
     ApplyMode(Mode::Editing);
     PgcMain->setCurrentIndex(0);
+    // The line that the picture's last answer named is where the caret waits.
+    if (const int line = FPictureProbe->Leave(); line > 0) SynEditor->setCursorPosition(line - 1, 0);
     SynEditor->setFocus();
     FRunning = false;
 }

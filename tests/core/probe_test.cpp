@@ -40,11 +40,12 @@ TEST_F(ProbeTest, APixelNamesTheCallThatLastPaintedIt) {
          60, "line 4, circle()"},
         {"overlapping shapes: the earlier one where only it reaches",
          "<?php\nfill('red');\nrect(10, 10, 100, 100);\ncircle(60, 60, 20);\n", 15, 15, "line 3, rect()"},
-        {"a see-through shape still painted", "<?php\nfill('red');\nrect(0, 0, 50, 50);\nfill(0, 0, 255, 0.1);\n"
-                                              "no_stroke();\nrect(0, 0, 50, 50);\n",
+        {"a see-through shape still painted",
+         "<?php\nfill('red');\nrect(0, 0, 50, 50);\nfill(0, 0, 255, 0.1);\n"
+         "no_stroke();\nrect(0, 0, 50, 50);\n",
          20, 20, "line 6, rect()"},
-        {"a shape of the colour below it still painted",
-         "<?php\nno_stroke();\nfill('white');\ncircle(50, 50, 20);\n", 50, 50, "line 4, circle()"},
+        {"a shape of the colour below it still painted", "<?php\nno_stroke();\nfill('white');\ncircle(50, 50, 20);\n",
+         50, 50, "line 4, circle()"},
         {"a fully transparent shape paints nothing",
          "<?php\nfill('red');\nrect(0, 0, 50, 50);\nfill(0, 0, 0, 0);\nno_stroke();\nrect(0, 0, 50, 50);\n", 20, 20,
          "line 3, rect()"},
@@ -59,8 +60,7 @@ TEST_F(ProbeTest, APixelNamesTheCallThatLastPaintedIt) {
          "line 4, text()"},
         {"text, between its letters", "<?php\ntext_size(40);\ntext('I I', 100, 200);\n", 60, 100, "background"},
         {"a background() covers everything before it",
-         "<?php\ncircle(50, 50, 20);\nbackground('pink');\nline(0, 300, 400, 300);\n", 50, 50,
-         "line 3, background()"},
+         "<?php\ncircle(50, 50, 20);\nbackground('pink');\nline(0, 300, 400, 300);\n", 50, 50, "line 3, background()"},
         {"drawing on canvas() counts for canvas()",
          "<?php\n$img = canvas();\nimagefilledrectangle($img, 0, 0, 30, 30, 0x00FF00);\ncircle(300, 300, 10);\n", 10,
          10, "line 2, canvas()"},
@@ -88,10 +88,12 @@ TEST_F(ProbeTest, APixelNamesTheCallThatLastPaintedIt) {
 // The picture after N calls is the picture of the script that ends after its N-th call.
 TEST_F(ProbeTest, AStepIsThePictureOfTheScriptCutAfterThatCall) {
     const std::string head = "<?php\nsrand(1);\nfill('orange');\nrect(20, 20, 200, 100);\n";
-    const std::string loop = "for ($i = 0; $i < 3; $i++) {\n    fill(rand(0, 255), 0, 200, 0.5);\n"
-                             "    circle(80 + $i * 40, 70, 40);\n";
-    const std::string tail = "text_size(30);\ntext('end', 20, 300);\n$img = canvas();\n"
-                             "imageline($img, 0, 0, 399, 399, 0);\n";
+    const std::string loop =
+        "for ($i = 0; $i < 3; $i++) {\n    fill(rand(0, 255), 0, 200, 0.5);\n"
+        "    circle(80 + $i * 40, 70, 40);\n";
+    const std::string tail =
+        "text_size(30);\ntext('end', 20, 300);\n$img = canvas();\n"
+        "imageline($img, 0, 0, 399, 399, 0);\n";
     struct Cut {
         int step;
         std::string script;  // the same script, ending after that call
@@ -121,7 +123,9 @@ TEST_F(ProbeTest, AStepIsThePictureOfTheScriptCutAfterThatCall) {
         ASSERT_TRUE(step.ok) << step.message;
         ASSERT_TRUE(whole.picture);
         EXPECT_TRUE(step.picture.rgba == whole.picture->rgba);
-        if (range.steps.count(cut.step)) EXPECT_TRUE(range.steps[cut.step].rgba == whole.picture->rgba);
+        if (range.steps.count(cut.step)) {
+            EXPECT_TRUE(range.steps[cut.step].rgba == whole.picture->rgba);
+        }
     }
     for (int k = 1; k < 5; ++k) EXPECT_FALSE(fs::exists(Files().tmpDir + "step-" + std::to_string(k) + ".png"));
 }

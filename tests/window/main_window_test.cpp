@@ -83,16 +83,19 @@ TEST_F(WindowTest, EveryCommandWithAPictureShowsOneOfItsOwn) {
 
 TEST_F(WindowTest, MenuAndToolBarAsLaidOut) {
     const QList<QAction*> menus = window->menuBar()->actions();
-    ASSERT_EQ(menus.size(), 3);
+    ASSERT_EQ(menus.size(), 4);
     EXPECT_EQ(menus[0]->text(), "&File");
-    EXPECT_EQ(menus[1]->text(), "&Run");
-    EXPECT_EQ(menus[2]->text(), "&Help");
+    EXPECT_EQ(menus[1]->text(), "&View");  // the live picture's menu, between File and Run
+    EXPECT_EQ(menus[2]->text(), "&Run");
+    EXPECT_EQ(menus[3]->text(), "&Help");
     // The later items follow the first ones: Save Picture As and the Examples
     // submenu in File, the drawing reference in Help.
-    EXPECT_EQ(Captions(menus[0]->menu()->actions()), QStringList({"&New", "&Open...", "&Save", "Save &As...", "-",
-                                                                  "E&xit", "-", "Save &Picture As...", "&Examples"}));
-    EXPECT_EQ(Captions(menus[1]->menu()->actions()), QStringList({"&Run"}));  // Stop takes its place while running
-    EXPECT_EQ(Captions(menus[2]->menu()->actions()), QStringList({"&About", "&Drawing Reference"}));
+    EXPECT_EQ(Captions(menus[0]->menu()->actions()),
+              QStringList({"&New", "&Open...", "&Save", "Save &As...", "-", "E&xit", "-", "Save &Picture As...",
+                           "&Examples"}));
+    EXPECT_EQ(Captions(menus[1]->menu()->actions()), QStringList({"&Live Picture"}));
+    EXPECT_EQ(Captions(menus[2]->menu()->actions()), QStringList({"&Run"}));  // Stop takes its place while running
+    EXPECT_EQ(Captions(menus[3]->menu()->actions()), QStringList({"&About", "&Drawing Reference"}));
     EXPECT_EQ(Captions(Part<QToolBar>(*window, "TlbMain")->actions()),
               QStringList({"&New", "&Open...", "&Save", "-", "&Run"}));
     EXPECT_EQ(Part<QToolBar>(*window, "TlbMain")->iconSize(), QSize(16, 16));

@@ -20,6 +20,10 @@ final class KavoSave
             Kavo::fail($function, 'the file name must be a name like "picture.png", without a folder, got '
                 . Kavo::describe($file));
         }
+        // The live picture runs the script as it is typed: nothing is kept then.
+        if (($GLOBALS['_MAIN']['live'] ?? false) === true) {
+            return;
+        }
         if (self::$dir === '' || (Kavo::$tmpDir !== '' && realpath(Kavo::$tmpDir) === realpath(self::$dir))) {
             Kavo::fail($function, 'your script is not saved yet, so ' . Kavo::describe($file)
                 . ' has no folder to go to: save the script first');

@@ -1,0 +1,109 @@
+// One run of the live picture: the editor's text run in the background as it
+// is typed, shut in a sandbox, in a folder of its own. Nothing of F9's run
+// (its temporary script, error log, picture) and nothing in the script's
+// folder is touched; the window never waits for it.
+#pragma once
+#include <sys/types.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/app_paths.h"
+#include "run/png_picture.h"
+#include "run/run_output.h"
+
+namespace velinto {
+
+// A live run that has not ended by then is killed.
+inline constexpr int kLiveRunMostMs = 2000;
+
+// The one-line notes of the live picture.
+inline constexpr const char* kLiveTooLongNote = "still running after 2 s: press F9 to run it fully";
+inline constexpr const char* kLiveRefusedNote = "the live picture cannot run shut in here: press F9 to run";
+
+// The folder that holds the live runs' folders, inside the temporary
+// directory; every live run's folder is made below it.
+std::string LiveRunsFolder(const AppPaths& paths);
+
+// The files of one live run.
+struct LiveFiles {
+    std::string dir;      // this run's own folder, ending in '/': the only place it may write
+    std::string workDir;  // working directory, ending in '/': the script's folder, `dir` for an untitled one
+    std::string phpDir;   // the interpreter and the drawing runtime
+
+    std::string TempScript() const;
+    std::string ErrorLog() const;
+    std::string Picture() const;
+    std::string Output() const;
+};
+
+// What one live run is to run, and where.
+struct LiveScript {
+    std::string bytes;       // the script as the editor holds it
+    std::string workDir;     // the script's folder, ending in '/'; empty for an untitled script
+    std::string runsFolder;  // LiveRunsFolder()
+    std::string phpDir;      // the interpreter and the drawing runtime
+};
+
+// What a live run left.
+struct LiveOutcome {
+    enum class Kind {
+        Picture,  // the picture it drew, and what it printed
+        Error,    // its first report entry
+        Nothing,  // no picture and no error log (killed, or the interpreter failed to start)
+    };
+    Kind kind = Kind::Nothing;
+    DecodedPicture picture;
+    RunOutput output;
+    int line = 0;       // with Error: the script's line of the entry, 0 when it is in no line of the script
+    std::string entry;  // with Error: the entry in one line
+};
+
+// The one-line PHP program of a live run: the run's folder is the include
+// path (the temporary script is found there) and holds the error log, the
+// picture and the output; the working directory is `workDir`, so files beside
+// a saved script are found by their names; save_picture() does nothing.
+std::string LiveBootstrap(const LiveFiles& files);
+
+// The entry of a report in one line: "line 3: <text>" (its line breaks
+// become blanks), or the text alone when it is in no line of the script.
+std::string LiveEntryLine(int line, std::string_view text);
+
+// One live run's interpreter, started in the sandbox in its own process group.
+class LiveRun {
+public:
+    // Makes the run's folder (numbered `number` below the runs' folder),
+    // writes the script there and starts the sandboxed interpreter. Throws
+    // EFileError when a folder cannot be made as the user's own or the script
+    // cannot be written.
+    LiveRun(const LiveScript& script, unsigned number);
+    ~LiveRun();  // kills the interpreter; see Reaped()
+    LiveRun(const LiveRun&) = delete;
+    LiveRun& operator=(const LiveRun&) = delete;
+
+    const LiveFiles& files() const { return files_; }
+    bool started() const { return pid_ > 0; }
+    // A descriptor that becomes readable when the interpreter has ended; -1
+    // when it did not start.
+    int endFd() const { return pidFd_; }
+    bool Ended() const;
+
+    // Kills the interpreter and everything it started, without waiting.
+    void Kill();
+    // Reaps what has died; true once nothing of the run is left (then the
+    // run's folder is removed too). Never waits.
+    bool Reaped();
+
+    // Reads what the ended run left (the error log before the picture).
+    LiveOutcome Collect() const;
+
+private:
+    LiveFiles files_;
+    pid_t pid_ = -1;
+    int pidFd_ = -1;
+    bool leaderReaped_ = false;
+    bool folderRemoved_ = false;
+};
+
+}  // namespace velinto

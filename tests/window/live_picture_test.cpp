@@ -1,0 +1,248 @@
+// The live picture: the editor and the picture side by side, redrawn as the
+// text changes, in runs that are shut in and never waited for.
+#include <Qsci/qscicommandset.h>
+#include <Qsci/qsciscintilla.h>
+
+#include <QAction>
+#include <QDeadlineTimer>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QtTest/QTest>
+#include <filesystem>
+
+#include "editor/script_marks.h"
+#include "run/live_run.h"
+#include "ui/live_pane.h"
+#include "ui/picture_pane.h"
+#include "window_fixture.h"
+
+namespace fs = std::filesystem;
+using namespace velinto;
+using namespace velinto::test;
+
+namespace {
+
+constexpr int kWaitMs = 20000;  // a loaded machine may be slow; the runs themselves take milliseconds
+
+// Whether `condition` holds within the time, the events handled meanwhile.
+bool Eventually(const std::function<bool()>& condition, int ms = kWaitMs) {
+    QDeadlineTimer deadline(ms);
+    while (!condition()) {
+        if (deadline.hasExpired()) return false;
+        QTest::qWait(5);
+    }
+    return true;
+}
+
+class LivePictureTest : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        window->resize(900, 600);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        QApplication::setActiveWindow(window.get());
+        Editor(*window)->setFocus();
+    }
+    QAction* live() const { return Action(*window, "ViewLive1"); }
+    TLivePane* pane() const { return Part<TLivePane>(*window, "LivePane"); }
+    QImage picture() const { return pane()->Picture()->Picture(); }
+    // Turns the live picture on and waits for the first picture of the text.
+    void liveOn(const std::string& text) {
+        setEditorText(text);
+        key(Qt::Key_F10);
+        ASSERT_TRUE(live()->isChecked());
+        ASSERT_TRUE(Eventually([&] { return !picture().isNull() || pane()->PictureIsOlder(); }));
+    }
+    bool marked(int line) const {
+        return Editor(*window)->markersAtLine(line - 1) & (1 << TScriptMarks::kGutterMarker);
+    }
+};
+
+TEST_F(LivePictureTest, F10PutsThePictureBesideTheEditorWhichKeepsTheFocus) {
+    const QList<QAction*> menus = window->menuBar()->actions();
+    ASSERT_EQ(menus.size(), 4);
+    EXPECT_EQ(menus[1]->text(), "&View");
+    EXPECT_TRUE(menus[1]->menu()->actions().contains(live()));
+    EXPECT_FALSE(live()->isChecked());  // off at every start
+    EXPECT_FALSE(Part<QSplitter>(*window, "LiveSplitter")->isVisible());
+
+    liveOn("<?php size(40, 30); background('red');");
+    auto* splitter = Part<QSplitter>(*window, "LiveSplitter");
+    EXPECT_TRUE(splitter->isVisible());
+    EXPECT_EQ(splitter->widget(0), Editor(*window));
+    EXPECT_EQ(splitter->widget(1), pane());
+    EXPECT_TRUE(Editor(*window)->hasFocus());
+    EXPECT_TRUE(Editor(*window)->isEnabled());
+
+    key(Qt::Key_F10);
+    EXPECT_FALSE(live()->isChecked());
+    EXPECT_FALSE(splitter->isVisible());
+    EXPECT_FALSE(pane()->isVisible());
+    EXPECT_EQ(Editor(*window)->parentWidget(), Part<QWidget>(*window, "TabEditor"));
+    EXPECT_TRUE(Editor(*window)->isVisible());
+    EXPECT_TRUE(Editor(*window)->hasFocus());
+}
+
+TEST_F(LivePictureTest, F10IsTakenByNothingElse) {
+    for (QAction* action : window->findChildren<QAction*>()) {
+        if (action == live()) continue;
+        EXPECT_FALSE(action->shortcuts().contains(QKeySequence(Qt::Key_F10))) << action->objectName().toStdString();
+    }
+    for (const auto mods : {Qt::NoModifier, Qt::ShiftModifier, Qt::ControlModifier})
+        EXPECT_EQ(Editor(*window)->standardCommands()->boundTo(QKeyCombination(mods, Qt::Key_F10).toCombined()),
+                  nullptr);
+}
+
+TEST_F(LivePictureTest, EveryChangeDrawsAgainAndAnErrorKeepsTheLastPictureAsOlder) {
+    liveOn("<?php size(40, 30); background('red');");
+    ASSERT_TRUE(Eventually([&] { return picture().size() == QSize(40, 30); })) << pane()->Note().toStdString();
+    EXPECT_EQ(picture().pixelColor(5, 5), QColor(Qt::red));
+    EXPECT_FALSE(pane()->PictureIsOlder());
+
+    Editor(*window)->SendScintilla(QsciScintilla::SCI_DOCUMENTEND);
+    typeText("\nfill(");  // unfinished: the text has an error now
+    ASSERT_TRUE(Eventually([&] { return pane()->PictureIsOlder(); }));
+    EXPECT_EQ(picture().size(), QSize(40, 30));
+    EXPECT_TRUE(pane()->Note().startsWith("line 2: ")) << pane()->Note().toStdString();
+    EXPECT_TRUE(marked(2));
+    EXPECT_EQ(Editor(*window)->text(1).toStdString(), "fill(");  // the caret stayed where it was typed
+
+    // A click on the entry puts the caret on its line.
+    Editor(*window)->setCursorPosition(0, 0);
+    auto* note = Part<QLabel>(*window, "LiveNote");
+    QTest::mouseClick(note, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    int line = -1, index = -1;
+    Editor(*window)->getCursorPosition(&line, &index);
+    EXPECT_EQ(line, 1);
+
+    Editor(*window)->setCursorPosition(1, 5);
+    typeText("'blue'); rect(0, 0, 10, 10);");
+    ASSERT_TRUE(Eventually([&] { return picture().pixelColor(2, 2) == QColor(Qt::blue); }))
+        << pane()->Note().toStdString();
+    EXPECT_FALSE(pane()->PictureIsOlder());
+    EXPECT_FALSE(pane()->findChild<QLabel*>("LiveNote")->isVisible());
+    EXPECT_FALSE(marked(2));
+    EXPECT_TRUE(Eventually([&] { return ChildProcesses() == 0; })) << ChildProcesses();
+}
+
+TEST_F(LivePictureTest, WhatTheScriptPrintsStandsUnderThePicture) {
+    liveOn("<?php size(10, 10); echo 'hello there';");
+    auto* output = Part<QWidget>(*window, "LiveOutput");
+    ASSERT_TRUE(Eventually([&] { return output->isVisible(); }));
+    EXPECT_EQ(output->property("plainText").toString().toStdString(), "hello there");
+}
+
+TEST_F(LivePictureTest, AnEndlessLoopIsKilledAfterTwoSecondsWhileTypingGoesOn) {
+    liveOn("<?php size(10, 10);");
+    setEditorText("<?php while (true) {}\n");
+    Editor(*window)->setCursorPosition(1, 0);
+    typeText("// typed while it runs");
+    EXPECT_EQ(Editor(*window)->text(1).toStdString(), "// typed while it runs");
+    ASSERT_TRUE(Eventually([&] { return pane()->Note() == kLiveTooLongNote; })) << pane()->Note().toStdString();
+    EXPECT_TRUE(pane()->PictureIsOlder());
+    EXPECT_TRUE(Eventually([&] { return ChildProcesses() == 0; })) << ChildProcesses();
+}
+
+TEST_F(LivePictureTest, ARunChangesNoFileBesideTheScriptButReadsThem) {
+    // A saved script with a picture and a file of the learner's beside it.
+    const std::string keep = writeFile("keep.txt", "mine");
+    QImage dot(4, 3, QImage::Format_RGB32);
+    dot.fill(Qt::blue);
+    ASSERT_TRUE(dot.save(QString::fromStdString((install->work / "dot.png").string())));
+    const std::string script = writeFile("pic.php", "<?php size(20, 20);\n");
+    window->OpenAtStart(script);
+    liveOn(
+        "<?php\nsize(20, 20);\n@unlink('keep.txt');\n@file_put_contents('x.txt', 'new');\n"
+        "save_picture('kept.png');\nimage('dot.png', 0, 0);\n");
+    ASSERT_TRUE(Eventually([&] { return picture().size() == QSize(20, 20); })) << pane()->Note().toStdString();
+    EXPECT_FALSE(pane()->PictureIsOlder()) << pane()->Note().toStdString();
+    EXPECT_EQ(picture().pixelColor(1, 1), QColor(Qt::blue));  // the picture beside the script was read
+    EXPECT_EQ(readFile(keep), "mine");
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(install->work)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"dot.png", "keep.txt", "pic.php"}));
+
+    // Without the @ the refused write is the error shown; still nothing changes.
+    setEditorText("<?php\nsize(20, 20);\nfile_put_contents('x.txt', 'new');\n");
+    ASSERT_TRUE(Eventually([&] { return pane()->PictureIsOlder(); }));
+    EXPECT_TRUE(pane()->Note().startsWith("line 3: ")) << pane()->Note().toStdString();
+    EXPECT_FALSE(fs::exists(install->work / "x.txt"));
+    EXPECT_FALSE(fs::exists(install->work / "err.log"));
+}
+
+TEST_F(LivePictureTest, F9AndEscWorkAsAlwaysWithTheLivePictureOn) {
+    liveOn("<?php size(30, 20); background('red');");
+    key(Qt::Key_F9);
+    EXPECT_TRUE(window->running());
+    EXPECT_EQ(Part<QStackedWidget>(*window, "PgcMain")->currentIndex(), 1);
+    EXPECT_EQ(Part<QLabel>(*window, "ImgResult")->pixmap().size(), QSize(30, 20));
+    key(Qt::Key_Escape);
+    EXPECT_EQ(ModeOf(*window), kEditingMode);
+    EXPECT_TRUE(Editor(*window)->hasFocus());
+    EXPECT_TRUE(Part<QSplitter>(*window, "LiveSplitter")->isVisible());
+    EXPECT_FALSE(fs::exists(install->tmpDir() / "temp.png"));
+}
+
+// The editor's viewport point of a byte position.
+QPoint PointOf(QsciScintilla* editor, long position) {
+    return {static_cast<int>(editor->SendScintilla(QsciScintilla::SCI_POINTXFROMPOSITION, 0UL, position)) + 1,
+            static_cast<int>(editor->SendScintilla(QsciScintilla::SCI_POINTYFROMPOSITION, 0UL, position)) + 3};
+}
+
+void SendMouse(QWidget* to, QEvent::Type type, QPoint at, Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
+    QMouseEvent event(type, at, to->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
+                      mods);
+    QCoreApplication::sendEvent(to, &event);
+}
+
+TEST_F(LivePictureTest, ANumberDraggedWithCtrlChangesAndOneUndoTakesTheWholeDragBack) {
+    QsciScintilla* editor = Editor(*window);
+    liveOn("<?php size(40, 30);\nno_stroke();\nfill('blue');\nrect(0, 0, 10, 30);\n");
+    ASSERT_TRUE(Eventually([&] { return picture().pixelColor(15, 5) != QColor(Qt::blue); }));
+    const long at = editor->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, 3L) + 11;  // the "1" of "10"
+    const QPoint start = PointOf(editor, at);
+    QWidget* viewport = editor->viewport();
+    SendMouse(viewport, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::ControlModifier);
+    for (int dx = 2; dx <= 20; dx += 2)
+        SendMouse(viewport, QEvent::MouseMove, start + QPoint(dx, 0), Qt::LeftButton, Qt::ControlModifier);
+    SendMouse(viewport, QEvent::MouseButtonRelease, start + QPoint(20, 0), Qt::NoButton, Qt::ControlModifier);
+    EXPECT_EQ(editor->text(3).toStdString(), "rect(0, 0, 20, 30);\n");
+    ASSERT_TRUE(Eventually([&] { return picture().pixelColor(15, 5) == QColor(Qt::blue); }));  // the picture followed
+
+    editor->undo();
+    EXPECT_EQ(editor->text(3).toStdString(), "rect(0, 0, 10, 30);\n");
+    ASSERT_TRUE(Eventually([&] { return picture().pixelColor(15, 5) != QColor(Qt::blue); }));
+
+    // The keys step the number at the caret; elsewhere they do nothing.
+    editor->setCursorPosition(3, 11);
+    key(Qt::Key_Up, Qt::AltModifier);
+    EXPECT_EQ(editor->text(3).toStdString(), "rect(0, 0, 11, 30);\n");
+    key(Qt::Key_Down, Qt::AltModifier);
+    key(Qt::Key_Down, Qt::AltModifier);
+    EXPECT_EQ(editor->text(3).toStdString(), "rect(0, 0, 9, 30);\n");
+    editor->setCursorPosition(1, 2);
+    key(Qt::Key_Up, Qt::AltModifier);
+    EXPECT_EQ(editor->text(1).toStdString(), "no_stroke();\n");
+
+    // Live off: Ctrl+drag and the keys are the editor's own again.
+    key(Qt::Key_F10);
+    editor->setCursorPosition(3, 11);
+    key(Qt::Key_Up, Qt::AltModifier);
+    EXPECT_EQ(editor->text(3).toStdString(), "rect(0, 0, 9, 30);\n");
+}
+
+TEST_F(LivePictureTest, TheNumberKeysAreTakenByNothingElse) {
+    for (const int key : {Qt::Key_Up, Qt::Key_Down}) {
+        const QKeySequence sequence(QKeyCombination(Qt::AltModifier, static_cast<Qt::Key>(key)));
+        for (QAction* action : window->findChildren<QAction*>())
+            EXPECT_FALSE(action->shortcuts().contains(sequence)) << action->objectName().toStdString();
+        EXPECT_EQ(Editor(*window)->standardCommands()->boundTo(sequence[0].toCombined()), nullptr);
+    }
+}
+
+}  // namespace

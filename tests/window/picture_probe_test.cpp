@@ -1,0 +1,93 @@
+// Which line drew this: a click on the Result page's picture names the line,
+// Esc leaves the caret there, and the slider replays the drawing.
+#include <Qsci/qsciscintilla.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QSlider>
+#include <QStackedWidget>
+#include <QtTest/QTest>
+
+#include "ui/picture_probe.h"
+#include "ui/result_page.h"
+#include "window_fixture.h"
+
+using namespace velinto::test;
+
+namespace {
+
+// A red square, then a loop of five blue circles, the fourth at (250, 100).
+const char* const kScript =
+    "<?php\nno_stroke();\nfill('red');\nrect(10, 10, 50, 50);\nfill('blue');\n"
+    "for ($i = 0; $i < 5; $i++) {\n    circle(100 + $i * 50, 100, 20);\n}\n";
+
+class PictureProbeTest : public WindowTest {
+protected:
+    void runScript() {
+        setEditorText(kScript);
+        Action(*window, "RunRun1")->trigger();
+        ASSERT_EQ(Part<QStackedWidget>(*window, "PgcMain")->currentIndex(), 1);
+    }
+    QWidget* picture() const { return Part<TResultPage>(*window, "TabResult")->PictureWidget(); }
+    QString bar() const { return Part<QLabel>(*window, "LblProbe")->text(); }
+    QRgb shownAt(int x, int y) const { return Part<TResultPage>(*window, "TabResult")->CurrentPicture().pixel(x, y); }
+};
+
+TEST_F(PictureProbeTest, AClickNamesTheLineAndEscLeavesTheCaretThere) {
+    runScript();
+    struct Click {
+        int x, y;
+        const char* answer;
+        int caretLine;  // 1-based, after Esc
+    };
+    const Click clicks[] = {
+        {250, 100, "line 7, circle(), pass 4 of 5", 7},
+        {20, 20, "line 4, rect()", 4},
+        {300, 300, "background", 0},
+    };
+    for (const Click& click : clicks) {
+        SCOPED_TRACE(click.answer);
+        QTest::mouseClick(picture(), Qt::LeftButton, Qt::NoModifier, QPoint(click.x, click.y));
+        QTRY_COMPARE_WITH_TIMEOUT(bar(), QString::fromUtf8(click.answer), 20000);
+    }
+    // Esc leaves the caret on the line of the last answer.
+    QTest::mouseClick(picture(), Qt::LeftButton, Qt::NoModifier, QPoint(250, 100));
+    QTRY_COMPARE_WITH_TIMEOUT(bar(), QStringLiteral("line 7, circle(), pass 4 of 5"), 20000);
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    EXPECT_EQ(Part<QStackedWidget>(*window, "PgcMain")->currentIndex(), 0);
+    int line = -1, index = -1;
+    Part<QsciScintilla>(*window, "SynEditor")->getCursorPosition(&line, &index);
+    EXPECT_EQ(line, 6);
+    EXPECT_EQ(ChildProcesses(), 0);
+}
+
+TEST_F(PictureProbeTest, TheSliderStepsThroughTheCallsWithItsKeys) {
+    runScript();
+    auto* slider = Part<QSlider>(*window, "SldStep");
+    EXPECT_EQ(slider->maximum(), 6);  // the square and five circles
+    EXPECT_EQ(slider->value(), 6);
+    slider->setFocus();
+    QTest::keyClick(slider, Qt::Key_Home);
+    QTRY_COMPARE_WITH_TIMEOUT(bar(), QStringLiteral("step 0 of 6: nothing drawn yet"), 20000);
+    EXPECT_EQ(shownAt(20, 20), qRgb(255, 255, 255));
+    QTest::keyClick(slider, Qt::Key_Right);
+    QTRY_COMPARE_WITH_TIMEOUT(bar(), QStringLiteral("step 1 of 6: line 4, rect()"), 20000);
+    EXPECT_EQ(shownAt(20, 20), qRgb(255, 0, 0));
+    EXPECT_EQ(shownAt(100, 100), qRgb(255, 255, 255));
+    QTest::keyClick(slider, Qt::Key_Right);
+    QTRY_COMPARE_WITH_TIMEOUT(bar(), QStringLiteral("step 2 of 6: line 7, circle(), pass 1 of 5"), 20000);
+    EXPECT_EQ(shownAt(100, 100), qRgb(0, 0, 255));
+    EXPECT_EQ(shownAt(150, 100), qRgb(255, 255, 255));
+    // A click at a step asks about the picture of that step.
+    QTest::mouseClick(picture(), Qt::LeftButton, Qt::NoModifier, QPoint(150, 100));
+    QTRY_COMPARE_WITH_TIMEOUT(bar(), QStringLiteral("background"), 20000);
+    QTest::keyClick(slider, Qt::Key_End);
+    QTRY_COMPARE_WITH_TIMEOUT(bar(), QStringLiteral("step 6 of 6: line 7, circle(), pass 5 of 5"), 20000);
+    EXPECT_EQ(shownAt(300, 100), qRgb(0, 0, 255));
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    int line = -1, index = -1;
+    Part<QsciScintilla>(*window, "SynEditor")->getCursorPosition(&line, &index);
+    EXPECT_EQ(line, 6);
+}
+
+}  // namespace

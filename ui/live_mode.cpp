@@ -1,0 +1,84 @@
+#include "ui/live_mode.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QLayout>
+#include <QSplitter>
+
+#include "editor/number_drag.h"
+#include "editor/script_marks.h"
+#include "ui/live_pane.h"
+#include "ui/live_runner.h"
+#include "ui/result_page.h"
+
+using namespace velinto;
+
+TLiveMode::TLiveMode(QsciScintilla* editor, TScriptMarks* marks, std::function<LiveScript()> script, QObject* parent)
+    : QObject(parent), editor_(editor), marks_(marks), script_(std::move(script)) {
+    runner_ = new TLiveRunner(this);
+    numbers_ = new TNumberDrag(editor_);
+    runner_->onOutcome = [this](LiveOutcome& outcome) { Outcome(outcome); };
+    runner_->onNote = [this](const std::string& note) { Note(note); };
+    splitter_ = new QSplitter(Qt::Horizontal, editor_->parentWidget());
+    splitter_->setObjectName("LiveSplitter");
+    splitter_->setChildrenCollapsible(false);
+    splitter_->hide();
+    pane_ = new TLivePane;
+    splitter_->addWidget(pane_);
+    connect(pane_, &TLivePane::LineChosen, this, &TLiveMode::GoToLine);
+    connect(editor_, &QsciScintilla::textChanged, this, &TLiveMode::TextChanged);
+}
+
+void TLiveMode::SetOn(bool on) {
+    if (on == on_) return;
+    on_ = on;
+    numbers_->SetEnabled(on);
+    QLayout* page = splitter_->parentWidget()->layout();  // the editor page
+    const bool focused = editor_->hasFocus();
+    if (on) {
+        const int width = editor_->width();
+        page->replaceWidget(editor_, splitter_);
+        splitter_->insertWidget(0, editor_);
+        splitter_->setSizes({width / 2, width - width / 2});
+        splitter_->show();
+        editor_->show();
+        TextChanged();
+    } else {
+        runner_->Cancel();
+        page->replaceWidget(splitter_, editor_);
+        splitter_->hide();
+        editor_->show();
+    }
+    if (focused || on) editor_->setFocus();
+}
+
+void TLiveMode::TextChanged() {
+    if (on_) runner_->Start(script_());
+}
+
+void TLiveMode::Outcome(LiveOutcome& outcome) {
+    switch (outcome.kind) {
+        case LiveOutcome::Kind::Picture:
+            pane_->ShowPicture(ImageOf(std::move(outcome.picture)), outcome.output);
+            marks_->Clear();
+            return;
+        case LiveOutcome::Kind::Error:
+            pane_->ShowNote(QString::fromUtf8(outcome.entry.c_str()), outcome.line);
+            marks_->Clear();
+            if (outcome.line > 0) marks_->Mark({outcome.line}, false);
+            return;
+        case LiveOutcome::Kind::Nothing:
+            pane_->ShowNote(QStringLiteral("the script left no picture"));
+            return;
+    }
+}
+
+void TLiveMode::Note(const std::string& note) {
+    pane_->ShowNote(QString::fromUtf8(note.c_str()));
+}
+
+void TLiveMode::GoToLine(int line) {
+    editor_->setCursorPosition(line - 1, 0);
+    editor_->ensureLineVisible(line - 1);
+    editor_->setFocus();
+}

@@ -1,0 +1,44 @@
+// The live picture: the editor and the picture side by side, the picture
+// redrawn as the text changes. Off, the editor page is as it always was.
+#pragma once
+#include <QObject>
+#include <functional>
+
+#include "run/live_run.h"
+
+class QsciScintilla;
+class QSplitter;
+class TLivePane;
+class TNumberDrag;
+class TLiveRunner;
+class TScriptMarks;
+
+class TLiveMode : public QObject {
+    Q_OBJECT
+
+public:
+    // `script` gives the editor's text as it would run, and where.
+    TLiveMode(QsciScintilla* editor, TScriptMarks* marks, std::function<velinto::LiveScript()> script,
+              QObject* parent = nullptr);
+
+    // On: the picture beside the editor (the editor keeps the focus), and a
+    // run of the text at once. Off: the editor alone, no run going.
+    void SetOn(bool on);
+    bool On() const { return on_; }
+    TLivePane* Pane() const { return pane_; }
+
+private:
+    void TextChanged();
+    void Outcome(velinto::LiveOutcome& outcome);
+    void Note(const std::string& note);
+    void GoToLine(int line);
+
+    QsciScintilla* editor_;
+    TScriptMarks* marks_;
+    std::function<velinto::LiveScript()> script_;
+    TLiveRunner* runner_;
+    TNumberDrag* numbers_;
+    TLivePane* pane_;
+    QSplitter* splitter_;
+    bool on_ = false;
+};

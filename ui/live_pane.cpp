@@ -1,0 +1,69 @@
+#include "ui/live_pane.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "ui/output_pane.h"
+#include "ui/picture_pane.h"
+
+TLivePane::TLivePane(QWidget* parent) : QWidget(parent) {
+    setObjectName("LivePane");
+    picture_ = new TPicturePane(TPicturePane::Keys::InPane, this);
+    picture_->setObjectName("LivePicture");
+    picture_->View()->setObjectName("ImgLive");
+    note_ = new QLabel(this);
+    note_->setObjectName("LiveNote");
+    note_->setTextFormat(Qt::PlainText);
+    note_->setWordWrap(false);
+    note_->setStyleSheet(QStringLiteral("color: #b00000; padding: 2px 4px;"));
+    note_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    note_->installEventFilter(this);
+    note_->hide();
+    output_ = new TOutputPane(this);
+    output_->setObjectName("LiveOutput");
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(picture_, 1);
+    layout->addWidget(note_);
+    layout->addWidget(output_);
+}
+
+void TLivePane::ShowPicture(const QImage& picture, const velinto::RunOutput& output) {
+    picture_->ShowPicture(picture);
+    picture_->View()->SetFaded(false);
+    older_ = false;
+    note_->clear();
+    note_->hide();
+    noteLine_ = 0;
+    output_->ShowOutput(output);
+}
+
+void TLivePane::ShowNote(const QString& text, int line) {
+    picture_->View()->SetFaded(true);
+    older_ = true;
+    noteLine_ = line;
+    note_->setText(text);
+    note_->setCursor(line > 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    note_->show();
+}
+
+void TLivePane::Clear() {
+    picture_->Clear();
+    note_->clear();
+    note_->hide();
+    noteLine_ = 0;
+    older_ = false;
+    output_->ShowOutput({});
+}
+
+bool TLivePane::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == note_ && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && noteLine_ > 0) {
+        emit LineChosen(noteLine_);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}

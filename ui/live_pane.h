@@ -1,0 +1,43 @@
+// The live picture beside the editor: the newest good picture, the first
+// error of the text as typed (the picture then kept, faded, as older than the
+// text), and what the script printed.
+#pragma once
+#include <QLabel>
+#include <QWidget>
+
+#include "run/run_output.h"
+
+class TOutputPane;
+class TPicturePane;
+
+class TLivePane : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TLivePane(QWidget* parent = nullptr);
+
+    // A new picture of the text as it is: the note goes.
+    void ShowPicture(const QImage& picture, const velinto::RunOutput& output);
+    // The text has an error at `line` (0: no line of the script), or a note
+    // to give: the last good picture stays, marked as older.
+    void ShowNote(const QString& text, int line = 0);
+    void Clear();
+
+    TPicturePane* Picture() const { return picture_; }
+    bool PictureIsOlder() const { return older_; }
+    QString Note() const { return note_->text(); }
+
+signals:
+    // The note's line was clicked.
+    void LineChosen(int line);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    TPicturePane* picture_;
+    QLabel* note_;
+    TOutputPane* output_;
+    int noteLine_ = 0;
+    bool older_ = false;
+};
