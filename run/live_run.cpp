@@ -16,7 +16,7 @@
 #include "app/file_io.h"
 #include "app/safe_file.h"
 #include "run/bootstrap.h"
-#include "run/error_report.h"
+#include "run/error_log_file.h"
 #include "run/run_files.h"
 #include "run/sandbox.h"
 #include "run/supervisor.h"
