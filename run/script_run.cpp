@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <exception>
 #include <new>
 
@@ -69,7 +70,15 @@ int ScriptRun::Supervise(const SupervisorHooks& hooks, const std::function<std::
     // while the interpreter ran: then the file is the user's and stays.
     auto deleteTempScript = [&] {
         const std::string tempScript = files_.TempScript();
-        if (documentPath() != tempScript && SameDirectories()) ::unlink(tempScript.c_str());
+        if (documentPath() == tempScript) return;
+        // A script that made its folder read-only or moved it leaves the copy
+        // behind, and may have lost its warnings with it: that is told once.
+        const bool same = SameDirectories();
+        if (same && (::unlink(tempScript.c_str()) == 0 || errno == ENOENT)) return;
+        leftScript_ =
+            "The temporary copy \"" + tempScript + "\" of the script could not be removed: " +
+            (same ? std::string(std::strerror(errno)) : "its folder was moved or replaced while the script ran") +
+            ". A warning the script gave may be lost with it";
     };
     int result;
     try {

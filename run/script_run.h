@@ -58,6 +58,10 @@ public:
     // stopped leaves no error log. Returns the supervisor's result.
     int Supervise(const SupervisorHooks& hooks, const std::function<std::string()>& documentPath) const;
 
+    // Why the temporary script stayed after the run (its folder was made
+    // read-only or moved meanwhile), or empty when it went.
+    const std::string& LeftScript() const { return leftScript_; }
+
     // What the run left: when the error log exists, its report (the log is
     // read and deleted); otherwise the picture, and what the script printed.
     // Failing to read either is the outcome's error, with the reader's
@@ -80,6 +84,7 @@ private:
     // The directories as found when the script was written: one replaced
     // since (by a link, say) is neither read from nor deleted in.
     mutable FileIdentity runDirId_, tmpDirId_;
+    mutable std::string leftScript_;
 };
 
 }  // namespace velinto

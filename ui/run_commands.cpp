@@ -78,6 +78,7 @@ void TFrmMain::RunRun1Execute() {
     }
     RunAndWait(run);
     cursor.Restore();
+    if (!run.LeftScript().empty()) ShowErrorBox(this, run.LeftScript());
 
     if (FRunning && runNumber == FRunNumber) ResultStage(run);
 }

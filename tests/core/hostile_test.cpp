@@ -164,9 +164,11 @@ TEST_F(HostileTest, NothingIsFollowedBlockedOnReadWithoutEndOrDestroyedOutside) 
              run.Supervise({[] {}, [] { return true; }}, [] { return std::string(); });
              const std::string message = run.Collect().message;
              ScriptRun::DeleteResultFiles({"", "", "", "", tmp, tmp});
-             return message +
+             return run.LeftScript() + "\n" + message +
                     (fs::exists(dir / "tmp-moved" / "__temp__.php") ? "; script left in the moved folder" : "");
          },
+         "The temporary copy \"<dir>/tmp/__temp__.php\" of the script could not be removed: its folder was moved "
+         "or replaced while the script ran. A warning the script gave may be lost with it\n"
          "The folder \"<dir>/tmp/\" was moved or replaced while the script ran: nothing the run left there was read; "
          "script left in the moved folder"},
         // The temporary script.

@@ -98,10 +98,14 @@ TEST_F(HostileWindowTest, ATemporaryFolderTurnedIntoALinkByAScriptIsNotUsedAndGo
     // Nothing is written, read or deleted through the link: the run says so.
     const fs::path runFolder = runTmp();
     DialogResponder responder;
-    responder.press(QMessageBox::Ok);
+    responder.press(QMessageBox::Ok).press(QMessageBox::Ok);
     Action(*window, "RunRun1")->trigger();
-    ASSERT_EQ(responder.seen.size(), 1u);
+    ASSERT_EQ(responder.seen.size(), 2u);
     EXPECT_EQ(responder.seen[0].text.toStdString(),
+              "The temporary copy \"" + runFolder.string() +
+                  "__temp__.php\" of the script could not be removed: its folder was moved or replaced while the "
+                  "script ran. A warning the script gave may be lost with it");
+    EXPECT_EQ(responder.seen[1].text.toStdString(),
               "The folder \"" + runFolder.string() +
                   "\" was moved or replaced while the script ran: nothing the run left there was read");
     EXPECT_TRUE(editing());

@@ -166,7 +166,7 @@ if [ "$win_a" != none ]; then
   xdotool key --clearmodifiers Escape
   box=$(wait_colour_box "$work/screen.png" '0x0+*')
   check "A: Esc takes the picture away (screen: $box)" test "${box%%+*}" = 0x0
-  check "A: the run leaves tmp/ empty" test -z "$(ls -A "$prefix_a/tmp" 2>/dev/null)"
+  check "A: the run leaves no file in tmp/" test -z "$(find "$prefix_a/tmp" -mindepth 1 ! -type d 2>/dev/null)"
   xdotool key --clearmodifiers ctrl+n
   answer_box "$pid_a" Confirm n
 fi

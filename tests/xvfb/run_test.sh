@@ -40,7 +40,9 @@ eval "$(xdotool getwindowgeometry --shell "$APP_WIN")"
 
 app_keys Escape
 [[ $(wait_colour_box "$out/stopped.png" '0x0+*') == 0x0+* ]] || fail "the picture is still shown after Esc"
-[ -z "$(ls -A "$out/install/tmp")" ] || fail "tmp/ keeps files after the run: $(ls -A "$out/install/tmp")"
+# tmp/ holds the program's own folder, and nothing is left in it.
+[ -z "$(find "$out/install/tmp" -mindepth 1 ! -type d)" ] ||
+  fail "tmp/ keeps files after the run: $(find "$out/install/tmp" -mindepth 1)"
 
 # The editor is back and takes keys again: a second F9 draws the picture again.
 app_keys F9

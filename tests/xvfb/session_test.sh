@@ -83,4 +83,25 @@ for sig in HUP INT; do
   [ "$status" -eq $((128 + $(kill -l "$sig"))) ] || fail "SIG$sig ended the program with status $status"
   [ ! -e "$out/install/tmp" ] || fail "tmp/ is still there after SIG$sig"
 done
+
+# kill -9 during a run whose script started a program in a session of its
+# own (its number read from /proc: inside the run it has another): nothing of
+# the run outlives the program. The folder the killed program left in tmp/
+# goes with the next start's end.
+cat >"$out/work dir/escape.php" <<EOF_PHP
+<?php
+exec('setsid sh -c \\'read p x < /proc/self/stat; echo \$p > "$out/escaped.pid"; exec sleep 1000\\' > /dev/null 2>&1 &');
+while (true) { usleep(1000); }
+EOF_PHP
+APP_LOG=$out/kill.log app_start "$out/install/velinto" "$out/work dir/escape.php"
+app_keys F9
+wait_for "the script's program did not start" test -s "$out/escaped.pid"
+escaped=$(cat "$out/escaped.pid")
+kill -KILL "$APP_PID"
+wait "$APP_PID" || true
+APP_PID=""
+WAIT_SECONDS=2 wait_for "the script's program outlived the killed program" gone "$escaped" || kill -KILL "$escaped"
+APP_LOG=$out/after-kill.log app_start "$out/install/velinto"
+app_close
+[ ! -e "$out/install/tmp" ] || fail "tmp/ is still there after a start that followed kill -9: $(ls -A "$out/install/tmp")"
 echo "session test passed"
