@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets Velinto up on Debian 12: installs what is missing, builds, and then
 #   start  starts the program from the build tree, or
-#   test   runs the whole test suite (a sanitizer build, warnings as errors) and
-#          prints ctest's summary.
+#   test   runs the whole test suite (a sanitizer build, warnings as errors),
+#          prints ctest's summary, and fails when a C++ file differs from
+#          what clang-format (the repository's .clang-format) makes of it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,7 +13,7 @@ PACKAGES=(
   libpcre2-dev libspng-dev zlib1g-dev
   php8.2-cli php8.2-gd libcairo2 bubblewrap
   fonts-liberation fonts-dejavu-core
-  googletest libgtest-dev libbenchmark-dev hyperfine
+  googletest libgtest-dev libbenchmark-dev hyperfine clang-format
   xvfb xauth xdotool x11-utils imagemagick librsvg2-bin
 )
 
@@ -43,6 +44,8 @@ case "${1:-start}" in
     cmake --build build-test -j "$jobs"
     # Window tests use the offscreen platform; whole-program tests start their own Xvfb.
     ctest --test-dir build-test --output-on-failure -j "$jobs"
+    find app editor run ui tests bench \( -name '*.cpp' -o -name '*.h' \) -print0 |
+      xargs -0 clang-format --dry-run -Werror
     ;;
   *)
     echo "usage: $0 start|test" >&2

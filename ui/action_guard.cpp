@@ -9,17 +9,6 @@
 
 namespace velinto {
 
-namespace {
-
-// A message of the command boundary in the user's language, with `arg` for %1.
-std::string Translated(const char* text, const std::string& arg = {}) {
-    QString message = QCoreApplication::translate("Guarded", text);
-    if (message.contains(QLatin1String("%1"))) message = message.arg(QString::fromLocal8Bit(arg));
-    return message.toLocal8Bit().toStdString();
-}
-
-}  // namespace
-
 void ShowApplicationError(QWidget* parent, const std::string& message) {
     QMessageBox box(QMessageBox::Critical, QString::fromUtf8(kAppTitle), QString::fromLocal8Bit(WithFullStop(message)),
                     QMessageBox::Ok, parent);
@@ -29,7 +18,10 @@ void ShowApplicationError(QWidget* parent, const std::string& message) {
 
 std::string ErrorMessage(const std::exception& error, const std::string& command) {
     if (dynamic_cast<const std::bad_alloc*>(&error))
-        return Translated("There is not enough memory to finish the command \"%1\"", command);
+        return QCoreApplication::translate("Guarded", "There is not enough memory to finish the command \"%1\"")
+            .arg(QString::fromLocal8Bit(command))
+            .toLocal8Bit()
+            .toStdString();
     return error.what();
 }
 
@@ -40,7 +32,8 @@ void Guarded(QWidget* parent, const std::function<void()>& handler, const std::s
     } catch (const std::exception& e) {
         ShowApplicationError(parent, ErrorMessage(e, command));
     } catch (...) {
-        ShowApplicationError(parent, Translated("Unexpected error"));
+        ShowApplicationError(parent,
+                             QCoreApplication::translate("Guarded", "Unexpected error").toLocal8Bit().toStdString());
     }
 }
 

@@ -27,7 +27,8 @@ protected:
     QPlainTextEdit* output() const { return Part<QPlainTextEdit>(*window, "MemOutput"); }
     int page() const { return Part<QStackedWidget>(*window, "PgcMain")->currentIndex(); }
 
-    // Runs the editor's text; a box is answered with OK. Returns the box's text.
+    // Runs the editor's text, which fails: its box is answered with OK.
+    // Returns the box's text.
     QString run(QSize* boxSize = nullptr, QRect* screen = nullptr) {
         DialogResponder responder;
         responder.then([=](QWidget* w) {
@@ -42,6 +43,12 @@ protected:
     QString run(const std::string& script) {
         setEditorText(script);
         return run();
+    }
+    // Runs a script that draws: a box would fail the test.
+    void draw(const std::string& script) {
+        setEditorText(script);
+        DialogResponder noBox;
+        Action(*window, "RunRun1")->trigger();
     }
     // The marked lines, numbered from 1, each with both markers.
     std::vector<int> markedLines() const {
@@ -95,7 +102,7 @@ TEST_F(LearnerWindowTest, AFailedRunMarksTheLearnersLinesUntilTheyAreEditedOrThe
     // The next run takes every mark off.
     run("<?php\n$a = $x;\n");
     EXPECT_EQ(markedLines(), (std::vector<int>{2}));
-    run("<?php\nsize(10, 10);\n");
+    draw("<?php\nsize(10, 10);\n");
     EXPECT_EQ(page(), 1);
     EXPECT_TRUE(markedLines().empty());
 }
@@ -181,7 +188,7 @@ TEST_F(LearnerWindowTest, NewOpenAndOtherFilesLeaveNoMarks) {
 }
 
 TEST_F(LearnerWindowTest, WhatTheScriptPrintedShowsUnderThePicture) {
-    run("<?php\n$x = 5;\necho \"x = $x\";\nsize(20, 20);\n");
+    draw("<?php\n$x = 5;\necho \"x = $x\";\nsize(20, 20);\n");
     ASSERT_EQ(page(), 1);
     EXPECT_TRUE(output()->isVisible());
     EXPECT_TRUE(output()->isReadOnly());
@@ -192,11 +199,11 @@ TEST_F(LearnerWindowTest, WhatTheScriptPrintedShowsUnderThePicture) {
     EXPECT_FALSE(fs::exists(runTmp() / "output.txt"));
     key(Qt::Key_Escape);
 
-    run("<?php\necho \"caf\\xe9 \\xff!\";\n");  // Latin-1 bytes, no UTF-8
+    draw("<?php\necho \"caf\\xe9 \\xff!\";\n");  // Latin-1 bytes, no UTF-8
     EXPECT_EQ(output()->toPlainText(), QString::fromUtf8("caf\xEF\xBF\xBD \xEF\xBF\xBD!"));
     key(Qt::Key_Escape);
 
-    run("<?php\nsize(20, 20);\n");
+    draw("<?php\nsize(20, 20);\n");
     ASSERT_EQ(page(), 1);
     EXPECT_FALSE(output()->isVisible()) << "no output, no pane";
     key(Qt::Key_Escape);
@@ -209,7 +216,7 @@ TEST_F(LearnerWindowTest, WhatTheScriptPrintedShowsUnderThePicture) {
 }
 
 TEST_F(LearnerWindowTest, OutputBeyondAMegabyteIsCutWithALastLineSayingSo) {
-    run("<?php\nfor ($i = 0; $i < 20000; $i++) echo str_repeat('x', 99), \"\\n\";\n");
+    draw("<?php\nfor ($i = 0; $i < 20000; $i++) echo str_repeat('x', 99), \"\\n\";\n");
     ASSERT_EQ(page(), 1);
     const QString text = output()->toPlainText();
     EXPECT_LT(output()->height(), 13 * output()->fontMetrics().lineSpacing()) << "a long output scrolls";

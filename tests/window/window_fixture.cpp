@@ -61,16 +61,18 @@ void Reject(QWidget* modal) {
 
 }  // namespace
 
-int DialogResponder::alive_ = 0;
+std::vector<DialogResponder*> DialogResponder::alive_;
+QList<QPointer<QWidget>> DialogResponder::handled_;
 
 DialogResponder::DialogResponder(std::chrono::milliseconds patience) : patience_(patience) {
-    ++alive_;
+    alive_.push_back(this);
     QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
     timer_.start(5);
 }
 
 DialogResponder::~DialogResponder() {
-    --alive_;
+    std::erase(alive_, this);
+    if (alive_.empty()) handled_.clear();
     if (!steps_.empty()) ADD_FAILURE() << steps_.size() << " answer(s) for a dialog that never came";
 }
 
@@ -85,7 +87,7 @@ void DialogResponder::WatchForUnansweredDialogs() {
         static QPointer<QWidget> seen;
         static QDeadlineTimer since;
         QWidget* modal = QApplication::activeModalWidget();
-        if (alive_ > 0 || !modal || !modal->isVisible()) {
+        if (!alive_.empty() || !modal || !modal->isVisible()) {
             seen.clear();
             return;
         }
@@ -101,6 +103,12 @@ void DialogResponder::WatchForUnansweredDialogs() {
     watch->start(20);
 }
 
+DialogResponder* DialogResponder::answering() {
+    for (auto it = alive_.rbegin(); it != alive_.rend(); ++it)
+        if (!(*it)->steps_.empty()) return *it;
+    return alive_.back();  // to report the dialog nobody expected
+}
+
 void DialogResponder::poll() {
     QWidget* modal = QApplication::activeModalWidget();
     if (!modal || !modal->isVisible()) return;
@@ -113,6 +121,7 @@ void DialogResponder::poll() {
         }
         return;
     }
+    if (answering() != this) return;
     handled_.append(modal);
     SeenDialog seen;
     if (auto* box = qobject_cast<QMessageBox*>(modal)) {

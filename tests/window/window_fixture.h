@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tests/support/window_parts.h"
 #include "ui/frm_main.h"
@@ -46,6 +47,8 @@ struct SeenDialog {
 
 // Answers the modal dialogs the window opens, in order: each step is given
 // the next dialog and acts on it, from inside the dialog's own event loop.
+// While several responders live, a dialog goes to the newest one with a step
+// left.
 // The test fails, and goes on instead of hanging, when a dialog comes with
 // no step left for it (the dialog is rejected), when a dialog is still open
 // `patience` after its step (a watchdog rejects it), and when the responder
@@ -71,13 +74,15 @@ public:
 
 private:
     void poll();
+    static DialogResponder* answering();  // the one a new dialog goes to
+
     std::chrono::milliseconds patience_;
     std::deque<Step> steps_;
     QTimer timer_;
-    QPointer<QWidget> current_;       // the dialog the last step was given
-    QDeadlineTimer currentDeadline_;  // and when the watchdog closes it
-    QList<QPointer<QWidget>> handled_;
-    static int alive_;
+    QPointer<QWidget> current_;                   // the dialog the last step was given
+    QDeadlineTimer currentDeadline_;              // and when the watchdog closes it
+    static std::vector<DialogResponder*> alive_;  // oldest first
+    static QList<QPointer<QWidget>> handled_;     // the dialogs responders took
 };
 
 // What the window's two modes set, read from its parts.
