@@ -56,6 +56,7 @@ TEST_F(ErrorReportWindowTest, AnEmptyOrUnreadableLogOfTheRunStillEndsInTheEditor
     EXPECT_EQ(ModeOf(*window), kEditingMode);
     // The folder cannot be removed: the next run is refused before it starts.
     DialogResponder responder;
+    responder.press(QMessageBox::Ok);
     setEditorText("<?php size(5, 5);");
     Action(*window, "RunRun1")->trigger();
     ASSERT_EQ(responder.seen.size(), 1u);
@@ -81,6 +82,7 @@ TEST_F(ErrorReportWindowTest, RuntimeMistakesAreReportedAtTheLearnersLine) {
         const char* level;
         const char* line;
         const char* textStart;
+        const char* calledFrom = nullptr;  // an error inside a function: the entry of the line that called it
     };
     const Case cases[] = {
         {"<?php\nsize(50, 50);\ncircle(10, 10, 'ten');\n", "PHP Fatal error", "3",
@@ -88,13 +90,19 @@ TEST_F(ErrorReportWindowTest, RuntimeMistakesAreReportedAtTheLearnersLine) {
         {"<?php\n\nfill('bleu');\n", "PHP Fatal error", "3", "fill(): there is no colour called \"bleu\""},
         {"<?php\nsize(-5, 10);\n", "PHP Fatal error", "2", "size(): "},
         {"<?php\nfunction check() {\n  throw new Exception('the list is empty');\n}\ncheck();\n", "PHP Fatal error",
-         "3", "Uncaught Exception: the list is empty"},
+         "3", "Uncaught Exception: the list is empty", "5"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
         const QStringList lines = runAndReadBox(c.script).split("\r\n");
-        EXPECT_EQ(lines.size(), 5) << lines.join("|").toStdString();  // one entry, no File line, no trace
-        if (lines.size() != 5) continue;
+        // One entry, no File line, no trace; after an error inside a function, the caller's entry.
+        const int expected = c.calledFrom ? 10 : 5;
+        EXPECT_EQ(lines.size(), expected) << lines.join("|").toStdString();
+        if (lines.size() != expected) continue;
+        if (c.calledFrom) {
+            EXPECT_EQ(lines[7], QString("Line\t: ") + c.calledFrom);
+            EXPECT_EQ(lines[8], "Text\t: check() was called here");
+        }
         EXPECT_EQ(lines[1], QString("Level\t: ") + c.level);
         EXPECT_EQ(lines[2], QString("Line\t: ") + c.line);
         EXPECT_TRUE(lines[3].startsWith(QString("Text\t: ") + c.textStart)) << lines[3].toStdString();

@@ -216,8 +216,11 @@ TEST_F(RunTest, AMissingRuntimeFileEndsInTheErrorBox) {
     ASSERT_EQ(responder.seen.size(), 1u);
     EXPECT_EQ(responder.seen[0].title, "Error");
     // The interpreter logs the failed require at "Command line code", which names no
-    // file path: no entry of the log fits, so the box has no text.
-    EXPECT_EQ(responder.seen[0].text, "");
+    // file path: no entry fits the pattern, so the box shows the log's lines with
+    // their texts, and no line to look at.
+    const QString text = responder.seen[0].text;
+    EXPECT_TRUE(text.contains("Text\t: require(") && text.contains("kavo_prefix.php")) << text.toStdString();
+    EXPECT_FALSE(text.contains("Line\t:")) << text.toStdString();
     EXPECT_EQ(ModeOf(*window), kEditingMode);
     expectCleanAfterRun(runTmp());
 }
