@@ -24,7 +24,7 @@ final class KavoImages
         // inode, size and modification time tell whether it still holds what
         // was loaded.
         clearstatcache(true, $file);
-        $stat = @stat($file);
+        $stat = Kavo::quietly(static fn () => stat($file));
         if ($stat === false || ($stat['mode'] & 0170000) !== 0100000) {
             Kavo::fail($function, 'there is no file ' . Kavo::describe($file) . ' beside your script');
         }
@@ -35,14 +35,14 @@ final class KavoImages
         $settled = time() > $stat['mtime'] + 1;
         $cached = self::$loaded[$file] ?? null;
         if ($cached !== null && $cached['key'] === $key
-            && ($cached['hash'] === null || $cached['hash'] === @md5_file($file))) {
+            && ($cached['hash'] === null || $cached['hash'] === Kavo::quietly(static fn () => md5_file($file)))) {
             if ($settled) {
                 self::$loaded[$file]['hash'] = null;
             }
             return $cached['picture'];
         }
-        $hash = $settled ? null : (string) @md5_file($file);
-        $type = @getimagesize($file)[2] ?? null;
+        $hash = $settled ? null : (string) Kavo::quietly(static fn () => md5_file($file));
+        $type = Kavo::quietly(static fn () => getimagesize($file))[2] ?? null;
         $picture = match ($type) {
             IMAGETYPE_PNG => self::png($file),
             IMAGETYPE_JPEG => self::jpeg($file),
@@ -74,7 +74,7 @@ final class KavoImages
     private static function jpeg(string $file): ?array
     {
         KavoGd::load();
-        $image = @imagecreatefromjpeg($file);
+        $image = Kavo::quietly(static fn () => imagecreatefromjpeg($file));
         $surface = $image === false ? null : KavoGd::surface($image);
         return $surface === null ? null : [$surface, imagesx($image), imagesy($image)];
     }

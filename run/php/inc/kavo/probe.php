@@ -201,7 +201,7 @@ final class KavoProbe
             $lines[] = $p === null ? 'pixel background'
                 : rtrim('pixel ' . $p[0] . ' ' . $p[1] . ' ' . $p[2] . ' ' . self::$passes[$p[0]] . ' ' . implode(' ', $p[3]));
         }
-        @file_put_contents($dir . 'probe.txt', implode("\n", array_merge($lines, self::$answers)) . "\n");
+        Kavo::quietly(static fn () => file_put_contents($dir . 'probe.txt', implode("\n", array_merge($lines, self::$answers)) . "\n"));
     }
 
     /** The step is reached: its picture is the picture, and the script goes no further. */
