@@ -84,11 +84,12 @@ TEST_F(WindowTest, MenuAndToolBarAsLaidOut) {
     EXPECT_EQ(menus[0]->text(), "&File");
     EXPECT_EQ(menus[1]->text(), "&Run");
     EXPECT_EQ(menus[2]->text(), "&Help");
-    // The later items follow the first ones: Save Picture As and the Examples
-    // submenu in File, the drawing reference in Help.
+    // The later items follow the first ones: Save Picture As, Save Picture as
+    // Target and the Examples and Exercises submenus in File, the drawing
+    // reference in Help.
     EXPECT_EQ(Captions(menus[0]->menu()->actions()),
               QStringList({"&New", "&Open...", "&Save", "Save &As...", "-", "E&xit", "-", "Save &Picture As...",
-                           "&Examples"}));
+                           "Save Picture as &Target", "&Examples", "Exe&rcises"}));
     EXPECT_EQ(Captions(menus[1]->menu()->actions()), QStringList({"&Run"}));  // Stop takes its place while running
     EXPECT_EQ(Captions(menus[2]->menu()->actions()), QStringList({"&About", "&Drawing Reference"}));
     EXPECT_EQ(Captions(Part<QToolBar>(*window, "TlbMain")->actions()),
