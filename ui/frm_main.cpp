@@ -28,6 +28,7 @@
 #include "ui/picture_probe.h"
 #include "ui/recovery_keeper.h"
 #include "ui/result_page.h"
+#include "ui/target_view.h"
 
 using namespace velinto;
 
@@ -195,8 +196,6 @@ void TFrmMain::CreateAdditions() {
     FileSavePicture1->setEnabled(false);
     connect(PgcMain, &QStackedWidget::currentChanged, this,
             [this](int page) { FileSavePicture1->setEnabled(page == 1); });
-    TabResult->PictureWidget()->setContextMenuPolicy(Qt::ActionsContextMenu);
-    TabResult->PictureWidget()->addAction(FileSavePicture1);
     FileExamples1 = new QMenu(tr("&Examples"), this);
     FileExamples1->setObjectName("FileExamples1");
     // Save Picture as Target beside Save Picture As, enabled with it: the
@@ -214,6 +213,10 @@ void TFrmMain::CreateAdditions() {
     File1->addAction(FileSaveTarget1);
     File1->addMenu(FileExamples1);
     File1->addMenu(FileExercises1);
+    for (QWidget* picture : {TabResult->PictureWidget(), TabResult->TargetView()->PictureWidget()}) {
+        picture->setContextMenuPolicy(Qt::ActionsContextMenu);
+        picture->addActions({FileSavePicture1, FileSaveTarget1});
+    }
 
     HelpReference1 = AddAction("HelpReference1", "&Drawing Reference", -1,
                                "Drawing Reference|Shows the drawing functions and how to use them",

@@ -102,8 +102,8 @@ private:
     QAction* FileSave1 = nullptr;
     QAction* HelpAbout1 = nullptr;
 
-    // Commands beyond the action list: the picture kept as a file, the
-    // examples, the drawing reference.
+    // Commands beyond the action list: the picture kept as a file or as the
+    // script's target, the examples and exercises, the drawing reference.
     QAction* FileSavePicture1 = nullptr;
     QMenu* FileExamples1 = nullptr;
     QAction* FileSaveTarget1 = nullptr;

@@ -106,6 +106,10 @@ void TTargetView::Show(const QImage& picture, const QImage& target) {
     Draw();
 }
 
+QWidget* TTargetView::PictureWidget() const {
+    return image_;
+}
+
 void TTargetView::SetView(View view) {
     view_ = view;
     buttons_->button(static_cast<int>(view))->setChecked(true);

@@ -32,6 +32,8 @@ public:
     const velinto::PictureScore& score() const { return score_; }
     // What the view shows now, as drawn.
     QImage Shown() const { return shown_; }
+    // The widget that draws it, for a context menu on it.
+    QWidget* PictureWidget() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

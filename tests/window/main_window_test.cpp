@@ -92,7 +92,7 @@ TEST_F(WindowTest, MenuAndToolBarAsLaidOut) {
     // submenu in File, the drawing reference in Help.
     EXPECT_EQ(Captions(menus[0]->menu()->actions()),
               QStringList({"&New", "&Open...", "&Save", "Save &As...", "-", "E&xit", "-", "Save &Picture As...",
-                           "&Examples"}));
+                           "Save Picture as &Target", "&Examples", "Exe&rcises"}));
     EXPECT_EQ(Captions(menus[1]->menu()->actions()), QStringList({"&Live Picture"}));
     EXPECT_EQ(Captions(menus[2]->menu()->actions()), QStringList({"&Run"}));  // Stop takes its place while running
     EXPECT_EQ(Captions(menus[3]->menu()->actions()), QStringList({"&About", "&Drawing Reference"}));

@@ -125,6 +125,11 @@ TEST_F(TargetTest, AnExerciseOpensUntitledAndCleanAndItsRunShowsTheTarget) {
 TEST_F(TargetTest, SavePictureAsTargetBesideTheScriptAsksBeforeReplacingAndNeverWritesThroughALink) {
     QAction* saveTarget = Action(*window, "FileSaveTarget1");
     EXPECT_FALSE(saveTarget->isEnabled());
+    // On the picture's context menu too, alone or beside its target.
+    for (QWidget* picture : {Part<TResultPage>(*window, "TabResult")->PictureWidget(), view()->PictureWidget()}) {
+        EXPECT_EQ(picture->contextMenuPolicy(), Qt::ActionsContextMenu);
+        EXPECT_EQ(picture->actions(), QList<QAction*>({Action(*window, "FileSavePicture1"), saveTarget}));
+    }
     // Untitled: nowhere to keep it.
     setEditorText("<?php\nsize(80, 60);\nfill('red');\ncircle(40, 30, 20);\n");
     run();
