@@ -59,8 +59,7 @@ TFrmMain::TFrmMain(const std::string& executablePath) {
     CreatePages();
     CreateMenuAndToolBar();
     CreateAdditions();
-    Guarded(
-        this, [&] { FormCreate(executablePath); }, "Start");
+    Guarded(this, [&] { FormCreate(executablePath); }, "Start");
 }
 
 TFrmMain::~TFrmMain() {
@@ -79,8 +78,7 @@ QAction* TFrmMain::AddAction(const char* name, const char* caption, int image, c
     addAction(action);  // shortcuts work whatever page or menu is shown
     FHandlers[action] = std::move(handler);
     connect(action, &QAction::triggered, this, [this, action] {
-        Guarded(
-            this, [&] { FHandlers[action](); }, action->iconText().toStdString());
+        Guarded(this, [&] { FHandlers[action](); }, action->iconText().toStdString());
     });
     return action;
 }
@@ -274,8 +272,7 @@ void TFrmMain::ApplyMode(Mode which) {
 void TFrmMain::EndBySignal() {
     FEnding = true;
     FRecovery->KeepNow();
-    Guarded(
-        this, [&] { Execute(RunStop1); }, "Stop");
+    Guarded(this, [&] { Execute(RunStop1); }, "Stop");
     close();
 }
 
@@ -285,8 +282,7 @@ void TFrmMain::closeEvent(QCloseEvent* event) {
         return;
     }
     bool canClose = false;
-    Guarded(
-        this, [&] { FormCloseQuery(canClose); }, "Close");
+    Guarded(this, [&] { FormCloseQuery(canClose); }, "Close");
     event->setAccepted(canClose);
 }
 
