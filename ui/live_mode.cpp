@@ -37,7 +37,7 @@ void TLiveMode::SetOn(bool on) {
     const bool focused = editor_->hasFocus();
     if (on) {
         const int width = editor_->width();
-        page->replaceWidget(editor_, splitter_);
+        delete page->replaceWidget(editor_, splitter_);  // the item that held the editor
         splitter_->insertWidget(0, editor_);
         splitter_->setSizes({width / 2, width - width / 2});
         splitter_->show();
@@ -45,7 +45,7 @@ void TLiveMode::SetOn(bool on) {
         TextChanged();
     } else {
         runner_->Cancel();
-        page->replaceWidget(splitter_, editor_);
+        delete page->replaceWidget(splitter_, editor_);
         splitter_->hide();
         editor_->show();
     }
