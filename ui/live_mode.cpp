@@ -53,7 +53,18 @@ void TLiveMode::SetOn(bool on) {
 }
 
 void TLiveMode::TextChanged() {
-    if (on_) runner_->Start(script_());
+    // One edit may change the text more than once (a replace deletes, then
+    // inserts): the run starts as soon as the edit is whole, when control
+    // is back in the event loop.
+    if (!on_ || startPending_) return;
+    startPending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            startPending_ = false;
+            if (on_) runner_->Start(script_());
+        },
+        Qt::QueuedConnection);
 }
 
 void TLiveMode::Outcome(LiveOutcome& outcome) {
