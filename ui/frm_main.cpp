@@ -60,8 +60,7 @@ TFrmMain::TFrmMain(const std::string& executablePath) {
     CreatePages();
     CreateMenuAndToolBar();
     CreateAdditions();
-    Guarded(
-        this, [&] { FormCreate(executablePath); }, "Start");
+    Guarded(this, [&] { FormCreate(executablePath); }, "Start");
 }
 
 TFrmMain::~TFrmMain() {
@@ -80,8 +79,7 @@ QAction* TFrmMain::AddAction(const char* name, const char* caption, int image, c
     addAction(action);  // shortcuts work whatever page or menu is shown
     FHandlers[action] = std::move(handler);
     connect(action, &QAction::triggered, this, [this, action] {
-        Guarded(
-            this, [&] { FHandlers[action](); }, action->iconText().toStdString());
+        Guarded(this, [&] { FHandlers[action](); }, action->iconText().toStdString());
     });
     return action;
 }
@@ -297,8 +295,7 @@ void TFrmMain::ApplyMode(Mode which) {
 void TFrmMain::EndBySignal() {
     FEnding = true;
     FRecovery->KeepNow();
-    Guarded(
-        this, [&] { Execute(RunStop1); }, "Stop");
+    Guarded(this, [&] { Execute(RunStop1); }, "Stop");
     close();
 }
 
@@ -308,8 +305,7 @@ void TFrmMain::closeEvent(QCloseEvent* event) {
         return;
     }
     bool canClose = false;
-    Guarded(
-        this, [&] { FormCloseQuery(canClose); }, "Close");
+    Guarded(this, [&] { FormCloseQuery(canClose); }, "Close");
     event->setAccepted(canClose);
 }
 

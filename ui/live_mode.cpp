@@ -37,7 +37,7 @@ void TLiveMode::SetOn(bool on) {
     const bool focused = editor_->hasFocus();
     if (on) {
         const int width = editor_->width();
-        page->replaceWidget(editor_, splitter_);
+        delete page->replaceWidget(editor_, splitter_);  // the item that held the editor
         splitter_->insertWidget(0, editor_);
         splitter_->setSizes({width / 2, width - width / 2});
         splitter_->show();
@@ -45,7 +45,7 @@ void TLiveMode::SetOn(bool on) {
         TextChanged();
     } else {
         runner_->Cancel();
-        page->replaceWidget(splitter_, editor_);
+        delete page->replaceWidget(splitter_, editor_);
         splitter_->hide();
         editor_->show();
     }
@@ -53,7 +53,18 @@ void TLiveMode::SetOn(bool on) {
 }
 
 void TLiveMode::TextChanged() {
-    if (on_) runner_->Start(script_());
+    // One edit may change the text more than once (a replace deletes, then
+    // inserts): the run starts as soon as the edit is whole, when control
+    // is back in the event loop.
+    if (!on_ || startPending_) return;
+    startPending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            startPending_ = false;
+            if (on_) runner_->Start(script_());
+        },
+        Qt::QueuedConnection);
 }
 
 void TLiveMode::Outcome(LiveOutcome& outcome) {

@@ -41,4 +41,5 @@ private:
     TLivePane* pane_;
     QSplitter* splitter_;
     bool on_ = false;
+    bool startPending_ = false;
 };

@@ -1,9 +1,13 @@
 // Runs the live picture's script in the background: every new text starts a
-// run at once, and a run of an older text still going is killed, never
-// waited for.
+// run at once, and nothing ever waits for a run.
+//
+// At most two runs go at a time. A new text replaces the newer of two runs
+// still going (killed at once), while the older one may finish: so a number
+// dragged faster than a run takes still gives a stream of pictures. When a
+// run ends, every run of older text still going is killed, and what a run
+// older than the last one told of is never shown.
 #pragma once
 #include <QObject>
-#include <QTimer>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,6 +16,7 @@
 #include "run/live_run.h"
 
 class QSocketNotifier;
+class QTimer;
 
 class TLiveRunner : public QObject {
     Q_OBJECT
@@ -23,9 +28,9 @@ public:
     // Starts a run of the script; where the sandbox cannot start, tells the
     // note that says so instead.
     void Start(const velinto::LiveScript& script);
-    // Kills the run going, if any; nothing more is told of it.
+    // Kills every run going; nothing more is told of them.
     void Cancel();
-    bool Busy() const { return current_ != nullptr; }
+    bool Busy() const { return !going_.empty(); }
 
     // What a run left once it ended by itself.
     std::function<void(velinto::LiveOutcome&)> onOutcome;
@@ -33,15 +38,23 @@ public:
     std::function<void(const std::string&)> onNote;
 
 private:
-    void Ended();
-    void TooLong();
-    void Retire();
+    struct Going {
+        unsigned number = 0;
+        std::unique_ptr<velinto::LiveRun> run;
+        QSocketNotifier* ended = nullptr;
+        QTimer* tooLong = nullptr;
+    };
+    void Ended(unsigned number);
+    void TooLong(unsigned number);
+    // Kills the runs up to the one numbered `number` (all of them: 0 kills none).
+    void RetireUpTo(unsigned number);
+    void Retire(Going& going);
     void ReapDying();
+    bool Newest(unsigned number) const { return number > told_; }
 
     unsigned number_ = 0;
-    std::unique_ptr<velinto::LiveRun> current_;
-    QSocketNotifier* endNotifier_ = nullptr;
-    QTimer tooLong_;
-    QTimer reaper_;  // looks after killed runs until nothing of them is left
+    unsigned told_ = 0;         // the newest run whose outcome or note was told
+    std::vector<Going> going_;  // oldest first
+    QTimer* reaper_;            // looks after killed runs until nothing of them is left
     std::vector<std::unique_ptr<velinto::LiveRun>> dying_;
 };
