@@ -17,15 +17,20 @@
 
 #include "app/delete_tree.h"
 #include "app/safe_file.h"
+#include "editor/completion_source.h"
 #include "editor/editor_buffer.h"
 #include "editor/editor_setup.h"
+#include "editor/key_map.h"
 #include "editor/key_up_filter.h"
 #include "editor/script_marks.h"
 #include "ui/about_box.h"
 #include "ui/action_guard.h"
+#include "ui/edit_menu.h"
+#include "ui/find_bar.h"
 #include "ui/output_pane.h"
 #include "ui/recovery_keeper.h"
 #include "ui/result_page.h"
+#include "ui/view_menu.h"
 
 using namespace velinto;
 
@@ -57,7 +62,12 @@ TFrmMain::TFrmMain(const std::string& executablePath) {
     CreatePages();
     CreateMenuAndToolBar();
     CreateAdditions();
-    Guarded(this, [&] { FormCreate(executablePath); }, "Start");
+    // The window's keys are its own: the editor's key map gives up those it also binds.
+    QList<QKeySequence> keys;
+    for (const QAction* action : actions()) keys << action->shortcuts();
+    ReleaseEditorKeys(SynEditor, keys);
+    Guarded(
+        this, [&] { FormCreate(executablePath); }, "Start");
 }
 
 TFrmMain::~TFrmMain() {
@@ -76,7 +86,8 @@ QAction* TFrmMain::AddAction(const char* name, const char* caption, int image, c
     addAction(action);  // shortcuts work whatever page or menu is shown
     FHandlers[action] = std::move(handler);
     connect(action, &QAction::triggered, this, [this, action] {
-        Guarded(this, [&] { FHandlers[action](); }, action->iconText().toStdString());
+        Guarded(
+            this, [&] { FHandlers[action](); }, action->iconText().toStdString());
     });
     return action;
 }
@@ -116,6 +127,10 @@ void TFrmMain::CreateMenuAndToolBar() {
     File1->addActions({FileNew1, FileOpen1, FileSave1, FileSaveAs1});
     File1->addSeparator()->setObjectName("N1");
     File1->addAction(FileExit1);
+    Edit1 = new TEditMenu(SynEditor, FindBar1, this);
+    menuBar()->addMenu(Edit1);
+    View1 = new TViewMenu(SynEditor, this);
+    menuBar()->addMenu(View1);
     Run1 = menuBar()->addMenu(tr("&Run"));
     Run1->setObjectName("Run1");
     Run1->addActions({RunRun1, RunStop1});
@@ -159,6 +174,8 @@ void TFrmMain::CreatePages() {
     FScriptMarks = new TScriptMarks(SynEditor);
     SynEditor->installEventFilter(this);
     new KeyUpFilter(SynEditor, [this](int key, Qt::KeyboardModifiers shift) { SynEditorKeyUp(key, shift); });
+    FCompletion = new TCompletionSource(SynEditor, TCompletionSource::BuiltInFunctions());
+    FindBar1 = new TFindBar(SynEditor, TabEditor);
     StatusBar1 = new QStatusBar(TabEditor);
     StatusBar1->setObjectName("StatusBar1");
     StatusBar1->setFixedHeight(19);
@@ -167,6 +184,7 @@ void TFrmMain::CreatePages() {
     editorLayout->setContentsMargins(0, 0, 0, 0);
     editorLayout->setSpacing(0);
     editorLayout->addWidget(SynEditor);
+    editorLayout->addWidget(FindBar1);
     editorLayout->addWidget(StatusBar1);
 
     TabResult = new TResultPage;
@@ -193,9 +211,9 @@ void TFrmMain::CreateAdditions() {
     TabResult->PictureWidget()->addAction(FileSavePicture1);
     FileExamples1 = new QMenu(tr("&Examples"), this);
     FileExamples1->setObjectName("FileExamples1");
-    File1->addSeparator();
-    File1->addAction(FileSavePicture1);
-    File1->addMenu(FileExamples1);
+    // Examples after Open..., Save Picture As... after Save As...; Exit stays last.
+    File1->insertMenu(FileSave1, FileExamples1);
+    File1->insertAction(File1->findChild<QAction*>("N1"), FileSavePicture1);
 
     HelpReference1 = AddAction("HelpReference1", "&Drawing Reference", -1,
                                "Drawing Reference|Shows the drawing functions and how to use them",
@@ -246,7 +264,8 @@ void TFrmMain::ApplyMode(Mode which) {
 void TFrmMain::EndBySignal() {
     FEnding = true;
     FRecovery->KeepNow();
-    Guarded(this, [&] { Execute(RunStop1); }, "Stop");
+    Guarded(
+        this, [&] { Execute(RunStop1); }, "Stop");
     close();
 }
 
@@ -256,7 +275,8 @@ void TFrmMain::closeEvent(QCloseEvent* event) {
         return;
     }
     bool canClose = false;
-    Guarded(this, [&] { FormCloseQuery(canClose); }, "Close");
+    Guarded(
+        this, [&] { FormCloseQuery(canClose); }, "Close");
     event->setAccepted(canClose);
 }
 

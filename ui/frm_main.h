@@ -17,11 +17,15 @@ class QStackedWidget;
 class QStatusBar;
 class QToolBar;
 class QsciScintilla;
+class TCompletionSource;
+class TEditMenu;
+class TFindBar;
 class TOutputPane;
 class TRecoveryKeeper;
 class TReferenceWindow;
 class TResultPage;
 class TScriptMarks;
+class TViewMenu;
 
 namespace velinto {
 class ScriptRun;
@@ -79,7 +83,11 @@ private:
     TResultPage* TabResult = nullptr;
     TOutputPane* MemOutput = nullptr;  // on TabResult, under the picture
     TScriptMarks* FScriptMarks = nullptr;
+    TFindBar* FindBar1 = nullptr;  // on TabEditor, under the editor
+    TCompletionSource* FCompletion = nullptr;
     QMenu* File1 = nullptr;
+    TEditMenu* Edit1 = nullptr;
+    TViewMenu* View1 = nullptr;
     QMenu* Run1 = nullptr;
     QMenu* Help1 = nullptr;
     QList<QIcon> ImageList1;  // the actions' pictures, by index
