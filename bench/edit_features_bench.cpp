@@ -18,7 +18,7 @@ namespace {
 
 using Sci = QsciScintillaBase;
 
-// `lines` lines of a typical script, "circle" once on each, "$x" and "$y" as variables.
+// `lines` lines of a typical script, "circle" once on each, "$x", "$y" and "$size" as variables.
 std::string Script(int lines, const char* special = nullptr, int specialLine = -1) {
     std::string text = "<?php\n";
     for (int i = 1; i < lines; ++i) {
@@ -26,8 +26,8 @@ std::string Script(int lines, const char* special = nullptr, int specialLine = -
             text += std::string(special) + "\n";
             continue;
         }
-        text += "$x = " + std::to_string(i % 400) + "; $y = $x * 2; circle($x, $y, 12); // shape " + std::to_string(i) +
-                "\n";
+        text += "$x = " + std::to_string(i % 400) + "; $y = $x * 2; $size = 12; circle($x, $y, $size); // shape " +
+                std::to_string(i) + "\n";
     }
     return text;
 }
@@ -43,30 +43,41 @@ struct Window {
         editor->viewport()->repaint();
     }
     void Type(char c) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_A + (c - 'a'), Qt::NoModifier, QString(QChar(c)));
+        const int key = c == '$' ? Qt::Key_Dollar : Qt::Key_A + (c - 'a');
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(QChar(c)));
         QApplication::sendEvent(editor, &press);
     }
 };
 
-// The third letter typed at the end of a 10,000-line script, to the list shown.
+// The third letter typed at the end of a 10,000-line script, to the list
+// shown and painted: of a function's name ("cir"), and of a variable's
+// ("$siz", which looks through the whole script for its variables).
 void BM_CompletionListAtTheThirdLetter(benchmark::State& state) {
+    const std::string word = state.range(0) ? "$siz" : "cir";
     Window w(Script(10000));
     w.editor->SendScintilla(Sci::SCI_DOCUMENTEND);
     for (auto _ : state) {
         state.PauseTiming();
-        w.Type('c');
-        w.Type('i');
+        for (std::size_t i = 0; i + 1 < word.size(); ++i) w.Type(word[i]);
         state.ResumeTiming();
-        w.Type('r');
-        if (!w.editor->isListActive()) state.SkipWithError("no list");
+        w.Type(word.back());
+        if (!w.editor->isListActive()) {
+            state.SkipWithError("no list");
+            break;
+        }
         w.editor->viewport()->repaint();
         state.PauseTiming();
         w.editor->cancelList();
-        for (int i = 0; i < 3; ++i) w.editor->SendScintilla(Sci::SCI_DELETEBACK);
+        for (std::size_t i = 0; i < word.size(); ++i) w.editor->SendScintilla(Sci::SCI_DELETEBACK);
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_CompletionListAtTheThirdLetter)->Iterations(50)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CompletionListAtTheThirdLetter)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(50)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // One Find Next in 100,000 lines, the place found painted: with the text once
 // on line 50,000 (each step goes round the whole script) and not there at all.

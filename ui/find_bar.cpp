@@ -13,12 +13,20 @@
 #include <algorithm>
 #include <vector>
 
+#include "editor/text_search.h"
+
 namespace {
 
 using Sci = QsciScintillaBase;
 
 long Send(const QsciScintilla* e, unsigned int message, unsigned long w = 0, long l = 0) {
     return e->SendScintilla(message, w, l);
+}
+
+std::string_view Buffer(const QsciScintilla* e) {
+    const auto length = static_cast<std::size_t>(Send(e, Sci::SCI_GETLENGTH));
+    if (length == 0) return {};
+    return {reinterpret_cast<const char*>(Send(e, Sci::SCI_GETCHARACTERPOINTER)), length};
 }
 
 QPushButton* Button(const char* name, const QString& caption, QWidget* parent) {
@@ -45,14 +53,14 @@ TFindBar::TFindBar(QsciScintilla* editor, QWidget* parent) : QWidget(parent), ed
     status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("FindStatus"));
     QPushButton* next = Button("FindNextButton", QStringLiteral("&Next"), this);
-    QPushButton* previous = Button("FindPreviousButton", QStringLiteral("Pre&vious"), this);
+    QPushButton* previous = Button("FindPreviousButton", QStringLiteral("&Previous"), this);
     auto* close = new QToolButton(this);
     close->setObjectName(QStringLiteral("FindClose"));
     close->setText(QStringLiteral("\u00D7"));
     close->setAutoRaise(true);
 
     replaceRow_ = new QWidget(this);
-    QPushButton* replaceOne = Button("ReplaceButton", QStringLiteral("&Replace"), replaceRow_);
+    QPushButton* replaceOne = Button("ReplaceButton", QStringLiteral("Rep&lace"), replaceRow_);
     QPushButton* replaceAll = Button("ReplaceAllButton", QStringLiteral("Replace &All"), replaceRow_);
     replace_->setParent(replaceRow_);
     auto* replaceLayout = new QHBoxLayout(replaceRow_);
@@ -138,9 +146,8 @@ bool TFindBar::HasText() const {
     return !find_->text().isEmpty();
 }
 
-int TFindBar::SearchFlags() const {
-    return (matchCase_->isChecked() ? Sci::SCFIND_MATCHCASE : 0) |
-           (wholeWord_->isChecked() ? Sci::SCFIND_WHOLEWORD : 0);
+velinto::SearchOptions TFindBar::Options() const {
+    return {matchCase_->isChecked(), wholeWord_->isChecked()};
 }
 
 QByteArray TFindBar::Needle() const {
@@ -149,22 +156,24 @@ QByteArray TFindBar::Needle() const {
 
 bool TFindBar::SearchAndSelect(long from, long to) {
     const QByteArray needle = Needle();
-    Send(editor_, Sci::SCI_SETSEARCHFLAGS, static_cast<unsigned long>(SearchFlags()));
-    Send(editor_, Sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(from), to);
-    const long found =
-        editor_->SendScintilla(Sci::SCI_SEARCHINTARGET, static_cast<unsigned long>(needle.size()), needle.constData());
-    if (found < 0) return false;
-    const long end = Send(editor_, Sci::SCI_GETTARGETEND);
-    Send(editor_, Sci::SCI_SETSELECTION, static_cast<unsigned long>(end), found);
-    Send(editor_, Sci::SCI_SCROLLRANGE, static_cast<unsigned long>(found), end);
+    const std::string_view text = Buffer(editor_);
+    const std::string_view what(needle.constData(), static_cast<std::size_t>(needle.size()));
+    const auto begin = static_cast<std::size_t>(std::min(from, to));
+    const auto end = static_cast<std::size_t>(std::max(from, to));
+    const std::optional<std::size_t> found = from > to ? velinto::FindBackward(text, what, begin, end, Options())
+                                                       : velinto::FindForward(text, what, begin, end, Options());
+    if (!found) return false;
+    const long at = static_cast<long>(*found);
+    Send(editor_, Sci::SCI_SETSELECTION, static_cast<unsigned long>(at + needle.size()), at);
+    Send(editor_, Sci::SCI_SCROLLRANGE, static_cast<unsigned long>(at), at + needle.size());
     return true;
 }
 
 bool TFindBar::Find(bool backward, long from) {
     if (!HasText()) return false;
     const long length = Send(editor_, Sci::SCI_GETLENGTH);
-    const bool found = backward ? SearchAndSelect(from, 0) || SearchAndSelect(length, from)
-                                : SearchAndSelect(from, length) || SearchAndSelect(0, from);
+    const bool found = backward ? SearchAndSelect(from, 0) || SearchAndSelect(length, 0)
+                                : SearchAndSelect(from, length) || SearchAndSelect(0, length);
     ShowFound(found);
     return found;
 }
@@ -188,12 +197,11 @@ void TFindBar::ReplaceOne() {
     if (HasText() && end > start) {
         // The selection is replaced only when it is a place that holds the text.
         const QByteArray needle = Needle();
-        Send(editor_, Sci::SCI_SETSEARCHFLAGS, static_cast<unsigned long>(SearchFlags()));
-        Send(editor_, Sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(start), end);
-        if (editor_->SendScintilla(Sci::SCI_SEARCHINTARGET, static_cast<unsigned long>(needle.size()),
-                                   needle.constData()) == start &&
-            Send(editor_, Sci::SCI_GETTARGETEND) == end) {
+        const std::string_view what(needle.constData(), static_cast<std::size_t>(needle.size()));
+        if (end - start == needle.size() && velinto::FindForward(Buffer(editor_), what, static_cast<std::size_t>(start),
+                                                                 static_cast<std::size_t>(end), Options())) {
             const QByteArray with = replace_->text().toUtf8();
+            Send(editor_, Sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(start), end);
             editor_->SendScintilla(Sci::SCI_REPLACETARGET, static_cast<unsigned long>(with.size()), with.constData());
             Send(editor_, Sci::SCI_SETEMPTYSELECTION, static_cast<unsigned long>(start + with.size()));
         }
@@ -205,27 +213,23 @@ int TFindBar::ReplaceAll() {
     if (!HasText()) return 0;
     const QByteArray needle = Needle();
     const QByteArray with = replace_->text().toUtf8();
-    Send(editor_, Sci::SCI_SETSEARCHFLAGS, static_cast<unsigned long>(SearchFlags()));
     // The places are found first and the text between the first and the last
     // is replaced at once: one change of the document, however many places.
-    const long length = Send(editor_, Sci::SCI_GETLENGTH);
+    const std::string_view text = Buffer(editor_);
+    const std::string_view what(needle.constData(), static_cast<std::size_t>(needle.size()));
     std::vector<std::pair<long, long>> places;
-    for (long from = 0;;) {
-        Send(editor_, Sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(from), length);
-        const long found = editor_->SendScintilla(Sci::SCI_SEARCHINTARGET, static_cast<unsigned long>(needle.size()),
-                                                  needle.constData());
-        if (found < 0) break;
-        const long end = Send(editor_, Sci::SCI_GETTARGETEND);
-        places.emplace_back(found, end);
-        from = std::max(end, found + 1);
+    for (std::size_t from = 0;;) {
+        const std::optional<std::size_t> found = velinto::FindForward(text, what, from, text.size(), Options());
+        if (!found) break;
+        places.emplace_back(static_cast<long>(*found), static_cast<long>(*found + what.size()));
+        from = *found + what.size();
     }
     ShowFound(!places.empty());
     if (places.empty()) return 0;
-    const auto* text = reinterpret_cast<const char*>(Send(editor_, Sci::SCI_GETCHARACTERPOINTER));
     QByteArray replaced;
     long at = places.front().first;
     for (const auto& [begin, end] : places) {
-        replaced.append(text + at, begin - at).append(with);
+        replaced.append(text.data() + at, begin - at).append(with);
         at = end;
     }
     editor_->beginUndoAction();

@@ -6,6 +6,8 @@
 
 #include <QWidget>
 
+#include "editor/text_search.h"
+
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -46,7 +48,7 @@ protected:
 
 private:
     void Open(bool replace);
-    int SearchFlags() const;
+    velinto::SearchOptions Options() const;
     QByteArray Needle() const;
     // Searches [from, to) (backward when from > to); selects and returns true on a match.
     bool SearchAndSelect(long from, long to);

@@ -66,8 +66,7 @@ TFrmMain::TFrmMain(const std::string& executablePath) {
     QList<QKeySequence> keys;
     for (const QAction* action : actions()) keys << action->shortcuts();
     ReleaseEditorKeys(SynEditor, keys);
-    Guarded(
-        this, [&] { FormCreate(executablePath); }, "Start");
+    Guarded(this, [&] { FormCreate(executablePath); }, "Start");
 }
 
 TFrmMain::~TFrmMain() {
@@ -86,8 +85,7 @@ QAction* TFrmMain::AddAction(const char* name, const char* caption, int image, c
     addAction(action);  // shortcuts work whatever page or menu is shown
     FHandlers[action] = std::move(handler);
     connect(action, &QAction::triggered, this, [this, action] {
-        Guarded(
-            this, [&] { FHandlers[action](); }, action->iconText().toStdString());
+        Guarded(this, [&] { FHandlers[action](); }, action->iconText().toStdString());
     });
     return action;
 }
@@ -264,8 +262,7 @@ void TFrmMain::ApplyMode(Mode which) {
 void TFrmMain::EndBySignal() {
     FEnding = true;
     FRecovery->KeepNow();
-    Guarded(
-        this, [&] { Execute(RunStop1); }, "Stop");
+    Guarded(this, [&] { Execute(RunStop1); }, "Stop");
     close();
 }
 
@@ -275,8 +272,7 @@ void TFrmMain::closeEvent(QCloseEvent* event) {
         return;
     }
     bool canClose = false;
-    Guarded(
-        this, [&] { FormCloseQuery(canClose); }, "Close");
+    Guarded(this, [&] { FormCloseQuery(canClose); }, "Close");
     event->setAccepted(canClose);
 }
 
