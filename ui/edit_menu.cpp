@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QMimeData>
 
 #include "editor/line_commands.h"
@@ -97,6 +98,15 @@ bool TEditMenu::eventFilter(QObject* watched, QEvent* event) {
     // without a screen update since.
     if (watched == editor_ && (event->type() == QEvent::EnabledChange || event->type() == QEvent::ShortcutOverride))
         UpdateItems();
+    // Toggle Comment is the main keyboard's slash: the keypad's Ctrl+slash is
+    // kept by the editor, where it does nothing, like the keypad's zoom keys.
+    if (watched == editor_ && event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Slash && (key->modifiers() & Qt::KeypadModifier)) {
+            key->accept();
+            return true;
+        }
+    }
     return QMenu::eventFilter(watched, event);
 }
 
