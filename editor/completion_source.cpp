@@ -123,13 +123,15 @@ void TCompletionSource::TakeWord(const char* word, int wordStart) {
     const bool function =
         !chosen.empty() && chosen.front() != '$' &&
         (Function(chosen) || std::binary_search(PhpFunctionWords().begin(), PhpFunctionWords().end(), chosen));
-    const std::string text = chosen + (function ? "(" : "");
     const long caret = Send(editor_, Sci::SCI_GETCURRENTPOS);
+    const bool opened = Send(editor_, Sci::SCI_GETCHARAT, static_cast<unsigned long>(caret)) == '(';
+    const std::string text = chosen + (function && !opened ? "(" : "");
     editor_->beginUndoAction();
     Send(editor_, Sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(wordStart), caret);
     editor_->SendScintilla(Sci::SCI_REPLACETARGET, static_cast<unsigned long>(text.size()), text.c_str());
     editor_->endUndoAction();
-    Send(editor_, Sci::SCI_GOTOPOS, static_cast<unsigned long>(wordStart + static_cast<long>(text.size())));
+    Send(editor_, Sci::SCI_GOTOPOS,
+         static_cast<unsigned long>(wordStart + static_cast<long>(text.size()) + (opened ? 1 : 0)));
     if (function) UpdateCallTip(true);
 }
 

@@ -90,6 +90,16 @@ TEST_F(CompletionTest, TabTakesTheWordWhileTheListIsOpenAndLeavesTheEditorOtherw
     EXPECT_EQ(text(), "<?php\ntriangle(\n?>");
 }
 
+TEST_F(CompletionTest, ACallAlreadyOpenGetsNoSecondParenthesis) {
+    setEditorText("<?php\n(10, 20, 5);\n");
+    editor->setCursorPosition(1, 0);
+    typeText("cir");
+    ASSERT_TRUE(editor->isListActive());
+    key(Qt::Key_Return);
+    EXPECT_EQ(text(), "<?php\ncircle(10, 20, 5);\n");
+    EXPECT_EQ(source->CallTip(), "circle(x, y, radius)");
+}
+
 TEST_F(CompletionTest, F1OnACompletionShowsItsReferenceEntry) {
     typeText("pen_");
     ASSERT_TRUE(editor->isListActive());
