@@ -19,8 +19,8 @@ namespace {
 
 using Sci = QsciScintillaBase;
 
-constexpr int kStartPointSize = 10;
-constexpr int kGutterStartPointSize = 8;
+using velinto::kGutterStartPointSize;
+using velinto::kStartPointSize;
 constexpr int kMarginLineColumn = 80;
 constexpr int kTabWidth = 8;
 
@@ -39,11 +39,10 @@ void SetGutterWidth(QsciScintilla* e) {
     e->setMarginWidth(0, 2 + 2 + 4 + 3 * digit);
 }
 
-void SetFontSizes(QsciScintilla* e, int points) {
+void SetFontSizes(QsciScintilla* e, int points, int gutterPoints) {
     if (auto* lexer = qobject_cast<SchemeLexer*>(e->lexer())) lexer->SetPointSize(points);
     Send(e, Sci::SCI_STYLESETSIZE, Sci::STYLE_DEFAULT, points);
-    QFont gutter = TextFont(points);
-    e->setMarginsFont(gutter);
+    e->setMarginsFont(TextFont(gutterPoints));
     SetGutterWidth(e);
     KeepWithinLineLimit(e);
 }
@@ -163,7 +162,8 @@ protected:
         switch (key->key()) {
             case Qt::Key_Tab:
             case Qt::Key_Backtab:
-                if (!plain) return false;
+                // With the completion list open, Tab takes the word chosen.
+                if (!plain || editor_->isListActive()) return false;
                 MoveFocus(editor_, key->key() == Qt::Key_Tab && !(mods & Qt::ShiftModifier));
                 return true;
             case Qt::Key_Backspace:
@@ -247,7 +247,12 @@ void ConfigureEditor(QsciScintilla* editor) {
     editor->setFolding(QsciScintilla::NoFoldStyle);
     editor->setTabWidth(kTabWidth);
     editor->setAutoIndent(false);  // done below, copying the blanks as they are
-    editor->setBraceMatching(QsciScintilla::NoBraceMatch);
+    // The bracket matching the one at the caret is shown; one without a match in red.
+    editor->setBraceMatching(QsciScintilla::SloppyBraceMatch);
+    editor->setMatchedBraceBackgroundColor(QColor(0xB4, 0xE6, 0xB4));
+    editor->setMatchedBraceForegroundColor(palette.color(QPalette::Text));
+    editor->setUnmatchedBraceBackgroundColor(QColor(0xFF, 0xB4, 0xB4));
+    editor->setUnmatchedBraceForegroundColor(QColor(0xC0, 0x00, 0x00));
     // Both scroll bars stay on screen, also when the text fits.
     Send(editor, Sci::SCI_SETHSCROLLBAR, 1);
     Send(editor, Sci::SCI_SETVSCROLLBAR, 1);
@@ -279,7 +284,12 @@ void ZoomOnKeyUp(QsciScintilla* editor, int key, Qt::KeyboardModifiers modifiers
     if (!keypad && (key == Qt::Key_Minus || key == Qt::Key_Underscore)) zoomKey = velinto::ZoomKey::Minus;
     const std::optional<int> size = velinto::ZoomedPointSize(
         EditorFontPointSize(editor), zoomKey, modifiers & Qt::ControlModifier, modifiers & Qt::ShiftModifier);
-    if (size) SetFontSizes(editor, *size);
+    if (size) SetFontSizes(editor, *size, *size);
+}
+
+void ZoomEditor(QsciScintilla* editor, velinto::ZoomStep step) {
+    const int size = velinto::SteppedPointSize(EditorFontPointSize(editor), step);
+    SetFontSizes(editor, size, step == velinto::ZoomStep::Normal ? kGutterStartPointSize : size);
 }
 
 int EditorFontPointSize(QsciScintilla* editor) {

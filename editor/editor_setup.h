@@ -4,6 +4,8 @@
 #include <QFont>
 #include <Qt>
 
+#include "editor/zoom.h"
+
 class QsciScintilla;
 
 // The text font: Liberation Mono, or the system's fixed-pitch font where it
@@ -24,6 +26,10 @@ void ConfigureEditor(QsciScintilla* editor);
 // =/+ key grows the font by a point, Ctrl with its -/_ key shrinks it to no
 // less than 10 points; then the gutter numbers take the text's size.
 void ZoomOnKeyUp(QsciScintilla* editor, int key, Qt::KeyboardModifiers modifiers);
+
+// A zoom step of the View menu: In and Out as the keys above, Normal back to
+// the sizes the editor starts with (the gutter's too).
+void ZoomEditor(QsciScintilla* editor, velinto::ZoomStep step);
 
 // The point size of the editor's text.
 int EditorFontPointSize(QsciScintilla* editor);

@@ -11,4 +11,16 @@ std::optional<int> ZoomedPointSize(int pointSize, ZoomKey key, bool ctrl, bool s
     return std::nullopt;
 }
 
+int SteppedPointSize(int pointSize, ZoomStep step) {
+    switch (step) {
+        case ZoomStep::In:
+            return *ZoomedPointSize(pointSize, ZoomKey::Plus, true, true);
+        case ZoomStep::Out:
+            return *ZoomedPointSize(pointSize, ZoomKey::Minus, true, false);
+        case ZoomStep::Normal:
+            break;
+    }
+    return kStartPointSize;
+}
+
 }  // namespace velinto

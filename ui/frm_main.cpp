@@ -15,20 +15,27 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/delete_tree.h"
 #include "app/instance_folder.h"
+#include "app/safe_file.h"
+#include "editor/completion_source.h"
 #include "editor/editor_buffer.h"
 #include "editor/editor_setup.h"
+#include "editor/key_map.h"
 #include "editor/key_up_filter.h"
 #include "editor/script_file.h"
 #include "editor/script_marks.h"
 #include "ui/about_box.h"
 #include "ui/action_guard.h"
+#include "ui/edit_menu.h"
+#include "ui/find_bar.h"
 #include "ui/live_mode.h"
 #include "ui/output_pane.h"
 #include "ui/picture_probe.h"
 #include "ui/recovery_keeper.h"
 #include "ui/result_page.h"
 #include "ui/target_view.h"
+#include "ui/view_menu.h"
 
 using namespace velinto;
 
@@ -60,6 +67,10 @@ TFrmMain::TFrmMain(const std::string& executablePath) {
     CreatePages();
     CreateMenuAndToolBar();
     CreateAdditions();
+    // The window's keys are its own: the editor's key map gives up those it also binds.
+    QList<QKeySequence> keys;
+    for (const QAction* action : actions()) keys << action->shortcuts();
+    ReleaseEditorKeys(SynEditor, keys);
     Guarded(this, [&] { FormCreate(executablePath); }, "Start");
 }
 
@@ -119,6 +130,10 @@ void TFrmMain::CreateMenuAndToolBar() {
     File1->addActions({FileNew1, FileOpen1, FileSave1, FileSaveAs1});
     File1->addSeparator()->setObjectName("N1");
     File1->addAction(FileExit1);
+    Edit1 = new TEditMenu(SynEditor, FindBar1, this);
+    menuBar()->addMenu(Edit1);
+    View1 = new TViewMenu(SynEditor, this);
+    menuBar()->addMenu(View1);
     Run1 = menuBar()->addMenu(tr("&Run"));
     Run1->setObjectName("Run1");
     Run1->addActions({RunRun1, RunStop1});
@@ -162,6 +177,8 @@ void TFrmMain::CreatePages() {
     FScriptMarks = new TScriptMarks(SynEditor);
     SynEditor->installEventFilter(this);
     new KeyUpFilter(SynEditor, [this](int key, Qt::KeyboardModifiers shift) { SynEditorKeyUp(key, shift); });
+    FCompletion = new TCompletionSource(SynEditor, TCompletionSource::BuiltInFunctions());
+    FindBar1 = new TFindBar(SynEditor, TabEditor);
     StatusBar1 = new QStatusBar(TabEditor);
     StatusBar1->setObjectName("StatusBar1");
     StatusBar1->setFixedHeight(19);
@@ -170,6 +187,7 @@ void TFrmMain::CreatePages() {
     editorLayout->setContentsMargins(0, 0, 0, 0);
     editorLayout->setSpacing(0);
     editorLayout->addWidget(SynEditor);
+    editorLayout->addWidget(FindBar1);
     editorLayout->addWidget(StatusBar1);
 
     TabResult = new TResultPage;
@@ -206,11 +224,13 @@ void TFrmMain::CreateAdditions() {
             [this](int page) { FileSaveTarget1->setEnabled(page == 1); });
     FileExercises1 = new QMenu(tr("Exe&rcises"), this);
     FileExercises1->setObjectName("FileExercises1");
-    File1->addSeparator();
-    File1->addAction(FileSavePicture1);
-    File1->addAction(FileSaveTarget1);
-    File1->addMenu(FileExamples1);
-    File1->addMenu(FileExercises1);
+    // Examples and Exercises after Open..., Save Picture As... and Save Picture
+    // as Target after Save As...; Exit stays last.
+    File1->insertMenu(FileSave1, FileExamples1);
+    File1->insertMenu(FileSave1, FileExercises1);
+    QAction* exitSeparator = File1->findChild<QAction*>("N1");
+    File1->insertAction(exitSeparator, FileSavePicture1);
+    File1->insertAction(exitSeparator, FileSaveTarget1);
     for (QWidget* picture : {TabResult->PictureWidget(), TabResult->TargetView()->PictureWidget()}) {
         picture->setContextMenuPolicy(Qt::ActionsContextMenu);
         picture->addActions({FileSavePicture1, FileSaveTarget1});
@@ -227,11 +247,9 @@ void TFrmMain::CreateAdditions() {
     CreateViewMenu();
 }
 
-// The View menu, between File and Run.
+// The live picture's item in the View menu, under the zoom items.
 void TFrmMain::CreateViewMenu() {
-    View1 = new QMenu(tr("&View"), this);
-    View1->setObjectName("View1");
-    menuBar()->insertMenu(Run1->menuAction(), View1);
+    View1->addSeparator();
 
     FLive = new TLiveMode(
         SynEditor, FScriptMarks,

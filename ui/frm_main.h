@@ -20,6 +20,9 @@ class QStackedWidget;
 class QStatusBar;
 class QToolBar;
 class QsciScintilla;
+class TCompletionSource;
+class TEditMenu;
+class TFindBar;
 class TOutputPane;
 class TPictureProbe;
 class TRecoveryKeeper;
@@ -27,6 +30,7 @@ class TLiveMode;
 class TReferenceWindow;
 class TResultPage;
 class TScriptMarks;
+class TViewMenu;
 
 namespace velinto {
 class InstanceFolder;
@@ -86,8 +90,11 @@ private:
     TOutputPane* MemOutput = nullptr;        // on TabResult, under the picture
     TPictureProbe* FPictureProbe = nullptr;  // on TabResult, under the picture: which line drew what
     TScriptMarks* FScriptMarks = nullptr;
+    TFindBar* FindBar1 = nullptr;  // on TabEditor, under the editor
+    TCompletionSource* FCompletion = nullptr;
     QMenu* File1 = nullptr;
-    QMenu* View1 = nullptr;
+    TEditMenu* Edit1 = nullptr;
+    TViewMenu* View1 = nullptr;
     QMenu* Run1 = nullptr;
     QMenu* Help1 = nullptr;
     QList<QIcon> ImageList1;  // the actions' pictures, by index

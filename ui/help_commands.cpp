@@ -6,6 +6,7 @@
 #include <QMenu>
 
 #include "app/examples.h"
+#include "editor/completion_source.h"
 #include "ui/action_guard.h"
 #include "ui/frm_main.h"
 #include "ui/recovery_keeper.h"
@@ -56,5 +57,7 @@ void TFrmMain::FileExample1Execute(const std::string& path) {
 
 void TFrmMain::HelpReference1Execute() {
     if (!FReference) FReference = new TReferenceWindow(FPaths.FAppDir + "docs/drawing.md", this);
-    FReference->ShowFunction(WordAtCaret(SynEditor));
+    // With the completion list open, the word chosen in it.
+    const QString chosen = FCompletion->ChosenWord();
+    FReference->ShowFunction(chosen.isEmpty() ? WordAtCaret(SynEditor) : chosen);
 }

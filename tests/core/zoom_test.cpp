@@ -34,3 +34,17 @@ TEST(Zoom, StepForEachKeyAndModifierCombination) {
 
 }  // namespace
 }  // namespace velinto
+
+namespace velinto {
+namespace {
+
+TEST(Zoom, MenuStepsAreTheKeysStepsAndNormalIsTheStart) {
+    EXPECT_EQ(SteppedPointSize(10, ZoomStep::In), 11);
+    EXPECT_EQ(SteppedPointSize(12, ZoomStep::Out), 11);
+    EXPECT_EQ(SteppedPointSize(10, ZoomStep::Out), 10);  // the floor of the keys
+    EXPECT_EQ(SteppedPointSize(23, ZoomStep::Normal), kStartPointSize);
+    EXPECT_EQ(SteppedPointSize(10, ZoomStep::Normal), kStartPointSize);
+}
+
+}  // namespace
+}  // namespace velinto

@@ -83,19 +83,21 @@ TEST_F(WindowTest, EveryCommandWithAPictureShowsOneOfItsOwn) {
 
 TEST_F(WindowTest, MenuAndToolBarAsLaidOut) {
     const QList<QAction*> menus = window->menuBar()->actions();
-    ASSERT_EQ(menus.size(), 4);
+    ASSERT_EQ(menus.size(), 5);
     EXPECT_EQ(menus[0]->text(), "&File");
-    EXPECT_EQ(menus[1]->text(), "&View");  // the live picture's menu, between File and Run
-    EXPECT_EQ(menus[2]->text(), "&Run");
-    EXPECT_EQ(menus[3]->text(), "&Help");
-    // The later items follow the first ones: Save Picture As and the Examples
-    // submenu in File, the drawing reference in Help.
+    EXPECT_EQ(menus[1]->text(), "&Edit");
+    EXPECT_EQ(menus[2]->text(), "&View");
+    EXPECT_EQ(menus[3]->text(), "&Run");
+    EXPECT_EQ(menus[4]->text(), "&Help");
+    // The designed items keep their order, with the later ones among them:
+    // the Examples and Exercises after Open, the pictures after Save As, Exit last.
     EXPECT_EQ(Captions(menus[0]->menu()->actions()),
-              QStringList({"&New", "&Open...", "&Save", "Save &As...", "-", "E&xit", "-", "Save &Picture As...",
-                           "Save Picture as &Target", "&Examples", "Exe&rcises"}));
-    EXPECT_EQ(Captions(menus[1]->menu()->actions()), QStringList({"&Live Picture"}));
-    EXPECT_EQ(Captions(menus[2]->menu()->actions()), QStringList({"&Run"}));  // Stop takes its place while running
-    EXPECT_EQ(Captions(menus[3]->menu()->actions()), QStringList({"&About", "&Drawing Reference"}));
+              QStringList({"&New", "&Open...", "&Examples", "Exe&rcises", "&Save", "Save &As...", "Save &Picture As...",
+                           "Save Picture as &Target", "-", "E&xit"}));
+    EXPECT_EQ(Captions(menus[2]->menu()->actions()),
+              QStringList({"Zoom &In\tCtrl++", "Zoom &Out\tCtrl+-", "&Normal Size", "-", "&Live Picture"}));
+    EXPECT_EQ(Captions(menus[3]->menu()->actions()), QStringList({"&Run"}));  // Stop takes its place while running
+    EXPECT_EQ(Captions(menus[4]->menu()->actions()), QStringList({"&About", "&Drawing Reference"}));
     EXPECT_EQ(Captions(Part<QToolBar>(*window, "TlbMain")->actions()),
               QStringList({"&New", "&Open...", "&Save", "-", "&Run"}));
     EXPECT_EQ(Part<QToolBar>(*window, "TlbMain")->iconSize(), QSize(16, 16));

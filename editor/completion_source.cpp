@@ -1,0 +1,171 @@
+#include "editor/completion_source.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QFile>
+#include <QKeyEvent>
+#include <algorithm>
+#include <cctype>
+#include <string_view>
+
+#include "editor/call_context.h"
+#include "editor/completion_words.h"
+
+using namespace velinto;
+
+namespace {
+
+using Sci = QsciScintillaBase;
+
+// A call open further back than this is not looked for.
+constexpr long kCallLookBackLines = 20;
+constexpr int kListRows = 10;
+
+long Send(const QsciScintilla* e, unsigned int message, unsigned long w = 0, long l = 0) {
+    return e->SendScintilla(message, w, l);
+}
+
+std::string_view Buffer(const QsciScintilla* e) {
+    const auto length = static_cast<std::size_t>(Send(e, Sci::SCI_GETLENGTH));
+    if (length == 0) return {};
+    return {reinterpret_cast<const char*>(Send(e, Sci::SCI_GETCHARACTERPOINTER)), length};
+}
+
+bool IsNameChar(int ch) {
+    return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '_';
+}
+
+}  // namespace
+
+TCompletionSource::TCompletionSource(QsciScintilla* editor, std::vector<DrawingFunction> functions)
+    : QObject(editor), editor_(editor), functions_(std::move(functions)) {
+    setObjectName(QStringLiteral("CompletionSource"));
+    for (const DrawingFunction& f : functions_) names_.push_back(f.name);
+    // Everything is offered here, nothing by the editor's own sources.
+    editor->setAutoCompletionSource(QsciScintilla::AcsNone);
+    editor->setCallTipsStyle(QsciScintilla::CallTipsNone);
+    Send(editor, Sci::SCI_AUTOCSETIGNORECASE, 1);
+    Send(editor, Sci::SCI_AUTOCSETCASEINSENSITIVEBEHAVIOUR, Sci::SC_CASEINSENSITIVEBEHAVIOUR_IGNORECASE);
+    Send(editor, Sci::SCI_AUTOCSETORDER, Sci::SC_ORDER_PERFORMSORT);
+    Send(editor, Sci::SCI_AUTOCSETAUTOHIDE, 1);
+    Send(editor, Sci::SCI_AUTOCSETCANCELATSTART, 1);
+    Send(editor, Sci::SCI_AUTOCSETMAXHEIGHT, kListRows);
+
+    editor->installEventFilter(this);
+    connect(editor, &QsciScintillaBase::SCN_CHARADDED, this, &TCompletionSource::CharAdded);
+    connect(editor, qOverload<const char*, int, int, int>(&QsciScintillaBase::SCN_AUTOCSELECTION), this,
+            [this](const char* word, int position, int, int) { TakeWord(word, position); });
+    connect(editor, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
+        if ((updated & Sci::SC_UPDATE_SELECTION) && editor_->isCallTipActive()) UpdateCallTip(false);
+    });
+}
+
+bool TCompletionSource::eventFilter(QObject* watched, QEvent* event) {
+    // Esc closes the list or the tip. The editor's own key map leaves Esc to
+    // the window (Stop), which has it only while the editor is disabled.
+    if (watched == editor_ && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+        static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier &&
+        (editor_->isListActive() || editor_->isCallTipActive())) {
+        Send(editor_, Sci::SCI_CANCEL);
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+std::vector<DrawingFunction> TCompletionSource::BuiltInFunctions() {
+    QFile reference(QStringLiteral(":/docs/drawing.md"));
+    if (!reference.open(QIODevice::ReadOnly)) return {};
+    const QByteArray text = reference.readAll();
+    return ParseDrawingReference(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+}
+
+QString TCompletionSource::ChosenWord() const {
+    if (!editor_->isListActive()) return {};
+    QByteArray word(static_cast<int>(Send(editor_, Sci::SCI_AUTOCGETCURRENTTEXT)), '\0');
+    editor_->SendScintilla(Sci::SCI_AUTOCGETCURRENTTEXT, 0UL, static_cast<void*>(word.data()));
+    return QString::fromUtf8(word.constData());
+}
+
+QString TCompletionSource::CallTip() const {
+    return editor_->isCallTipActive() ? tip_ : QString();
+}
+
+QString TCompletionSource::MarkedArgument() const {
+    return editor_->isCallTipActive() ? marked_ : QString();
+}
+
+void TCompletionSource::CharAdded(int ch) {
+    if (ch == '(' || ch == ',' || ch == ')' || editor_->isCallTipActive()) UpdateCallTip(ch == '(');
+    if ((IsNameChar(ch) || ch >= 0x80) && !editor_->isListActive()) OfferWords();
+}
+
+void TCompletionSource::OfferWords() {
+    if (Send(editor_, Sci::SCI_GETSELECTIONS) != 1) return;
+    const auto caret = static_cast<std::size_t>(Send(editor_, Sci::SCI_GETCURRENTPOS));
+    const std::string_view text = Buffer(editor_);
+    const std::vector<Completion> words = CompletionsAt(text, caret, names_);
+    if (words.empty()) return;
+    std::string list;
+    for (const Completion& c : words) {
+        if (!list.empty()) list += ' ';
+        list += c.word;
+    }
+    const std::size_t typed = caret - WordBefore(text, caret).begin;
+    editor_->SendScintilla(Sci::SCI_AUTOCSHOW, static_cast<unsigned long>(typed), list.c_str());
+}
+
+void TCompletionSource::TakeWord(const char* word, int wordStart) {
+    // The word replaces what was typed of it; a function comes with its "(",
+    // and a drawing function's parameters show. One undo step.
+    Send(editor_, Sci::SCI_AUTOCCANCEL);
+    const std::string chosen(word);
+    const bool function =
+        !chosen.empty() && chosen.front() != '$' &&
+        (Function(chosen) || std::binary_search(PhpFunctionWords().begin(), PhpFunctionWords().end(), chosen));
+    const long caret = Send(editor_, Sci::SCI_GETCURRENTPOS);
+    const bool opened = Send(editor_, Sci::SCI_GETCHARAT, static_cast<unsigned long>(caret)) == '(';
+    const std::string text = chosen + (function && !opened ? "(" : "");
+    editor_->beginUndoAction();
+    Send(editor_, Sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(wordStart), caret);
+    editor_->SendScintilla(Sci::SCI_REPLACETARGET, static_cast<unsigned long>(text.size()), text.c_str());
+    editor_->endUndoAction();
+    Send(editor_, Sci::SCI_GOTOPOS,
+         static_cast<unsigned long>(wordStart + static_cast<long>(text.size()) + (opened ? 1 : 0)));
+    if (function) UpdateCallTip(true);
+}
+
+void TCompletionSource::UpdateCallTip(bool open) {
+    const long caret = Send(editor_, Sci::SCI_GETCURRENTPOS);
+    const long line = Send(editor_, Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(caret));
+    const long from =
+        Send(editor_, Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(std::max(0L, line - kCallLookBackLines)));
+    const std::string_view before =
+        Buffer(editor_).substr(static_cast<std::size_t>(from), static_cast<std::size_t>(caret - from));
+    const std::optional<CallContext> call =
+        OpenCallAt(before, [this](std::string_view name) { return Function(std::string(name)) != nullptr; });
+    const DrawingFunction* function = call ? Function(call->name) : nullptr;
+    if (!function) {
+        if (editor_->isCallTipActive()) Send(editor_, Sci::SCI_CALLTIPCANCEL);
+        return;
+    }
+    const std::string tip = CallTipText(*function);
+    if (!editor_->isCallTipActive() || QString::fromStdString(tip) != tip_) {
+        if (!open && !editor_->isCallTipActive()) return;
+        editor_->SendScintilla(Sci::SCI_CALLTIPSHOW,
+                               static_cast<unsigned long>(from + static_cast<long>(call->nameBegin)), tip.c_str());
+        tip_ = QString::fromStdString(tip);
+    }
+    const auto [begin, end] = CallTipParameter(*function, call->argument);
+    Send(editor_, Sci::SCI_CALLTIPSETHLT, static_cast<unsigned long>(begin), static_cast<long>(end));
+    marked_ = QString::fromStdString(tip.substr(begin, end - begin));
+}
+
+const DrawingFunction* TCompletionSource::Function(const std::string& name) const {
+    for (const DrawingFunction& f : functions_)
+        if (f.name.size() == name.size() && std::equal(name.begin(), name.end(), f.name.begin(), [](char a, char b) {
+                return std::tolower(static_cast<unsigned char>(a)) == b;
+            }))
+            return &f;
+    return nullptr;
+}

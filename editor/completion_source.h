@@ -1,0 +1,47 @@
+// Completion and call tips while a script is typed: after three letters of
+// a word, a list of the drawing functions, the PHP functions and keywords
+// a learner uses and the script's variables; after a drawing function's
+// "(", its parameters, the current one marked.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <string>
+#include <vector>
+
+#include "editor/drawing_functions.h"
+
+class QsciScintilla;
+
+class TCompletionSource : public QObject {
+    Q_OBJECT
+public:
+    // Offers completions in `editor` with `functions` as its drawing functions.
+    TCompletionSource(QsciScintilla* editor, std::vector<velinto::DrawingFunction> functions);
+
+    // The drawing functions of the reference compiled into the program.
+    static std::vector<velinto::DrawingFunction> BuiltInFunctions();
+
+    // The word chosen in the open list; empty while no list is open.
+    QString ChosenWord() const;
+    // The call tip shown, empty when none is.
+    QString CallTip() const;
+    // Which part of CallTip() is marked as the current argument.
+    QString MarkedArgument() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CharAdded(int ch);
+    void OfferWords();
+    void TakeWord(const char* word, int wordStart);
+    void UpdateCallTip(bool open);
+    const velinto::DrawingFunction* Function(const std::string& name) const;
+
+    QsciScintilla* editor_;
+    std::vector<velinto::DrawingFunction> functions_;
+    std::vector<std::string> names_;
+    QString tip_;
+    QString marked_;
+};

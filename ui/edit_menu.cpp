@@ -1,0 +1,127 @@
+#include "ui/edit_menu.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QMimeData>
+
+#include "editor/line_commands.h"
+#include "ui/find_bar.h"
+#include "ui/menu_command.h"
+
+namespace {
+
+QKeySequence Keys(QKeyCombination keys) {
+    return QKeySequence(keys);
+}
+
+}  // namespace
+
+TEditMenu::TEditMenu(QsciScintilla* editor, TFindBar* findBar, QWidget* window)
+    : QMenu(QStringLiteral("&Edit"), window), editor_(editor), findBar_(findBar), window_(window) {
+    setObjectName(QStringLiteral("Edit1"));
+    undo_ = MakeMenuCommand(window, "EditUndo1", "&Undo", {Keys(Qt::CTRL | Qt::Key_Z)}, [this] { editor_->undo(); });
+    redo_ = MakeMenuCommand(window, "EditRedo1", "&Redo",
+                            {Keys(Qt::CTRL | Qt::Key_Y), Keys(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
+                            [this] { editor_->redo(); });
+    cut_ = MakeMenuCommand(window, "EditCut1", "Cu&t", {Keys(Qt::CTRL | Qt::Key_X)}, [this] { editor_->cut(); });
+    copy_ = MakeMenuCommand(window, "EditCopy1", "&Copy", {Keys(Qt::CTRL | Qt::Key_C)}, [this] { editor_->copy(); });
+    paste_ =
+        MakeMenuCommand(window, "EditPaste1", "&Paste", {Keys(Qt::CTRL | Qt::Key_V)}, [this] { editor_->paste(); });
+    selectAll_ = MakeMenuCommand(window, "EditSelectAll1", "Select &All", {Keys(Qt::CTRL | Qt::Key_A)},
+                                 [this] { editor_->selectAll(); });
+    QAction* find = MakeMenuCommand(window, "SearchFind1", "&Find...", {Keys(Qt::CTRL | Qt::Key_F)},
+                                    [this] { findBar_->OpenFind(); });
+    findNext_ = MakeMenuCommand(window, "SearchFindNext1", "Find &Next", {Keys(QKeyCombination(Qt::Key_F3))},
+                                [this] { findBar_->FindNext(); });
+    findPrevious_ = MakeMenuCommand(window, "SearchFindPrevious1", "Find Pre&vious", {Keys(Qt::SHIFT | Qt::Key_F3)},
+                                    [this] { findBar_->FindPrevious(); });
+    QAction* replace = MakeMenuCommand(window, "SearchReplace1", "R&eplace...", {Keys(Qt::CTRL | Qt::Key_H)},
+                                       [this] { findBar_->OpenReplace(); });
+    QAction* goToLine = MakeMenuCommand(window, "SearchGoToLine1", "&Go to Line...", {Keys(Qt::CTRL | Qt::Key_G)},
+                                        [this] { GoToLineExecute(); });
+    QAction* comment = MakeMenuCommand(window, "EditToggleComment1", "Toggle Co&mment",
+                                       {Keys(Qt::CTRL | Qt::Key_Slash)}, [this] { ToggleComment(editor_); });
+    QAction* indent = MakeMenuCommand(window, "EditIndent1", "&Indent Selection",
+                                      {Keys(Qt::CTRL | Qt::Key_BracketRight)}, [this] { IndentLines(editor_, true); });
+    QAction* unindent =
+        MakeMenuCommand(window, "EditUnindent1", "Unin&dent Selection", {Keys(Qt::CTRL | Qt::Key_BracketLeft)},
+                        [this] { IndentLines(editor_, false); });
+    always_ = {find, replace, goToLine, comment, indent, unindent};
+
+    addActions({undo_, redo_});
+    addSeparator();
+    addActions({cut_, copy_, paste_, selectAll_});
+    addSeparator();
+    addActions({find, findNext_, findPrevious_, replace, goToLine});
+    addSeparator();
+    addActions({comment, indent, unindent});
+
+    QClipboard* clipboard = QApplication::clipboard();
+    auto readClipboard = [this, clipboard] {
+        const QMimeData* data = clipboard->mimeData();
+        clipboardHasText_ = data && data->hasText();
+        UpdateItems();
+    };
+    connect(clipboard, &QClipboard::dataChanged, this, readClipboard);
+    connect(editor, &QsciScintilla::textChanged, this, &TEditMenu::UpdateItems);
+    connect(editor, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
+        if (updated & QsciScintillaBase::SC_UPDATE_SELECTION) UpdateItems();
+    });
+    connect(editor, &QsciScintilla::modificationChanged, this, &TEditMenu::UpdateItems);  // a load empties the undo
+    connect(findBar, &TFindBar::textPresenceChanged, this, &TEditMenu::UpdateItems);
+    connect(this, &QMenu::aboutToShow, this, &TEditMenu::UpdateItems);
+    editor->installEventFilter(this);
+    readClipboard();
+}
+
+void TEditMenu::UpdateItems() {
+    const bool on = editor_->isEnabled();
+    const bool selected = editor_->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEMPTY) == 0;
+    undo_->setEnabled(on && editor_->isUndoAvailable());
+    redo_->setEnabled(on && editor_->isRedoAvailable());
+    cut_->setEnabled(on && selected);
+    copy_->setEnabled(on && selected);
+    paste_->setEnabled(on && clipboardHasText_);
+    selectAll_->setEnabled(on && editor_->length() > 0);
+    findNext_->setEnabled(on && findBar_->HasText());
+    findPrevious_->setEnabled(on && findBar_->HasText());
+    for (QAction* action : always_) action->setEnabled(on);
+}
+
+bool TEditMenu::eventFilter(QObject* watched, QEvent* event) {
+    // A key is offered to the shortcuts only after the focused editor has seen
+    // it: the items are up to date then, also when the selection changed
+    // without a screen update since.
+    if (watched == editor_ && (event->type() == QEvent::EnabledChange || event->type() == QEvent::ShortcutOverride))
+        UpdateItems();
+    // Toggle Comment is the main keyboard's slash: the keypad's Ctrl+slash is
+    // kept by the editor, where it does nothing, like the keypad's zoom keys.
+    if (watched == editor_ && event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Slash && (key->modifiers() & Qt::KeypadModifier)) {
+            key->accept();
+            return true;
+        }
+    }
+    return QMenu::eventFilter(watched, event);
+}
+
+void TEditMenu::GoToLineExecute() {
+    int line = 0, index = 0;
+    editor_->getCursorPosition(&line, &index);
+    const int count = std::max(editor_->lines(), 1);
+    QInputDialog dialog(window_);
+    dialog.setObjectName(QStringLiteral("GoToLineDialog"));
+    dialog.setWindowTitle(QStringLiteral("Go to Line"));
+    dialog.setLabelText(QStringLiteral("Line number (1 - %1):").arg(count));
+    dialog.setInputMode(QInputDialog::IntInput);
+    dialog.setIntRange(1, count);
+    dialog.setIntValue(line + 1);
+    if (dialog.exec() != QDialog::Accepted) return;
+    GoToLine(editor_, dialog.intValue());
+    editor_->setFocus();
+}
