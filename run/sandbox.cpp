@@ -30,13 +30,24 @@ bool RunsCleanly(const std::vector<std::string>& argv) {
     posix_spawn_file_actions_t actions;
     ::posix_spawn_file_actions_init(&actions);
     for (int fd = 0; fd < 3; ++fd) ::posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", O_RDWR, 0);
+    // A process group of its own: bubblewrap's inner process may outlive its
+    // first one for a moment and come back to this process when it is a
+    // subreaper; it is then reaped with the group.
+    posix_spawnattr_t attributes;
+    ::posix_spawnattr_init(&attributes);
+    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    ::posix_spawnattr_setpgroup(&attributes, 0);
     pid_t pid = 0;
-    const int rc = ::posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+    const int rc = ::posix_spawn(&pid, args[0], &actions, &attributes, args.data(), environ);
     ::posix_spawn_file_actions_destroy(&actions);
+    ::posix_spawnattr_destroy(&attributes);
     if (rc != 0) return false;
     int status = 0;
     pid_t got;
     while ((got = ::waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
+    }
+    int other = 0;
+    while (::waitpid(-pid, &other, 0) > 0 || errno == EINTR) {
     }
     return got == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QKeyEvent>
 #include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -155,8 +156,14 @@ TPicturePane::TPicturePane(Keys keys, QWidget* parent) : QWidget(parent) {
             [this] { ZoomBy(1); });
     addKeys({QKeySequence(Qt::CTRL | Qt::Key_Minus), QKeySequence(QKeyCombination(keypad, Qt::Key_Minus))},
             [this] { ZoomBy(-1); });
-    addKeys({QKeySequence(Qt::CTRL | Qt::Key_0), QKeySequence(QKeyCombination(keypad, Qt::Key_0))},
-            [this] { ZoomTo(1.0); });
+    if (keys == Keys::WholeWindow) {
+        addKeys({QKeySequence(Qt::CTRL | Qt::Key_0), QKeySequence(QKeyCombination(keypad, Qt::Key_0))},
+                [this] { ZoomTo(1.0); });
+    } else {
+        // Ctrl+0 is also the window's Normal Size for the editor: while the
+        // picture has the focus, the picture takes it (see eventFilter).
+        view_->installEventFilter(this);
+    }
 }
 
 void TPicturePane::ShowPicture(const QImage& picture) {
@@ -201,6 +208,14 @@ void TPicturePane::ApplyZoom(double zoom, QPoint anchor) {
 }
 
 bool TPicturePane::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == view_ && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_0 && (key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier) {
+            event->accept();
+            if (event->type() == QEvent::KeyPress) ZoomTo(1.0);
+            return true;
+        }
+    }
     if (watched == scroll_->viewport() && event->type() == QEvent::Wheel) {
         auto* wheel = static_cast<QWheelEvent*>(event);
         if (wheel->modifiers() & Qt::ControlModifier) {

@@ -58,7 +58,7 @@ TEST_F(EditMenuTest, MenusInOrder) {
          {"&Undo", "&Redo", "-", "Cu&t", "&Copy", "&Paste", "Select &All", "-", "&Find...", "Find &Next",
           "Find Pre&vious", "R&eplace...", "&Go to Line...", "-", "Toggle Co&mment", "&Indent Selection",
           "Unin&dent Selection"}},
-        {"View1", {"Zoom &In\tCtrl++", "Zoom &Out\tCtrl+-", "&Normal Size"}},
+        {"View1", {"Zoom &In\tCtrl++", "Zoom &Out\tCtrl+-", "&Normal Size", "-", "&Live Picture"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.menu);

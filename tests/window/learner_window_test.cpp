@@ -136,7 +136,7 @@ TEST_F(LearnerWindowTest, TheMessageStaysUnderItsLineUntilTheLineIsEditedOrTheNe
     EXPECT_TRUE(annotations()[0].starts_with("5: "));
 
     // The next run, New and Open each take every message off.
-    run("<?php\nsize(10, 10);\n");
+    draw("<?php\nsize(10, 10);\n");
     key(Qt::Key_Escape);
     EXPECT_TRUE(annotations().empty());
     run(script);

@@ -13,6 +13,7 @@
 #include <QtTest/QTest>
 #include <filesystem>
 
+#include "editor/editor_setup.h"
 #include "editor/script_marks.h"
 #include "run/live_run.h"
 #include "ui/live_pane.h"
@@ -64,9 +65,9 @@ protected:
 
 TEST_F(LivePictureTest, F10PutsThePictureBesideTheEditorWhichKeepsTheFocus) {
     const QList<QAction*> menus = window->menuBar()->actions();
-    ASSERT_EQ(menus.size(), 4);
-    EXPECT_EQ(menus[1]->text(), "&View");
-    EXPECT_TRUE(menus[1]->menu()->actions().contains(live()));
+    ASSERT_EQ(menus.size(), 5);
+    EXPECT_EQ(menus[2]->text(), "&View");
+    EXPECT_TRUE(menus[2]->menu()->actions().contains(live()));
     EXPECT_FALSE(live()->isChecked());  // off at every start
     EXPECT_FALSE(Part<QSplitter>(*window, "LiveSplitter")->isVisible());
 
@@ -246,3 +247,16 @@ TEST_F(LivePictureTest, TheNumberKeysAreTakenByNothingElse) {
 }
 
 }  // namespace
+
+TEST_F(LivePictureTest, CtrlZeroInThePictureZoomsThePictureAndLeavesTheEditorAlone) {
+    liveOn("<?php size(40, 30); background('red');");
+    ASSERT_TRUE(Eventually([&] { return picture().size() == QSize(40, 30); }));
+    TPicturePane* picturePane = pane()->Picture();
+    const int editorSize = EditorFontPointSize(Editor(*window));
+    picturePane->View()->setFocus();
+    QTest::keyClick(picturePane->View(), Qt::Key_Equal, Qt::ControlModifier);
+    EXPECT_GT(picturePane->Zoom(), 1.0);
+    QTest::keyClick(picturePane->View(), Qt::Key_0, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(picturePane->Zoom(), 1.0);
+    EXPECT_EQ(EditorFontPointSize(Editor(*window)), editorSize);
+}

@@ -122,7 +122,7 @@ TEST_F(RunTest, StopEndsAnEndlessScriptAndEveryProgramItStarted) {
 TEST_F(RunTest, AStoppedRunThatLoggedNeverSpeaksForTheNextRun) {
     // An endless loop that logs is stopped once its log exists; a clean
     // script then shows its picture, and no box.
-    const fs::path log = install->tmpDir() / "err.log";
+    const fs::path log = runTmp() / "err.log";
     DialogResponder responder;
     when([&] { return fs::exists(log); }, [&] { key(Qt::Key_Escape); });
     run("<?php\nfor ($i = 0; $i < 10; $j++) {\n    circle(200, 200, $i);\n}\n");
@@ -135,7 +135,7 @@ TEST_F(RunTest, AStoppedRunThatLoggedNeverSpeaksForTheNextRun) {
     key(Qt::Key_Escape);
 
     // A log left by a crash or by anyone else is no run's either.
-    std::ofstream(log) << "[1] PHP Warning:  Undefined variable $j in " << (install->tmpDir() / "__temp__.php").string()
+    std::ofstream(log) << "[1] PHP Warning:  Undefined variable $j in " << (runTmp() / "__temp__.php").string()
                        << " on line 2\n";
     run("<?php\nsize(10, 10);\n");
     EXPECT_TRUE(responder.seen.empty());

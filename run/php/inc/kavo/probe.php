@@ -144,8 +144,8 @@ final class KavoProbe
         if ($count >= self::$stopAfter) {
             self::stop();
         }
-        $dir = $GLOBALS['_MAIN']['tmpdir'] ?? null;
-        if ($count >= self::$firstStep && is_string($dir) && $dir !== '') {
+        $dir = self::folder();
+        if ($count >= self::$firstStep && $dir !== '') {
             Kavo::writePng($dir . 'step-' . $count . '.png', false);
         }
     }
@@ -186,13 +186,20 @@ final class KavoProbe
         self::$answers[] = 'shape ' . self::$current[2] . ' ' . implode(' ', $words);
     }
 
+    /** Where the answers go: the run's temporary folder, '' when there is none or it was swapped for a link. */
+    private static function folder(): string
+    {
+        $dir = Kavo::$tmpDir;
+        return $dir === '' || is_link(rtrim($dir, '/')) ? '' : $dir;
+    }
+
     /** Writes the answers beside the picture. */
     public static function answer(): void
     {
         self::finish();
         self::noticeGd();
-        $dir = $GLOBALS['_MAIN']['tmpdir'] ?? null;
-        if (!is_string($dir) || $dir === '') {
+        $dir = self::folder();
+        if ($dir === '') {
             return;
         }
         $lines = ['calls ' . self::$count];

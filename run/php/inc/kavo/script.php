@@ -5,7 +5,7 @@
 // needs of them before the script runs, and gives the bootstrap its own $tmp
 // back after it: nothing a script does to them changes the run.
 //
-// The bootstrap includes the script by the name "__temp__.php" through the
+// The bootstrap includes the script by the temporary script's name through the
 // include path. The prefix puts the runtime's folder script/ in front, so
 // that name finds script/__temp__.php first: it runs the learner's file at
 // the top level, right after the bootstrap gave $_MAIN['tmpdir'], and hands
@@ -35,6 +35,21 @@ final class KavoScript
         set_include_path(self::$includePath);
         $dir = $GLOBALS['_MAIN']['tmpdir'] ?? null;
         Kavo::$tmpDir = is_string($dir) ? $dir : '';
+    }
+
+    /**
+     * The learner's file: in the working directory, which the bootstrap made
+     * the run directory, or in the include path's folder when a run works in
+     * another folder than the one holding its script.
+     */
+    public static function learnerFile(): string
+    {
+        $path = self::$includePath;
+        $cwd = getcwd();
+        if ($path === '.' || $path === '' || $cwd === false || realpath($path) === $cwd) {
+            return './' . KavoRunFiles::TEMP_SCRIPT;
+        }
+        return rtrim($path, '/') . '/' . KavoRunFiles::TEMP_SCRIPT;
     }
 
     /** An exception the script did not catch: its own handler's, as in plain PHP, or the interpreter's. */
