@@ -249,7 +249,8 @@ int SuperviseChild(const std::vector<std::string>& argv, const SupervisorHooks& 
     BecomeSubreaper();
     const Isolation& isolation = ChildIsolation();
     const int parentFd = OwnProcessFd();
-    ChildStart start{args.data(), childEnvironment.data(), devNull, errorPipe[1], ::getpid(), parentFd, nullptr, nullptr};
+    ChildStart start{args.data(), childEnvironment.data(), devNull, errorPipe[1], ::getpid(), parentFd, nullptr,
+                     nullptr};
     if (!isolation.uidMap.empty()) {
         start.uidMap = isolation.uidMap.c_str();
         start.gidMap = isolation.gidMap.c_str();

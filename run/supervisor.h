@@ -7,8 +7,8 @@ namespace velinto {
 
 // How the supervisor talks to its caller while the child runs.
 struct SupervisorHooks {
-    std::function<void()> pumpMessages;  // dispatches the window's waiting events
-    std::function<bool()> running;       // false once the run was stopped
+    std::function<void()> pumpMessages;     // dispatches the window's waiting events
+    std::function<bool()> running;          // false once the run was stopped
     std::function<void(int)> started = {};  // the child's process id, once it runs
 };
 

@@ -71,7 +71,8 @@ TFrmMain::TFrmMain(const std::string& executablePath) {
     QList<QKeySequence> keys;
     for (const QAction* action : actions()) keys << action->shortcuts();
     ReleaseEditorKeys(SynEditor, keys);
-    Guarded(this, [&] { FormCreate(executablePath); }, "Start");
+    Guarded(
+        this, [&] { FormCreate(executablePath); }, "Start");
 }
 
 TFrmMain::~TFrmMain() {
@@ -90,7 +91,8 @@ QAction* TFrmMain::AddAction(const char* name, const char* caption, int image, c
     addAction(action);  // shortcuts work whatever page or menu is shown
     FHandlers[action] = std::move(handler);
     connect(action, &QAction::triggered, this, [this, action] {
-        Guarded(this, [&] { FHandlers[action](); }, action->iconText().toStdString());
+        Guarded(
+            this, [&] { FHandlers[action](); }, action->iconText().toStdString());
     });
     return action;
 }
@@ -313,7 +315,8 @@ void TFrmMain::ApplyMode(Mode which) {
 void TFrmMain::EndBySignal() {
     FEnding = true;
     FRecovery->KeepNow();
-    Guarded(this, [&] { Execute(RunStop1); }, "Stop");
+    Guarded(
+        this, [&] { Execute(RunStop1); }, "Stop");
     close();
 }
 
@@ -323,7 +326,8 @@ void TFrmMain::closeEvent(QCloseEvent* event) {
         return;
     }
     bool canClose = false;
-    Guarded(this, [&] { FormCloseQuery(canClose); }, "Close");
+    Guarded(
+        this, [&] { FormCloseQuery(canClose); }, "Close");
     event->setAccepted(canClose);
 }
 

@@ -76,7 +76,9 @@ void TLiveMode::Outcome(LiveOutcome& outcome) {
         case LiveOutcome::Kind::Error:
             pane_->ShowNote(QString::fromUtf8(outcome.entry.c_str()), outcome.line);
             marks_->Clear();
-            if (outcome.line > 0) marks_->Mark({{outcome.line, QString()}}, false);  // the entry is in the pane: no text under the line while typing
+            if (outcome.line > 0)
+                marks_->Mark({{outcome.line, QString()}},
+                             false);  // the entry is in the pane: no text under the line while typing
             return;
         case LiveOutcome::Kind::Nothing:
             pane_->ShowNote(QStringLiteral("the script left no picture"));

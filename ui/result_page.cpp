@@ -4,8 +4,8 @@
 #include <QVBoxLayout>
 #include <vector>
 
-#include "ui/target_view.h"
 #include "ui/picture_pane.h"
+#include "ui/target_view.h"
 
 TResultPage::TResultPage(QWidget* parent) : QWidget(parent) {
     setObjectName("TabResult");
