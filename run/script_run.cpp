@@ -1,9 +1,11 @@
 #include "run/script_run.h"
 
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <new>
@@ -26,6 +28,12 @@ bool Exists(const std::string& path) {
 // without opening or following it. Returns 0, or why it could not (a folder).
 int RemoveErrorLog(const std::string& path) {
     return ::unlink(path.c_str()) == 0 || errno == ENOENT ? 0 : errno;
+}
+
+// Whether the disk holding the folder `path` has (nearly) no room left for a file to grow.
+bool DiskFull(const std::string& path) {
+    struct statvfs fs;
+    return ::statvfs(path.c_str(), &fs) == 0 && uint64_t(fs.f_bavail) * fs.f_frsize < (1u << 20);
 }
 
 }  // namespace
@@ -107,6 +115,14 @@ RunOutcome ScriptRun::Collect() const {
             outcome.report = ReadErrorLogEntries(files_.ErrorLog(), files_.TempScript());
             outcome.message = outcome.report.Report();
             outcome.kind = RunOutcome::Kind::Report;
+            // The interpreter opened its log and could write nothing into it: no empty box for that.
+            if (outcome.report.entries.empty() && outcome.message.empty()) {
+                outcome.kind = RunOutcome::Kind::Error;
+                outcome.message = DiskFull(files_.runDir)
+                                      ? "The script's errors could not be written to \"" + files_.ErrorLog() +
+                                            "\": the disk is full. Make room on the disk and run the script again"
+                                      : "The error log \"" + files_.ErrorLog() + "\" that the run left is empty";
+            }
         } else {
             outcome.output = ReadRunOutput(files_.Output());
             outcome.picture = DecodePngFile(files_.Picture());

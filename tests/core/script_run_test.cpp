@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -97,6 +99,38 @@ TEST_F(ScriptRunTest, WhatARunLeftTheLogBeforeThePicture) {
     outcome = run.Collect();
     EXPECT_EQ(outcome.kind, RunOutcome::Kind::Error);
     EXPECT_EQ(outcome.message, "Cannot open file \"" + files_.Picture() + "\". No such file or directory");
+}
+
+// A picture the disk had no room for is told in one line, never shown half
+// written; and a log the interpreter could write nothing into is no empty box.
+// The run's files may not grow past 64 KB here, as on a disk that filled up.
+TEST_F(ScriptRunTest, APictureThatDidNotFitIsToldNotShownHalf) {
+    const ScriptRun run(files_);
+    run.WriteScript("<?php size(400, 400); stroke('black'); line(0, 0, 399, 399);", "");
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    rlimit small = before;
+    small.rlim_cur = 64 * 1024;
+    const sighandler_t oldSignal = ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const int status = Supervise(run);
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    ::signal(SIGXFSZ, oldSignal);
+    EXPECT_NE(status, -1);
+    EXPECT_FALSE(fs::exists(files_.Picture()));
+    RunOutcome outcome = run.Collect();
+    EXPECT_EQ(outcome.kind, RunOutcome::Kind::Report);
+    ASSERT_EQ(outcome.report.entries.size(), 1u) << outcome.message;
+    EXPECT_NE(
+        outcome.message.find("The picture could not be written to \"" + files_.Picture() + "\": the disk is full"),
+        std::string::npos)
+        << outcome.message;
+
+    std::ofstream(files_.ErrorLog()).flush();  // opened, nothing written
+    outcome = run.Collect();
+    EXPECT_EQ(outcome.kind, RunOutcome::Kind::Error);
+    EXPECT_NE(outcome.message, "");
+    EXPECT_NE(outcome.message.find(files_.ErrorLog()), std::string::npos) << outcome.message;
 }
 
 TEST_F(ScriptRunTest, AnErrorLogLeftBeforeTheRunIsGoneBeforeItStarts) {

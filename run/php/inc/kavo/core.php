@@ -136,8 +136,14 @@ final class Kavo
         if ($file === false) {
             return false;
         }
-        KavoPng::write(static fn (string $bytes) => fwrite($file, $bytes), $compress);
-        return fclose($file);
+        // A write cut short (a full disk) is noted, not warned of: the caller tells it once.
+        $whole = true;
+        self::quietly(static function () use ($file, $compress, &$whole): void {
+            KavoPng::write(static function (string $bytes) use ($file, &$whole): void {
+                $whole = $whole && fwrite($file, $bytes) === strlen($bytes);
+            }, $compress);
+        });
+        return self::quietly(static fn () => fclose($file)) && $whole;
     }
 
     /** Writes the canvas as temp.png into the directory the program gave; once per run. */
@@ -150,7 +156,13 @@ final class Kavo
         self::$written = true;
         if (self::$tmpDir !== '' && !is_link(rtrim(self::$tmpDir, '/'))) {
             // a folder swapped for a link is written through by no one
-            self::writePng(self::$tmpDir . KavoRunFiles::PICTURE, false);
+            $path = self::$tmpDir . KavoRunFiles::PICTURE;
+            if (!self::writePng($path, false)) {
+                // Half a picture never passes for the whole one.
+                self::quietly(static fn () => unlink($path));
+                error_log('PHP Fatal error:  The picture could not be written to "' . $path
+                    . '": the disk is full, or the file may not grow that large. Make room on the disk and run the script again');
+            }
         }
     }
 
