@@ -48,7 +48,9 @@ TEST_F(ErrorReportWindowTest, AWarningIsReportedAtTheLearnersLineAndThePictureIs
 }
 
 TEST_F(ErrorReportWindowTest, AnEmptyOrUnreadableLogOfTheRunStillEndsInTheEditor) {
-    EXPECT_EQ(runAndReadBox("<?php size(5, 5);\ntouch('err.log');"), "");
+    // A log with nothing in it is no empty box: it is named.
+    EXPECT_EQ(runAndReadBox("<?php size(5, 5);\ntouch('err.log');").toStdString(),
+              "The error log \"" + (runTmp() / "err.log").string() + "\" that the run left is empty");
     EXPECT_EQ(ModeOf(*window), kEditingMode);
     EXPECT_EQ(runAndReadBox("<?php size(5, 5);\nmkdir('err.log');").toStdString(),
               "Cannot open file \"" + (runTmp() / "err.log").string() + "\". Is a directory");
