@@ -157,9 +157,9 @@ final class Kavo
         if (self::$tmpDir !== '' && !is_link(rtrim(self::$tmpDir, '/'))) {
             // a folder swapped for a link is written through by no one
             $path = self::$tmpDir . KavoRunFiles::PICTURE;
-            if (!self::writePng($path, false)) {
-                // Half a picture never passes for the whole one.
-                self::quietly(static fn () => unlink($path));
+            // A picture begun and cut short: half a picture never passes for the whole one.
+            // (One that could not even be opened is told by the program, as a missing file.)
+            if (!self::writePng($path, false) && self::quietly(static fn () => unlink($path))) {
                 error_log('PHP Fatal error:  The picture could not be written to "' . $path
                     . '": the disk is full, or the file may not grow that large. Make room on the disk and run the script again');
             }
