@@ -37,11 +37,11 @@ void MakeOwnFolder(const std::string& dir) {
 
 // Starts the arguments in a process group of their own, standard streams on
 // /dev/null, no descriptor of ours inherited, signals as a new program has them.
-pid_t Start(const std::vector<std::string>& args) {
+pid_t Start(const std::vector<std::string>& args, const std::vector<std::string>& extraEnvironment) {
     std::vector<char*> argv;
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    const std::vector<char*> environment = ChildEnvironment();
+    const std::vector<char*> environment = ChildEnvironment(extraEnvironment);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     for (int fd = 0; fd < 3; ++fd) posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", O_RDWR, 0);
@@ -126,7 +126,7 @@ std::string LiveEntryLine(int line, std::string_view text) {
     return out;
 }
 
-LiveRun::LiveRun(const LiveScript& script, unsigned number) {
+LiveRun::LiveRun(const LiveScript& script, unsigned number) : script_(script) {
     MakeOwnFolder(DirectoryPart(script.runsFolder.substr(0, script.runsFolder.size() - 1)));
     MakeOwnFolder(script.runsFolder);
     files_.dir = script.runsFolder + std::to_string(number) + "/";
@@ -137,7 +137,7 @@ LiveRun::LiveRun(const LiveScript& script, unsigned number) {
     WriteFreshFile(files_.TempScript(), script.bytes);
     const std::vector<std::string> args = SandboxedArguments(
         SandboxKind::ReadOnly, InterpreterArguments(files_.phpDir, LiveBootstrap(files_)), files_.dir);
-    pid_ = Start(args);
+    pid_ = Start(args, RunEnvironment(script.seed, script.question ? &*script.question : nullptr));
     if (pid_ > 0) pidFd_ = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
 }
 
@@ -212,6 +212,7 @@ LiveOutcome LiveRun::Collect() const {
         outcome.kind = LiveOutcome::Kind::Error;
         outcome.entry = e.what();
     }
+    outcome.script = script_;
     return outcome;
 }
 

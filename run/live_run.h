@@ -5,12 +5,15 @@
 #pragma once
 #include <sys/types.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/app_paths.h"
 #include "run/png_picture.h"
+#include "run/probe.h"
 #include "run/run_output.h"
 
 namespace velinto {
@@ -40,10 +43,12 @@ struct LiveFiles {
 
 // What one live run is to run, and where.
 struct LiveScript {
-    std::string bytes;       // the script as the editor holds it
-    std::string workDir;     // the script's folder, ending in '/'; empty for an untitled script
-    std::string runsFolder;  // LiveRunsFolder()
-    std::string phpDir;      // the interpreter and the drawing runtime
+    std::string bytes;                       // the script as the editor holds it
+    std::string workDir;                     // the script's folder, ending in '/'; empty for an untitled script
+    std::string runsFolder;                  // LiveRunsFolder()
+    std::string phpDir;                      // the interpreter and the drawing runtime
+    uint32_t seed = 0;                       // of the random numbers
+    std::optional<ProbeRequest> question{};  // asked of the drawing runtime; none for a picture
 };
 
 // What a live run left.
@@ -56,8 +61,9 @@ struct LiveOutcome {
     Kind kind = Kind::Nothing;
     DecodedPicture picture;
     RunOutput output;
-    int line = 0;       // with Error: the script's line of the entry, 0 when it is in no line of the script
-    std::string entry;  // with Error: the entry in one line
+    int line = 0;         // with Error: the script's line of the entry, 0 when it is in no line of the script
+    std::string entry;    // with Error: the entry in one line
+    LiveScript script{};  // what ran
 };
 
 // The one-line PHP program of a live run: the run's folder is the include
@@ -100,6 +106,7 @@ public:
 
 private:
     LiveFiles files_;
+    LiveScript script_;
     pid_t pid_ = -1;
     int pidFd_ = -1;
     bool leaderReaped_ = false;

@@ -8,6 +8,7 @@
 #include "editor/number_drag.h"
 #include "editor/script_marks.h"
 #include "ui/live_pane.h"
+#include "ui/live_probe.h"
 #include "ui/live_runner.h"
 #include "ui/result_page.h"
 
@@ -26,6 +27,7 @@ TLiveMode::TLiveMode(QsciScintilla* editor, TScriptMarks* marks, std::function<L
     pane_ = new TLivePane;
     splitter_->addWidget(pane_);
     connect(pane_, &TLivePane::LineChosen, this, &TLiveMode::GoToLine);
+    probe_ = new TLiveProbe(editor_, pane_->Picture(), this);
     connect(editor_, &QsciScintilla::textChanged, this, &TLiveMode::TextChanged);
 }
 
@@ -42,6 +44,7 @@ void TLiveMode::SetOn(bool on) {
         splitter_->setSizes({width / 2, width - width / 2});
         splitter_->show();
         editor_->show();
+        seed_ = NewRunSeed();
         TextChanged();
     } else {
         runner_->Cancel();
@@ -62,7 +65,10 @@ void TLiveMode::TextChanged() {
         this,
         [this] {
             startPending_ = false;
-            if (on_) runner_->Start(script_());
+            if (!on_) return;
+            LiveScript script = script_();
+            script.seed = seed_;
+            runner_->Start(script);
         },
         Qt::QueuedConnection);
 }
@@ -72,6 +78,7 @@ void TLiveMode::Outcome(LiveOutcome& outcome) {
         case LiveOutcome::Kind::Picture:
             pane_->ShowPicture(ImageOf(std::move(outcome.picture)), outcome.output);
             marks_->Clear();
+            probe_->Shown(outcome.script);
             return;
         case LiveOutcome::Kind::Error:
             pane_->ShowNote(QString::fromUtf8(outcome.entry.c_str()), outcome.line);

@@ -2,6 +2,7 @@
 // redrawn as the text changes. Off, the editor page is as it always was.
 #pragma once
 #include <QObject>
+#include <cstdint>
 #include <functional>
 
 #include "run/live_run.h"
@@ -10,6 +11,7 @@ class QsciScintilla;
 class QSplitter;
 class TLivePane;
 class TNumberDrag;
+class TLiveProbe;
 class TLiveRunner;
 class TScriptMarks;
 
@@ -26,6 +28,7 @@ public:
     void SetOn(bool on);
     bool On() const { return on_; }
     TLivePane* Pane() const { return pane_; }
+    TLiveProbe* Probe() const { return probe_; }
 
 private:
     void TextChanged();
@@ -39,7 +42,9 @@ private:
     TLiveRunner* runner_;
     TNumberDrag* numbers_;
     TLivePane* pane_;
+    TLiveProbe* probe_;
     QSplitter* splitter_;
     bool on_ = false;
     bool startPending_ = false;
+    uint32_t seed_ = 0;  // the same for every text while on, so a changed number moves only what it draws
 };

@@ -17,6 +17,7 @@
 #include "editor/script_marks.h"
 #include "run/live_run.h"
 #include "ui/live_pane.h"
+#include "ui/live_probe.h"
 #include "ui/picture_pane.h"
 #include "window_fixture.h"
 
@@ -259,4 +260,39 @@ TEST_F(LivePictureTest, CtrlZeroInThePictureZoomsThePictureAndLeavesTheEditorAlo
     QTest::keyClick(picturePane->View(), Qt::Key_0, Qt::ControlModifier);
     EXPECT_DOUBLE_EQ(picturePane->Zoom(), 1.0);
     EXPECT_EQ(EditorFontPointSize(Editor(*window)), editorSize);
+}
+
+TEST_F(LivePictureTest, AClickOnThePicturePutsTheCaretOnTheLineThatPaintedThePixelAndFlashesIt) {
+    // The same random numbers as the picture: the second shape is found where it was drawn.
+    liveOn(
+        "<?php size(40, 30);\nno_stroke();\nfill('blue');\nrect(0, 0, 10, 30);\nfill('red');\n"
+        "rect(mt_rand(15, 25), 0, 5, 30);\n");
+    ASSERT_TRUE(Eventually([&] { return picture().size() == QSize(40, 30); })) << pane()->Note().toStdString();
+    int x = 15;
+    while (x < 30 && picture().pixelColor(x, 15) != QColor(Qt::red)) ++x;
+    ASSERT_LT(x, 30);
+    QsciScintilla* editor = Editor(*window);
+    editor->setCursorPosition(0, 0);
+    TPictureView* view = pane()->Picture()->View();
+    const double zoom = pane()->Picture()->Zoom();
+    const auto at = [&](double px, double py) { return QPoint(int((px + 0.5) * zoom), int((py + 0.5) * zoom)); };
+
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, at(x, 15));
+    int line = -1, index = -1;
+    ASSERT_TRUE(Eventually([&] {
+        editor->getCursorPosition(&line, &index);
+        return line == 5;
+    })) << line;
+    EXPECT_TRUE(editor->hasFocus());
+    EXPECT_TRUE(editor->markersAtLine(5) & (1 << TLiveProbe::kFlashMarker));
+    EXPECT_TRUE(Eventually([&] { return editor->markersAtLine(5) == 0; }));  // the flash is brief
+
+    // The background: the caret stays.
+    editor->setCursorPosition(2, 1);
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, at(35, 5));  // answered before the click returns
+    editor->getCursorPosition(&line, &index);
+    EXPECT_EQ(line, 2);
+    EXPECT_EQ(index, 1);
+    EXPECT_EQ(editor->markerFindNext(0, 1 << TLiveProbe::kFlashMarker), -1);
+    EXPECT_EQ(ChildProcesses(), 0);
 }
