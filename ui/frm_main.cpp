@@ -259,7 +259,7 @@ void TFrmMain::CreateViewMenu() {
             return LiveScript{ScriptBytesOf(EditorBuffer(SynEditor), FLineBreak), FDocument.FFileDir,
                               LiveRunsFolder(FPaths), FPaths.FPhpDir};
         },
-        this);
+        [this] { return TargetOfRun(); }, this);
     ViewLive1 = AddAction("ViewLive1", "&Live Picture", -1,
                           "Live Picture|Shows the picture beside the script, redrawn as you type",
                           [this] { FLive->SetOn(ViewLive1->isChecked()); });

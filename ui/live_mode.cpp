@@ -14,8 +14,9 @@
 
 using namespace velinto;
 
-TLiveMode::TLiveMode(QsciScintilla* editor, TScriptMarks* marks, std::function<LiveScript()> script, QObject* parent)
-    : QObject(parent), editor_(editor), marks_(marks), script_(std::move(script)) {
+TLiveMode::TLiveMode(QsciScintilla* editor, TScriptMarks* marks, std::function<LiveScript()> script,
+                     std::function<QImage()> target, QObject* parent)
+    : QObject(parent), editor_(editor), marks_(marks), script_(std::move(script)), target_(std::move(target)) {
     runner_ = new TLiveRunner(this);
     numbers_ = new TNumberDrag(editor_);
     runner_->onOutcome = [this](LiveOutcome& outcome) { Outcome(outcome); };
@@ -77,6 +78,7 @@ void TLiveMode::Outcome(LiveOutcome& outcome) {
     switch (outcome.kind) {
         case LiveOutcome::Kind::Picture:
             pane_->ShowPicture(ImageOf(std::move(outcome.picture)), outcome.output);
+            pane_->ShowTarget(target_());
             marks_->Clear();
             probe_->Shown(outcome.script);
             return;

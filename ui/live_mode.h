@@ -1,6 +1,7 @@
 // The live picture: the editor and the picture side by side, the picture
 // redrawn as the text changes. Off, the editor page is as it always was.
 #pragma once
+#include <QImage>
 #include <QObject>
 #include <cstdint>
 #include <functional>
@@ -19,9 +20,10 @@ class TLiveMode : public QObject {
     Q_OBJECT
 
 public:
-    // `script` gives the editor's text as it would run, and where.
+    // `script` gives the editor's text as it would run, and where; `target`
+    // the picture the script is meant to draw, if it has one (else a null image).
     TLiveMode(QsciScintilla* editor, TScriptMarks* marks, std::function<velinto::LiveScript()> script,
-              QObject* parent = nullptr);
+              std::function<QImage()> target, QObject* parent = nullptr);
 
     // On: the picture beside the editor (the editor keeps the focus), and a
     // run of the text at once. Off: the editor alone, no run going.
@@ -39,6 +41,7 @@ private:
     QsciScintilla* editor_;
     TScriptMarks* marks_;
     std::function<velinto::LiveScript()> script_;
+    std::function<QImage()> target_;
     TLiveRunner* runner_;
     TNumberDrag* numbers_;
     TLivePane* pane_;

@@ -7,6 +7,7 @@
 
 #include "ui/output_pane.h"
 #include "ui/picture_pane.h"
+#include "ui/target_view.h"
 
 TLivePane::TLivePane(QWidget* parent) : QWidget(parent) {
     setObjectName("LivePane");
@@ -41,6 +42,17 @@ void TLivePane::ShowPicture(const QImage& picture, const velinto::RunOutput& out
     output_->ShowOutput(output);
 }
 
+void TLivePane::ShowTarget(const QImage& target) {
+    if (!target.isNull() && !targetView_) {
+        targetView_ = new TTargetView(TTargetView::Keys::ClickOnly, this);
+        static_cast<QVBoxLayout*>(layout())->insertWidget(0, targetView_, 1);
+    }
+    if (!targetView_) return;
+    if (!target.isNull()) targetView_->Show(picture_->Picture(), target);
+    targetView_->setVisible(!target.isNull());
+    picture_->setVisible(target.isNull());
+}
+
 void TLivePane::ShowNote(const QString& text, int line) {
     picture_->View()->SetFaded(true);
     older_ = true;
@@ -51,6 +63,7 @@ void TLivePane::ShowNote(const QString& text, int line) {
 }
 
 void TLivePane::Clear() {
+    ShowTarget(QImage());
     picture_->Clear();
     note_->clear();
     note_->hide();

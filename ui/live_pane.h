@@ -9,6 +9,7 @@
 
 class TOutputPane;
 class TPicturePane;
+class TTargetView;
 
 class TLivePane : public QWidget {
     Q_OBJECT
@@ -18,12 +19,17 @@ public:
 
     // A new picture of the text as it is: the note goes.
     void ShowPicture(const QImage& picture, const velinto::RunOutput& output);
+    // The target the picture is meant to match: shown with the picture in
+    // the picture's place; none (a null image) shows the picture alone.
+    void ShowTarget(const QImage& target);
     // The text has an error at `line` (0: no line of the script), or a note
     // to give: the last good picture stays, marked as older.
     void ShowNote(const QString& text, int line = 0);
     void Clear();
 
     TPicturePane* Picture() const { return picture_; }
+    // Made with the first target, none before.
+    TTargetView* TargetView() const { return targetView_; }
     bool PictureIsOlder() const { return older_; }
     QString Note() const { return note_->text(); }
 
@@ -36,6 +42,7 @@ protected:
 
 private:
     TPicturePane* picture_;
+    TTargetView* targetView_ = nullptr;
     QLabel* note_;
     TOutputPane* output_;
     int noteLine_ = 0;

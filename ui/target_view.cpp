@@ -40,7 +40,7 @@ QRgb Pale(QRgb c) {
 
 }  // namespace
 
-TTargetView::TTargetView(QWidget* parent) : QWidget(parent) {
+TTargetView::TTargetView(Keys keys, QWidget* parent) : QWidget(parent) {
     setObjectName("TargetView");
     scoreLine_ = new QLabel;
     scoreLine_->setObjectName("TargetScore");
@@ -89,6 +89,7 @@ TTargetView::TTargetView(QWidget* parent) : QWidget(parent) {
     layout->addLayout(bar);
     layout->addWidget(area_);
 
+    if (keys == Keys::ClickOnly) return;
     // Only while the view is on screen, so the letter types into the editor as ever.
     auto* next = new QAction(this);
     next->setObjectName("TargetNextView");

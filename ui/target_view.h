@@ -19,8 +19,11 @@ class TTargetView : public QWidget {
 
 public:
     enum class View { SideBySide, Overlay, Difference };
+    // The V key switches the view wherever the focus is in the window; beside
+    // the editor, the letter is the editor's and a click switches it.
+    enum class Keys { WholeWindow, ClickOnly };
 
-    explicit TTargetView(QWidget* parent = nullptr);
+    explicit TTargetView(Keys keys = Keys::WholeWindow, QWidget* parent = nullptr);
 
     // Compares the picture with the target and shows the view chosen last.
     void Show(const QImage& picture, const QImage& target);

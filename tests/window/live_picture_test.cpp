@@ -6,12 +6,15 @@
 #include <QAction>
 #include <QDeadlineTimer>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QtTest/QTest>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "editor/editor_setup.h"
 #include "editor/script_marks.h"
@@ -19,6 +22,7 @@
 #include "ui/live_pane.h"
 #include "ui/live_probe.h"
 #include "ui/picture_pane.h"
+#include "ui/target_view.h"
 #include "window_fixture.h"
 
 namespace fs = std::filesystem;
@@ -295,4 +299,39 @@ TEST_F(LivePictureTest, AClickOnThePicturePutsTheCaretOnTheLineThatPaintedThePix
     EXPECT_EQ(index, 1);
     EXPECT_EQ(editor->markerFindNext(0, 1 << TLiveProbe::kFlashMarker), -1);
     EXPECT_EQ(ChildProcesses(), 0);
+
+TEST_F(LivePictureTest, AnExerciseShowsItsTargetAndScoreBesideTheEditorWhileTheLetterVTypes) {
+    QAction* house = nullptr;
+    for (QAction* item : Part<QMenu>(*window, "FileExercises1")->actions())
+        if (item->text() == "House") house = item;
+    ASSERT_NE(house, nullptr);
+    house->trigger();
+    Editor(*window)->setFocus();
+    key(Qt::Key_F10);
+    ASSERT_TRUE(live()->isChecked());
+    ASSERT_TRUE(Eventually([&] { return pane()->TargetView() && pane()->TargetView()->isVisible(); }))
+        << pane()->Note().toStdString();
+    TTargetView* view = pane()->TargetView();
+    EXPECT_FALSE(pane()->Picture()->isVisible());
+    auto* score = view->findChild<QLabel*>("TargetScore");
+    ASSERT_NE(score, nullptr);
+    EXPECT_TRUE(score->isVisible());
+    EXPECT_TRUE(score->text().endsWith(" % of the picture matches")) << score->text().toStdString();
+    EXPECT_EQ(view->Shown().width(), 2 * picture().width() + 12);  // the picture, a gap, the target
+
+    // The editor keeps the letter; a click on the picture switches the view.
+    Editor(*window)->SendScintilla(QsciScintilla::SCI_DOCUMENTEND);
+    typeText("\n// v");
+    EXPECT_TRUE(Editor(*window)->text().endsWith("// v"));
+    EXPECT_EQ(view->view(), TTargetView::View::SideBySide);
+    QTest::mouseClick(view->findChild<QLabel*>("TargetImage"), Qt::LeftButton);
+    EXPECT_EQ(view->view(), TTargetView::View::Overlay);
+
+    // Every new picture is scored again: the solution matches.
+    std::ifstream solution(fs::path(VELINTO_SOURCE_DIR) / "exercises" / "solutions" / "02_house.php");
+    setEditorText(std::string(std::istreambuf_iterator<char>(solution), {}));
+    ASSERT_TRUE(Eventually([&] { return score->text() == "The picture matches the target"; }))
+        << score->text().toStdString();
+    EXPECT_EQ(view->view(), TTargetView::View::Overlay);
+    EXPECT_FALSE(pane()->Picture()->isVisible());
 }
