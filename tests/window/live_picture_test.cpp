@@ -299,6 +299,7 @@ TEST_F(LivePictureTest, AClickOnThePicturePutsTheCaretOnTheLineThatPaintedThePix
     EXPECT_EQ(index, 1);
     EXPECT_EQ(editor->markerFindNext(0, 1 << TLiveProbe::kFlashMarker), -1);
     EXPECT_EQ(ChildProcesses(), 0);
+}
 
 TEST_F(LivePictureTest, AnExerciseShowsItsTargetAndScoreBesideTheEditorWhileTheLetterVTypes) {
     QAction* house = nullptr;
