@@ -78,8 +78,8 @@ int OpenRegularFile(const std::string& path, bool followLink) {
     return fd;
 }
 
-std::string ReadRegularFile(const std::string& path, size_t maxBytes) {
-    const Descriptor fd(OpenRegularFile(path));
+std::string ReadRegularFile(const std::string& path, size_t maxBytes, bool followLink) {
+    const Descriptor fd(OpenRegularFile(path, followLink));
     struct stat st;
     if (::fstat(fd.get(), &st) != 0) throw EFileError(CannotOpenMessage(path, errno));
     if (static_cast<unsigned long long>(st.st_size) > maxBytes) throw EFileError(CannotOpenMessage(path, EFBIG));

@@ -21,7 +21,7 @@ int OpenRegularFile(const std::string& path, bool followLink = true);
 // Reads a regular file whole (as OpenRegularFile opens it), at most `maxBytes`:
 // a longer file throws "Cannot open file "<path>". File too large", and one
 // that does not fit in memory "... Cannot allocate memory".
-std::string ReadRegularFile(const std::string& path, size_t maxBytes);
+std::string ReadRegularFile(const std::string& path, size_t maxBytes, bool followLink = true);
 
 // Replaces whatever lies under the name (a file, a link, a FIFO) by a new
 // regular file without following a link: removes the name, then creates the

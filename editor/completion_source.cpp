@@ -10,6 +10,7 @@
 
 #include "editor/call_context.h"
 #include "editor/completion_words.h"
+#include "editor/scintilla_calls.h"
 
 using namespace velinto;
 
@@ -20,16 +21,6 @@ using Sci = QsciScintillaBase;
 // A call open further back than this is not looked for.
 constexpr long kCallLookBackLines = 20;
 constexpr int kListRows = 10;
-
-long Send(const QsciScintilla* e, unsigned int message, unsigned long w = 0, long l = 0) {
-    return e->SendScintilla(message, w, l);
-}
-
-std::string_view Buffer(const QsciScintilla* e) {
-    const auto length = static_cast<std::size_t>(Send(e, Sci::SCI_GETLENGTH));
-    if (length == 0) return {};
-    return {reinterpret_cast<const char*>(Send(e, Sci::SCI_GETCHARACTERPOINTER)), length};
-}
 
 bool IsNameChar(int ch) {
     return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '_';
@@ -44,12 +35,12 @@ TCompletionSource::TCompletionSource(QsciScintilla* editor, std::vector<DrawingF
     // Everything is offered here, nothing by the editor's own sources.
     editor->setAutoCompletionSource(QsciScintilla::AcsNone);
     editor->setCallTipsStyle(QsciScintilla::CallTipsNone);
-    Send(editor, Sci::SCI_AUTOCSETIGNORECASE, 1);
-    Send(editor, Sci::SCI_AUTOCSETCASEINSENSITIVEBEHAVIOUR, Sci::SC_CASEINSENSITIVEBEHAVIOUR_IGNORECASE);
-    Send(editor, Sci::SCI_AUTOCSETORDER, Sci::SC_ORDER_PERFORMSORT);
-    Send(editor, Sci::SCI_AUTOCSETAUTOHIDE, 1);
-    Send(editor, Sci::SCI_AUTOCSETCANCELATSTART, 1);
-    Send(editor, Sci::SCI_AUTOCSETMAXHEIGHT, kListRows);
+    SendToEditor(editor, Sci::SCI_AUTOCSETIGNORECASE, 1);
+    SendToEditor(editor, Sci::SCI_AUTOCSETCASEINSENSITIVEBEHAVIOUR, Sci::SC_CASEINSENSITIVEBEHAVIOUR_IGNORECASE);
+    SendToEditor(editor, Sci::SCI_AUTOCSETORDER, Sci::SC_ORDER_PERFORMSORT);
+    SendToEditor(editor, Sci::SCI_AUTOCSETAUTOHIDE, 1);
+    SendToEditor(editor, Sci::SCI_AUTOCSETCANCELATSTART, 1);
+    SendToEditor(editor, Sci::SCI_AUTOCSETMAXHEIGHT, kListRows);
 
     editor->installEventFilter(this);
     connect(editor, &QsciScintillaBase::SCN_CHARADDED, this, &TCompletionSource::CharAdded);
@@ -67,7 +58,7 @@ bool TCompletionSource::eventFilter(QObject* watched, QEvent* event) {
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
         static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier &&
         (editor_->isListActive() || editor_->isCallTipActive())) {
-        Send(editor_, Sci::SCI_CANCEL);
+        SendToEditor(editor_, Sci::SCI_CANCEL);
         return true;
     }
     return QObject::eventFilter(watched, event);
@@ -82,7 +73,7 @@ std::vector<DrawingFunction> TCompletionSource::BuiltInFunctions() {
 
 QString TCompletionSource::ChosenWord() const {
     if (!editor_->isListActive()) return {};
-    QByteArray word(static_cast<int>(Send(editor_, Sci::SCI_AUTOCGETCURRENTTEXT)), '\0');
+    QByteArray word(static_cast<int>(SendToEditor(editor_, Sci::SCI_AUTOCGETCURRENTTEXT)), '\0');
     editor_->SendScintilla(Sci::SCI_AUTOCGETCURRENTTEXT, 0UL, static_cast<void*>(word.data()));
     return QString::fromUtf8(word.constData());
 }
@@ -101,9 +92,9 @@ void TCompletionSource::CharAdded(int ch) {
 }
 
 void TCompletionSource::OfferWords() {
-    if (Send(editor_, Sci::SCI_GETSELECTIONS) != 1) return;
-    const auto caret = static_cast<std::size_t>(Send(editor_, Sci::SCI_GETCURRENTPOS));
-    const std::string_view text = Buffer(editor_);
+    if (SendToEditor(editor_, Sci::SCI_GETSELECTIONS) != 1) return;
+    const auto caret = static_cast<std::size_t>(SendToEditor(editor_, Sci::SCI_GETCURRENTPOS));
+    const std::string_view text = EditorBytes(editor_);
     const std::vector<Completion> words = CompletionsAt(text, caret, names_);
     if (words.empty()) return;
     std::string list;
@@ -118,35 +109,35 @@ void TCompletionSource::OfferWords() {
 void TCompletionSource::TakeWord(const char* word, int wordStart) {
     // The word replaces what was typed of it; a function comes with its "(",
     // and a drawing function's parameters show. One undo step.
-    Send(editor_, Sci::SCI_AUTOCCANCEL);
+    SendToEditor(editor_, Sci::SCI_AUTOCCANCEL);
     const std::string chosen(word);
     const bool function =
         !chosen.empty() && chosen.front() != '$' &&
         (Function(chosen) || std::binary_search(PhpFunctionWords().begin(), PhpFunctionWords().end(), chosen));
-    const long caret = Send(editor_, Sci::SCI_GETCURRENTPOS);
-    const bool opened = Send(editor_, Sci::SCI_GETCHARAT, static_cast<unsigned long>(caret)) == '(';
+    const long caret = SendToEditor(editor_, Sci::SCI_GETCURRENTPOS);
+    const bool opened = SendToEditor(editor_, Sci::SCI_GETCHARAT, static_cast<unsigned long>(caret)) == '(';
     const std::string text = chosen + (function && !opened ? "(" : "");
     editor_->beginUndoAction();
-    Send(editor_, Sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(wordStart), caret);
+    SendToEditor(editor_, Sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(wordStart), caret);
     editor_->SendScintilla(Sci::SCI_REPLACETARGET, static_cast<unsigned long>(text.size()), text.c_str());
     editor_->endUndoAction();
-    Send(editor_, Sci::SCI_GOTOPOS,
-         static_cast<unsigned long>(wordStart + static_cast<long>(text.size()) + (opened ? 1 : 0)));
+    SendToEditor(editor_, Sci::SCI_GOTOPOS,
+                 static_cast<unsigned long>(wordStart + static_cast<long>(text.size()) + (opened ? 1 : 0)));
     if (function) UpdateCallTip(true);
 }
 
 void TCompletionSource::UpdateCallTip(bool open) {
-    const long caret = Send(editor_, Sci::SCI_GETCURRENTPOS);
-    const long line = Send(editor_, Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(caret));
-    const long from =
-        Send(editor_, Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(std::max(0L, line - kCallLookBackLines)));
+    const long caret = SendToEditor(editor_, Sci::SCI_GETCURRENTPOS);
+    const long line = SendToEditor(editor_, Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(caret));
+    const long from = SendToEditor(editor_, Sci::SCI_POSITIONFROMLINE,
+                                   static_cast<unsigned long>(std::max(0L, line - kCallLookBackLines)));
     const std::string_view before =
-        Buffer(editor_).substr(static_cast<std::size_t>(from), static_cast<std::size_t>(caret - from));
+        EditorBytes(editor_).substr(static_cast<std::size_t>(from), static_cast<std::size_t>(caret - from));
     const std::optional<CallContext> call =
         OpenCallAt(before, [this](std::string_view name) { return Function(std::string(name)) != nullptr; });
     const DrawingFunction* function = call ? Function(call->name) : nullptr;
     if (!function) {
-        if (editor_->isCallTipActive()) Send(editor_, Sci::SCI_CALLTIPCANCEL);
+        if (editor_->isCallTipActive()) SendToEditor(editor_, Sci::SCI_CALLTIPCANCEL);
         return;
     }
     const std::string tip = CallTipText(*function);
@@ -157,7 +148,7 @@ void TCompletionSource::UpdateCallTip(bool open) {
         tip_ = QString::fromStdString(tip);
     }
     const auto [begin, end] = CallTipParameter(*function, call->argument);
-    Send(editor_, Sci::SCI_CALLTIPSETHLT, static_cast<unsigned long>(begin), static_cast<long>(end));
+    SendToEditor(editor_, Sci::SCI_CALLTIPSETHLT, static_cast<unsigned long>(begin), static_cast<long>(end));
     marked_ = QString::fromStdString(tip.substr(begin, end - begin));
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "editor/line_comments.h"
+#include "editor/scintilla_calls.h"
 
 namespace {
 
@@ -14,41 +15,37 @@ constexpr int kIndentStep = 4;
 
 using Sci = QsciScintillaBase;
 
-long Send(const QsciScintilla* e, unsigned int message, unsigned long w = 0, long l = 0) {
-    return e->SendScintilla(message, w, l);
-}
-
 std::string LineText(const QsciScintilla* e, int line) {
-    const long begin = Send(e, Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
-    const long end = Send(e, Sci::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
+    const long begin = SendToEditor(e, Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+    const long end = SendToEditor(e, Sci::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
     const auto* text = reinterpret_cast<const char*>(
-        Send(e, Sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(begin), end - begin));
+        SendToEditor(e, Sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(begin), end - begin));
     return std::string(text, static_cast<std::size_t>(end - begin));
 }
 
 void SelectLines(QsciScintilla* e, LineRange lines) {
-    const long begin = Send(e, Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(lines.first));
-    const long end = Send(e, Sci::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(lines.last));
-    Send(e, Sci::SCI_SETSELECTION, static_cast<unsigned long>(end), begin);
+    const long begin = SendToEditor(e, Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(lines.first));
+    const long end = SendToEditor(e, Sci::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(lines.last));
+    SendToEditor(e, Sci::SCI_SETSELECTION, static_cast<unsigned long>(end), begin);
 }
 
 }  // namespace
 
 LineRange SelectedLines(const QsciScintilla* editor) {
-    const long start = Send(editor, Sci::SCI_GETSELECTIONSTART);
-    const long end = Send(editor, Sci::SCI_GETSELECTIONEND);
+    const long start = SendToEditor(editor, Sci::SCI_GETSELECTIONSTART);
+    const long end = SendToEditor(editor, Sci::SCI_GETSELECTIONEND);
     LineRange lines;
-    lines.first = static_cast<int>(Send(editor, Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(start)));
-    lines.last = static_cast<int>(Send(editor, Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(end)));
+    lines.first = static_cast<int>(SendToEditor(editor, Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(start)));
+    lines.last = static_cast<int>(SendToEditor(editor, Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(end)));
     if (lines.last > lines.first &&
-        Send(editor, Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(lines.last)) == end)
+        SendToEditor(editor, Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(lines.last)) == end)
         --lines.last;
     return lines;
 }
 
 void ToggleComment(QsciScintilla* editor) {
     const LineRange lines = SelectedLines(editor);
-    const bool selected = Send(editor, Sci::SCI_GETSELECTIONEMPTY) == 0;
+    const bool selected = SendToEditor(editor, Sci::SCI_GETSELECTIONEMPTY) == 0;
     std::vector<std::string> texts;
     for (int line = lines.first; line <= lines.last; ++line) texts.push_back(LineText(editor, line));
     const std::vector<std::string> toggled = velinto::ToggleLineComments(texts);
@@ -60,14 +57,15 @@ void ToggleComment(QsciScintilla* editor) {
         const std::string& now = toggled[i];
         const auto at =
             static_cast<std::size_t>(std::mismatch(was.begin(), was.end(), now.begin(), now.end()).first - was.begin());
-        const long position = Send(editor, Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(lines.first) + i) +
-                              static_cast<long>(at);
+        const long position =
+            SendToEditor(editor, Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(lines.first) + i) +
+            static_cast<long>(at);
         if (now.size() > was.size())
             editor->SendScintilla(Sci::SCI_INSERTTEXT, static_cast<unsigned long>(position),
                                   now.substr(at, now.size() - was.size()).c_str());
         else if (now.size() < was.size())
-            Send(editor, Sci::SCI_DELETERANGE, static_cast<unsigned long>(position),
-                 static_cast<long>(was.size() - now.size()));
+            SendToEditor(editor, Sci::SCI_DELETERANGE, static_cast<unsigned long>(position),
+                         static_cast<long>(was.size() - now.size()));
     }
     editor->endUndoAction();
     if (selected) SelectLines(editor, lines);
@@ -75,23 +73,23 @@ void ToggleComment(QsciScintilla* editor) {
 
 void IndentLines(QsciScintilla* editor, bool right) {
     const LineRange lines = SelectedLines(editor);
-    const bool selected = Send(editor, Sci::SCI_GETSELECTIONEMPTY) == 0;
-    Send(editor, Sci::SCI_SETUSETABS, 0);
+    const bool selected = SendToEditor(editor, Sci::SCI_GETSELECTIONEMPTY) == 0;
+    SendToEditor(editor, Sci::SCI_SETUSETABS, 0);
     editor->beginUndoAction();
     for (int line = lines.first; line <= lines.last; ++line) {
         if (right && LineText(editor, line).empty()) continue;  // no blanks on an empty line
-        const long indent = Send(editor, Sci::SCI_GETLINEINDENTATION, static_cast<unsigned long>(line));
+        const long indent = SendToEditor(editor, Sci::SCI_GETLINEINDENTATION, static_cast<unsigned long>(line));
         const long target =
             right ? (indent / kIndentStep + 1) * kIndentStep : std::max(0L, (indent - 1) / kIndentStep * kIndentStep);
-        Send(editor, Sci::SCI_SETLINEINDENTATION, static_cast<unsigned long>(line), target);
+        SendToEditor(editor, Sci::SCI_SETLINEINDENTATION, static_cast<unsigned long>(line), target);
     }
     editor->endUndoAction();
     if (selected) SelectLines(editor, lines);
 }
 
 void GoToLine(QsciScintilla* editor, int line) {
-    const int count = static_cast<int>(Send(editor, Sci::SCI_GETLINECOUNT));
+    const int count = static_cast<int>(SendToEditor(editor, Sci::SCI_GETLINECOUNT));
     const int target = std::clamp(line, 1, std::max(count, 1)) - 1;
-    Send(editor, Sci::SCI_GOTOLINE, static_cast<unsigned long>(target));
-    Send(editor, Sci::SCI_SCROLLCARET);
+    SendToEditor(editor, Sci::SCI_GOTOLINE, static_cast<unsigned long>(target));
+    SendToEditor(editor, Sci::SCI_SCROLLCARET);
 }

@@ -63,21 +63,6 @@ LineShape ShapeFrom(const std::vector<std::string_view>& words) {
     return shape;
 }
 
-std::string ReadAnswer(const std::string& path) {
-    const int fd = OpenRegularFile(path, false);
-    std::string bytes(kAnswerMaxBytes, '\0');
-    size_t got = 0;
-    while (got < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        got += static_cast<size_t>(n);
-    }
-    ::close(fd);
-    bytes.resize(got);
-    return bytes;
-}
-
 }  // namespace
 
 uint32_t NewRunSeed() {
@@ -121,7 +106,7 @@ std::string DescribePainter(const std::optional<DrawingCall>& painter) {
 std::optional<ProbeAnswer> TakeProbeAnswer(const RunFiles& files) {
     std::optional<ProbeAnswer> answer;
     try {
-        answer = ParseProbeAnswer(ReadAnswer(files.ProbeAnswerFile()));
+        answer = ParseProbeAnswer(ReadRegularFile(files.ProbeAnswerFile(), kAnswerMaxBytes, false));
     } catch (const EFileError&) {
     }
     RemoveFromOwnDirectory(files.tmpDir, kProbeAnswerName);

@@ -13,21 +13,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "editor/scintilla_calls.h"
 #include "editor/text_search.h"
 
 namespace {
 
 using Sci = QsciScintillaBase;
-
-long Send(const QsciScintilla* e, unsigned int message, unsigned long w = 0, long l = 0) {
-    return e->SendScintilla(message, w, l);
-}
-
-std::string_view Buffer(const QsciScintilla* e) {
-    const auto length = static_cast<std::size_t>(Send(e, Sci::SCI_GETLENGTH));
-    if (length == 0) return {};
-    return {reinterpret_cast<const char*>(Send(e, Sci::SCI_GETCHARACTERPOINTER)), length};
-}
 
 QPushButton* Button(const char* name, const QString& caption, QWidget* parent) {
     auto* button = new QPushButton(caption, parent);
@@ -121,11 +112,11 @@ void TFindBar::OpenReplace() {
 }
 
 void TFindBar::Open(bool replace) {
-    const long start = Send(editor_, Sci::SCI_GETSELECTIONSTART);
-    const long end = Send(editor_, Sci::SCI_GETSELECTIONEND);
+    const long start = SendToEditor(editor_, Sci::SCI_GETSELECTIONSTART);
+    const long end = SendToEditor(editor_, Sci::SCI_GETSELECTIONEND);
     if (end > start) {
         const auto* text = reinterpret_cast<const char*>(
-            Send(editor_, Sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), end - start));
+            SendToEditor(editor_, Sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), end - start));
         const QString selected = QString::fromUtf8(text, end - start);
         if (!selected.contains('\n') && !selected.contains('\r')) find_->setText(selected);
     }
@@ -156,7 +147,7 @@ QByteArray TFindBar::Needle() const {
 
 bool TFindBar::SearchAndSelect(long from, long to) {
     const QByteArray needle = Needle();
-    const std::string_view text = Buffer(editor_);
+    const std::string_view text = EditorBytes(editor_);
     const std::string_view what(needle.constData(), static_cast<std::size_t>(needle.size()));
     const auto begin = static_cast<std::size_t>(std::min(from, to));
     const auto end = static_cast<std::size_t>(std::max(from, to));
@@ -164,14 +155,14 @@ bool TFindBar::SearchAndSelect(long from, long to) {
                                                        : velinto::FindForward(text, what, begin, end, Options());
     if (!found) return false;
     const long at = static_cast<long>(*found);
-    Send(editor_, Sci::SCI_SETSELECTION, static_cast<unsigned long>(at + needle.size()), at);
-    Send(editor_, Sci::SCI_SCROLLRANGE, static_cast<unsigned long>(at), at + needle.size());
+    SendToEditor(editor_, Sci::SCI_SETSELECTION, static_cast<unsigned long>(at + needle.size()), at);
+    SendToEditor(editor_, Sci::SCI_SCROLLRANGE, static_cast<unsigned long>(at), at + needle.size());
     return true;
 }
 
 bool TFindBar::Find(bool backward, long from) {
     if (!HasText()) return false;
-    const long length = Send(editor_, Sci::SCI_GETLENGTH);
+    const long length = SendToEditor(editor_, Sci::SCI_GETLENGTH);
     const bool found = backward ? SearchAndSelect(from, 0) || SearchAndSelect(length, 0)
                                 : SearchAndSelect(from, length) || SearchAndSelect(0, length);
     ShowFound(found);
@@ -179,31 +170,32 @@ bool TFindBar::Find(bool backward, long from) {
 }
 
 bool TFindBar::FindNext() {
-    anchor_ = Send(editor_, Sci::SCI_GETSELECTIONEND);
+    anchor_ = SendToEditor(editor_, Sci::SCI_GETSELECTIONEND);
     const bool found = Find(false, anchor_);
-    if (found) anchor_ = Send(editor_, Sci::SCI_GETSELECTIONSTART);
+    if (found) anchor_ = SendToEditor(editor_, Sci::SCI_GETSELECTIONSTART);
     return found;
 }
 
 bool TFindBar::FindPrevious() {
-    const bool found = Find(true, Send(editor_, Sci::SCI_GETSELECTIONSTART));
-    if (found) anchor_ = Send(editor_, Sci::SCI_GETSELECTIONSTART);
+    const bool found = Find(true, SendToEditor(editor_, Sci::SCI_GETSELECTIONSTART));
+    if (found) anchor_ = SendToEditor(editor_, Sci::SCI_GETSELECTIONSTART);
     return found;
 }
 
 void TFindBar::ReplaceOne() {
-    const long start = Send(editor_, Sci::SCI_GETSELECTIONSTART);
-    const long end = Send(editor_, Sci::SCI_GETSELECTIONEND);
+    const long start = SendToEditor(editor_, Sci::SCI_GETSELECTIONSTART);
+    const long end = SendToEditor(editor_, Sci::SCI_GETSELECTIONEND);
     if (HasText() && end > start) {
         // The selection is replaced only when it is a place that holds the text.
         const QByteArray needle = Needle();
         const std::string_view what(needle.constData(), static_cast<std::size_t>(needle.size()));
-        if (end - start == needle.size() && velinto::FindForward(Buffer(editor_), what, static_cast<std::size_t>(start),
-                                                                 static_cast<std::size_t>(end), Options())) {
+        if (end - start == needle.size() &&
+            velinto::FindForward(EditorBytes(editor_), what, static_cast<std::size_t>(start),
+                                 static_cast<std::size_t>(end), Options())) {
             const QByteArray with = replace_->text().toUtf8();
-            Send(editor_, Sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(start), end);
+            SendToEditor(editor_, Sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(start), end);
             editor_->SendScintilla(Sci::SCI_REPLACETARGET, static_cast<unsigned long>(with.size()), with.constData());
-            Send(editor_, Sci::SCI_SETEMPTYSELECTION, static_cast<unsigned long>(start + with.size()));
+            SendToEditor(editor_, Sci::SCI_SETEMPTYSELECTION, static_cast<unsigned long>(start + with.size()));
         }
     }
     FindNext();
@@ -215,7 +207,7 @@ int TFindBar::ReplaceAll() {
     const QByteArray with = replace_->text().toUtf8();
     // The places are found first and the text between the first and the last
     // is replaced at once: one change of the document, however many places.
-    const std::string_view text = Buffer(editor_);
+    const std::string_view text = EditorBytes(editor_);
     const std::string_view what(needle.constData(), static_cast<std::size_t>(needle.size()));
     std::vector<std::pair<long, long>> places;
     for (std::size_t from = 0;;) {
@@ -233,10 +225,11 @@ int TFindBar::ReplaceAll() {
         at = end;
     }
     editor_->beginUndoAction();
-    Send(editor_, Sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(places.front().first), places.back().second);
+    SendToEditor(editor_, Sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(places.front().first),
+                 places.back().second);
     editor_->SendScintilla(Sci::SCI_REPLACETARGET, static_cast<unsigned long>(replaced.size()), replaced.constData());
     editor_->endUndoAction();
-    Send(editor_, Sci::SCI_GOTOPOS, static_cast<unsigned long>(places.front().first + replaced.size()));
+    SendToEditor(editor_, Sci::SCI_GOTOPOS, static_cast<unsigned long>(places.front().first + replaced.size()));
     const int count = static_cast<int>(places.size());
     status_->setText(count == 1 ? QStringLiteral("1 replaced") : QStringLiteral("%1 replaced").arg(count));
     return count;
