@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -17,9 +16,10 @@
 #include "app/safe_file.h"
 #include "run/bootstrap.h"
 #include "run/error_log_file.h"
+#include "run/group_spawn.h"
+#include "run/live_server.h"
 #include "run/run_files.h"
 #include "run/sandbox.h"
-#include "run/supervisor.h"
 
 namespace velinto {
 
@@ -35,37 +35,15 @@ void MakeOwnFolder(const std::string& dir) {
     if (!own.own) throw EFileError(CannotCreateMessage(dir, own.reason ? own.reason : EEXIST));
 }
 
-// Starts the arguments in a process group of their own, standard streams on
-// /dev/null, no descriptor of ours inherited, signals as a new program has them.
-pid_t Start(const std::vector<std::string>& args, const std::vector<std::string>& extraEnvironment) {
-    std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    const std::vector<char*> environment = ChildEnvironment(extraEnvironment);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    for (int fd = 0; fd < 3; ++fd) posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", O_RDWR, 0);
-    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t all, none;
-    sigfillset(&all);
-    sigemptyset(&none);
-    posix_spawnattr_setsigdefault(&attributes, &all);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-    pid_t pid = -1;
-    if (::posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environment.data()) != 0) pid = -1;
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
-
 }  // namespace
 
 std::string LiveRunsFolder(const AppPaths& paths) {
     return paths.FTmpDir + "live/";
+}
+
+void PrepareLiveRunsFolder(const std::string& runsFolder) {
+    MakeOwnFolder(DirectoryPart(runsFolder.substr(0, runsFolder.size() - 1)));
+    MakeOwnFolder(runsFolder);
 }
 
 std::string LiveFiles::TempScript() const {
@@ -81,34 +59,25 @@ std::string LiveFiles::Output() const {
     return dir + kOutputName;
 }
 
+std::string LiveRunStatements(const std::string& dirExpr, const std::string& workExpr, const std::string& phpDir) {
+    const std::string php = EscapeSingleQuoted(phpDir);
+    std::string out = "$tmp = getcwd();set_include_path(";
+    out.append(dirExpr).append(");chdir(").append(workExpr).append(");");
+    out.append("require('").append(php).append("inc/kavo_prefix.php');");
+    out.append("$_MAIN['tmpdir'] = ").append(dirExpr).append(";$_MAIN['live'] = true;");
+    out.append("include('").append(kTempScriptName).append("');");
+    out.append("require('").append(php).append("inc/kavo_suffix.php');chdir($tmp);");
+    return out;
+}
+
 std::string LiveBootstrap(const LiveFiles& files) {
     // On Linux the native paths are the forward-slash forms.
     const std::string dir = EscapeSingleQuoted(files.dir);
-    const std::string work = EscapeSingleQuoted(files.workDir);
-    const std::string php = EscapeSingleQuoted(files.phpDir);
-    return "ini_set('error_log', '" + dir + kErrorLogName +
-           "');"
-           "$tmp = getcwd();"
-           "set_include_path('" +
-           dir +
-           "');"
-           "chdir('" +
-           work +
-           "');"
-           "require('" +
-           php +
-           "inc/kavo_prefix.php');"
-           "$_MAIN['tmpdir'] = '" +
-           dir +
-           "';"
-           "$_MAIN['live'] = true;"
-           "include('" +
-           kTempScriptName +
-           "');"
-           "require('" +
-           php +
-           "inc/kavo_suffix.php');"
-           "chdir($tmp);";
+    std::string out = "ini_set('error_log', '";
+    out.append(dir).append(kErrorLogName).append("');");
+    const std::string quotedDir = std::string(1, '\'').append(dir).append("'");
+    const std::string quotedWork = std::string(1, '\'').append(EscapeSingleQuoted(files.workDir)).append("'");
+    return out.append(LiveRunStatements(quotedDir, quotedWork, files.phpDir));
 }
 
 std::string LiveEntryLine(int line, std::string_view text) {
@@ -126,19 +95,27 @@ std::string LiveEntryLine(int line, std::string_view text) {
     return out;
 }
 
-LiveRun::LiveRun(const LiveScript& script, unsigned number) : script_(script) {
-    MakeOwnFolder(DirectoryPart(script.runsFolder.substr(0, script.runsFolder.size() - 1)));
-    MakeOwnFolder(script.runsFolder);
+LiveRun::LiveRun(const LiveScript& script, unsigned number, std::shared_ptr<LiveServer> server)
+    : script_(script), number_(number), server_(std::move(server)) {
+    PrepareLiveRunsFolder(script.runsFolder);
     files_.dir = script.runsFolder + std::to_string(number) + "/";
     files_.workDir = script.workDir.empty() ? files_.dir : script.workDir;
     files_.phpDir = script.phpDir;
     if (Exists(files_.dir)) DeleteTree(files_.dir);  // left by an earlier instance
     MakeOwnFolder(files_.dir);
     WriteFreshFile(files_.TempScript(), script.bytes);
+    const std::vector<std::string> environment =
+        RunEnvironment(script.seed, script.question ? &*script.question : nullptr);
+    if (server_) {
+        started_ = server_->Run(number, files_.dir, files_.workDir, environment);
+        serverEnded_ = !started_;
+        return;
+    }
     const std::vector<std::string> args = SandboxedArguments(
         SandboxKind::ReadOnly, InterpreterArguments(files_.phpDir, LiveBootstrap(files_)), files_.dir);
-    pid_ = Start(args, RunEnvironment(script.seed, script.question ? &*script.question : nullptr));
+    pid_ = SpawnInOwnGroup(args, environment);
     if (pid_ > 0) pidFd_ = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
+    started_ = pid_ > 0 && pidFd_ >= 0;
 }
 
 LiveRun::~LiveRun() {
@@ -148,6 +125,7 @@ LiveRun::~LiveRun() {
 }
 
 bool LiveRun::Ended() const {
+    if (server_) return serverEnded_;
     if (pid_ <= 0 || leaderReaped_) return true;
     siginfo_t info{};
     if (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) != 0) return errno != EINTR;
@@ -155,12 +133,17 @@ bool LiveRun::Ended() const {
 }
 
 void LiveRun::Kill() {
+    if (server_) {
+        if (!serverEnded_) server_->Kill(number_);
+        return;
+    }
     // The sandbox's first process inside is in the group too: when it dies,
     // the kernel ends everything in the run's process namespace.
     if (pid_ > 0 && !leaderReaped_) ::kill(-pid_, SIGKILL);
 }
 
 bool LiveRun::Reaped() {
+    if (server_ && !serverEnded_) return false;
     if (pid_ > 0 && !leaderReaped_) {
         int status = 0;
         const pid_t got = ::waitpid(pid_, &status, WNOHANG);

@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,10 +25,15 @@ inline constexpr int kLiveRunMostMs = 2000;
 // The one-line notes of the live picture.
 inline constexpr const char* kLiveTooLongNote = "still running after 2 s: press F9 to run it fully";
 inline constexpr const char* kLiveRefusedNote = "the live picture cannot run shut in here: press F9 to run";
+inline constexpr const char* kLiveNoInterpreterNote = "the interpreter could not start: press F9 to run";
 
 // The folder that holds the live runs' folders, inside the temporary
 // directory; every live run's folder is made below it.
 std::string LiveRunsFolder(const AppPaths& paths);
+
+// Makes the runs' folder (and the folder holding it) as the user's own where
+// missing. Throws EFileError when it cannot be made, or is not the user's.
+void PrepareLiveRunsFolder(const std::string& runsFolder);
 
 // The files of one live run.
 struct LiveFiles {
@@ -72,28 +78,39 @@ struct LiveOutcome {
 // a saved script are found by their names; save_picture() does nothing.
 std::string LiveBootstrap(const LiveFiles& files);
 
+// The statements of a live run after its error log is named: `dirExpr` and
+// `workExpr` are PHP expressions of the run's folder and working directory.
+std::string LiveRunStatements(const std::string& dirExpr, const std::string& workExpr, const std::string& phpDir);
+
 // The entry of a report in one line: "line 3: <text>" (its line breaks
 // become blanks), or the text alone when it is in no line of the script.
 std::string LiveEntryLine(int line, std::string_view text);
 
-// One live run's interpreter, started in the sandbox in its own process group.
+class LiveServer;
+
+// One live run: its own interpreter started in the sandbox in its own process
+// group, or a copy of the live server's.
 class LiveRun {
 public:
     // Makes the run's folder (numbered `number` below the runs' folder),
-    // writes the script there and starts the sandboxed interpreter. Throws
-    // EFileError when a folder cannot be made as the user's own or the script
-    // cannot be written.
-    LiveRun(const LiveScript& script, unsigned number);
+    // writes the script there and starts the sandboxed interpreter, or asks
+    // `server` to run it. Throws EFileError when a folder cannot be made as
+    // the user's own or the script cannot be written.
+    LiveRun(const LiveScript& script, unsigned number, std::shared_ptr<LiveServer> server = nullptr);
     ~LiveRun();  // kills the interpreter; see Reaped()
     LiveRun(const LiveRun&) = delete;
     LiveRun& operator=(const LiveRun&) = delete;
 
     const LiveFiles& files() const { return files_; }
-    bool started() const { return pid_ > 0; }
-    // A descriptor that becomes readable when the interpreter has ended; -1
-    // when it did not start.
+    unsigned number() const { return number_; }
+    bool started() const { return started_; }
+    // A descriptor that becomes readable when the run's own interpreter has
+    // ended; -1 when it did not start, and for a run of the server, which
+    // tells of its end itself (ServerEnded()).
     int endFd() const { return pidFd_; }
     bool Ended() const;
+    // The server told that this run ended, or ended itself.
+    void ServerEnded() { serverEnded_ = true; }
 
     // Kills the interpreter and everything it started, without waiting.
     void Kill();
@@ -107,6 +124,10 @@ public:
 private:
     LiveFiles files_;
     LiveScript script_;
+    unsigned number_ = 0;
+    std::shared_ptr<LiveServer> server_;
+    bool started_ = false;
+    bool serverEnded_ = false;
     pid_t pid_ = -1;
     int pidFd_ = -1;
     bool leaderReaped_ = false;

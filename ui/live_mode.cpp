@@ -48,7 +48,7 @@ void TLiveMode::SetOn(bool on) {
         seed_ = NewRunSeed();
         TextChanged();
     } else {
-        runner_->Cancel();
+        runner_->End();
         delete page->replaceWidget(splitter_, editor_);
         splitter_->hide();
         editor_->show();

@@ -26,13 +26,72 @@ TLiveRunner::TLiveRunner(QObject* parent) : QObject(parent) {
 }
 
 TLiveRunner::~TLiveRunner() {
-    Cancel();
+    End();
     QElapsedTimer waited;
     waited.start();
-    while (!dying_.empty() && waited.elapsed() < kReapAtEndMs) {
+    while ((!dying_.empty() || !dyingServers_.empty()) && waited.elapsed() < kReapAtEndMs) {
         ReapDying();
-        if (!dying_.empty()) QThread::msleep(2);
+        if (!dying_.empty() || !dyingServers_.empty()) QThread::msleep(2);
     }
+}
+
+bool TLiveRunner::Serve(const LiveScript& script) {
+    const std::string key = script.phpDir + '\n' + script.runsFolder;
+    if (server_ && !server_->gone() && serverKey_ == key) return true;
+    EndServer();
+    PrepareLiveRunsFolder(script.runsFolder);
+    server_ = std::make_shared<LiveServer>(script.phpDir, script.runsFolder);
+    serverKey_ = key;
+    if (!server_->started()) {
+        EndServer();
+        return false;
+    }
+    serverTold_ = new QSocketNotifier(server_->outputFd(), QSocketNotifier::Read, this);
+    connect(serverTold_, &QSocketNotifier::activated, this, &TLiveRunner::ServerTold);
+    return true;
+}
+
+void TLiveRunner::ServerTold() {
+    if (!server_) return;
+    bool gone = false;
+    const std::vector<unsigned> ended = server_->ReadEnded(&gone);
+    auto runOf = [this](unsigned number) -> LiveRun* {
+        for (Going& going : going_)
+            if (going.number == number) return going.run.get();
+        for (const auto& run : dying_)
+            if (run->number() == number) return run.get();
+        return nullptr;
+    };
+    for (unsigned number : ended)
+        if (LiveRun* run = runOf(number)) run->ServerEnded();
+    std::vector<unsigned> tell = ended;
+    if (gone) {
+        // Every run of the server ended with it, most likely without a picture.
+        for (const Going& going : going_) tell.push_back(going.number);
+        EndServer();
+    }
+    for (unsigned number : tell) Ended(number);
+    ReapDying();
+}
+
+void TLiveRunner::EndServer() {
+    delete serverTold_;
+    serverTold_ = nullptr;
+    if (!server_) return;
+    server_->End();  // the sandbox and every run in it end
+    for (Going& going : going_) going.run->ServerEnded();
+    for (const auto& run : dying_) run->ServerEnded();
+    if (!server_->Reaped()) {
+        dyingServers_.push_back(server_);
+        reaper_->start();
+    }
+    server_.reset();
+}
+
+void TLiveRunner::End() {
+    Cancel();
+    EndServer();
+    ReapDying();
 }
 
 void TLiveRunner::Start(const LiveScript& script) {
@@ -42,25 +101,27 @@ void TLiveRunner::Start(const LiveScript& script) {
         return;
     }
     if (going_.size() >= kMostGoing) {
-        Retire(going_.back());
-        going_.pop_back();
+        pending_ = script;  // starts as soon as a run ends
+        return;
     }
+    pending_.reset();
     Going going;
     going.number = ++number_;
+    bool served = false;
     try {
-        going.run = std::make_unique<LiveRun>(script, going.number);
+        served = Serve(script);
+        if (served) going.run = std::make_unique<LiveRun>(script, going.number, server_);
     } catch (const std::exception& e) {
         if (onNote) onNote(e.what());
         return;
     }
-    if (!going.run->started() || going.run->endFd() < 0) {
-        Retire(going);
-        if (onNote) onNote("the interpreter could not start: press F9 to run");
+    if (!served || !going.run->started()) {
+        if (going.run) Retire(going);
+        EndServer();
+        if (onNote) onNote(kLiveNoInterpreterNote);
         return;
     }
     const unsigned number = going.number;
-    going.ended = new QSocketNotifier(going.run->endFd(), QSocketNotifier::Read, this);
-    connect(going.ended, &QSocketNotifier::activated, this, [this, number] { Ended(number); });
     going.tooLong = new QTimer(this);
     going.tooLong->setSingleShot(true);
     connect(going.tooLong, &QTimer::timeout, this, [this, number] { TooLong(number); });
@@ -69,6 +130,7 @@ void TLiveRunner::Start(const LiveScript& script) {
 }
 
 void TLiveRunner::Cancel() {
+    pending_.reset();
     RetireUpTo(number_);
 }
 
@@ -77,13 +139,22 @@ void TLiveRunner::Ended(unsigned number) {
     if (it == going_.end() || !it->run->Ended()) return;
     LiveOutcome outcome = it->run->Collect();
     RetireUpTo(number);  // runs of older text are of no use now
+    StartPending();
     if (!Newest(number)) return;
     told_ = number;
     if (onOutcome) onOutcome(outcome);
 }
 
+void TLiveRunner::StartPending() {
+    if (!pending_ || going_.size() >= kMostGoing) return;
+    const LiveScript script = std::move(*pending_);
+    pending_.reset();
+    Start(script);
+}
+
 void TLiveRunner::TooLong(unsigned number) {
     RetireUpTo(number);
+    StartPending();
     // A run of newer text still going tells its own outcome.
     if (!Newest(number) || !going_.empty()) return;
     told_ = number;
@@ -99,9 +170,7 @@ void TLiveRunner::RetireUpTo(unsigned number) {
 
 // Stops watching the run, kills it and leaves it to the reaper.
 void TLiveRunner::Retire(Going& going) {
-    delete going.ended;
     delete going.tooLong;
-    going.ended = nullptr;
     going.tooLong = nullptr;
     going.run->Kill();
     if (!going.run->Reaped()) {
@@ -113,5 +182,6 @@ void TLiveRunner::Retire(Going& going) {
 
 void TLiveRunner::ReapDying() {
     std::erase_if(dying_, [](const std::unique_ptr<LiveRun>& run) { return run->Reaped(); });
-    if (dying_.empty()) reaper_->stop();
+    std::erase_if(dyingServers_, [](const std::shared_ptr<LiveServer>& server) { return server->Reaped(); });
+    if (dying_.empty() && dyingServers_.empty()) reaper_->stop();
 }

@@ -1,5 +1,6 @@
 // Runs the live picture's script in the background: every new text starts a
-// run at once, and nothing ever waits for a run.
+// run at once, and nothing ever waits for a run. The runs are forked by a
+// live server started with the first one and kept until End().
 //
 // At most two runs go at a time. A new text replaces the newer of two runs
 // still going (killed at once), while the older one may finish: so a number
@@ -10,10 +11,12 @@
 #include <QObject>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "run/live_run.h"
+#include "run/live_server.h"
 
 class QSocketNotifier;
 class QTimer;
@@ -30,6 +33,8 @@ public:
     void Start(const velinto::LiveScript& script);
     // Kills every run going; nothing more is told of them.
     void Cancel();
+    // That, and ends the live server.
+    void End();
     bool Busy() const { return !going_.empty(); }
 
     // What a run left once it ended by itself.
@@ -41,9 +46,13 @@ private:
     struct Going {
         unsigned number = 0;
         std::unique_ptr<velinto::LiveRun> run;
-        QSocketNotifier* ended = nullptr;
         QTimer* tooLong = nullptr;
     };
+    // Starts the live server when none is going; false when it cannot start.
+    bool Serve(const velinto::LiveScript& script);
+    void ServerTold();
+    void EndServer();
+    void StartPending();
     void Ended(unsigned number);
     void TooLong(unsigned number);
     // Kills the runs up to the one numbered `number` (all of them: 0 kills none).
@@ -53,8 +62,13 @@ private:
     bool Newest(unsigned number) const { return number > told_; }
 
     unsigned number_ = 0;
-    unsigned told_ = 0;         // the newest run whose outcome or note was told
-    std::vector<Going> going_;  // oldest first
-    QTimer* reaper_;            // looks after killed runs until nothing of them is left
+    unsigned told_ = 0;                           // the newest run whose outcome or note was told
+    std::vector<Going> going_;                    // oldest first
+    std::optional<velinto::LiveScript> pending_;  // the newest text, while as many runs go as may
+    QTimer* reaper_;                              // looks after killed runs until nothing of them is left
     std::vector<std::unique_ptr<velinto::LiveRun>> dying_;
+    std::shared_ptr<velinto::LiveServer> server_;
+    std::string serverKey_;  // the interpreter and runs' folder it was started for
+    QSocketNotifier* serverTold_ = nullptr;
+    std::vector<std::shared_ptr<velinto::LiveServer>> dyingServers_;
 };

@@ -91,6 +91,7 @@ TEST_F(LivePictureTest, F10PutsThePictureBesideTheEditorWhichKeepsTheFocus) {
     EXPECT_EQ(Editor(*window)->parentWidget(), Part<QWidget>(*window, "TabEditor"));
     EXPECT_TRUE(Editor(*window)->isVisible());
     EXPECT_TRUE(Editor(*window)->hasFocus());
+    EXPECT_TRUE(Eventually([] { return ChildProcesses() == 0; })) << ChildProcesses();  // nothing kept running
 }
 
 TEST_F(LivePictureTest, F10IsTakenByNothingElse) {
@@ -132,7 +133,7 @@ TEST_F(LivePictureTest, EveryChangeDrawsAgainAndAnErrorKeepsTheLastPictureAsOlde
     EXPECT_FALSE(pane()->PictureIsOlder());
     EXPECT_FALSE(pane()->findChild<QLabel*>("LiveNote")->isVisible());
     EXPECT_FALSE(marked(2));
-    EXPECT_TRUE(Eventually([&] { return ChildProcesses() == 0; })) << ChildProcesses();
+    EXPECT_TRUE(Eventually([&] { return RunProcesses() == 0; })) << RunProcesses();
 }
 
 TEST_F(LivePictureTest, WhatTheScriptPrintsStandsUnderThePicture) {
@@ -150,7 +151,7 @@ TEST_F(LivePictureTest, AnEndlessLoopIsKilledAfterTwoSecondsWhileTypingGoesOn) {
     EXPECT_EQ(Editor(*window)->text(1).toStdString(), "// typed while it runs");
     ASSERT_TRUE(Eventually([&] { return pane()->Note() == kLiveTooLongNote; })) << pane()->Note().toStdString();
     EXPECT_TRUE(pane()->PictureIsOlder());
-    EXPECT_TRUE(Eventually([&] { return ChildProcesses() == 0; })) << ChildProcesses();
+    EXPECT_TRUE(Eventually([&] { return RunProcesses() == 0; })) << RunProcesses();
 }
 
 TEST_F(LivePictureTest, ARunChangesNoFileBesideTheScriptButReadsThem) {
@@ -298,7 +299,7 @@ TEST_F(LivePictureTest, AClickOnThePicturePutsTheCaretOnTheLineThatPaintedThePix
     EXPECT_EQ(line, 2);
     EXPECT_EQ(index, 1);
     EXPECT_EQ(editor->markerFindNext(0, 1 << TLiveProbe::kFlashMarker), -1);
-    EXPECT_EQ(ChildProcesses(), 0);
+    EXPECT_EQ(RunProcesses(), 0);
 }
 
 TEST_F(LivePictureTest, AnExerciseShowsItsTargetAndScoreBesideTheEditorWhileTheLetterVTypes) {

@@ -11,6 +11,7 @@
 #include <QStackedWidget>
 #include <QtTest/QTest>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -24,6 +25,33 @@ int ChildProcesses() {
         std::ifstream stat(entry.path() / "stat");
         std::string pid, name, state, ppid;
         if (stat >> pid >> name >> state >> ppid && ppid == self) ++count;
+    }
+    return count;
+}
+
+int RunProcesses() {
+    struct Process {
+        int parent;
+        std::string name;
+    };
+    std::map<int, Process> processes;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        std::ifstream stat(entry.path() / "stat");
+        int pid = 0, parent = 0;
+        std::string name, state;
+        if (stat >> pid >> name >> state >> parent) processes[pid] = {parent, name};
+    }
+    auto named = [&](int pid, const char* name) {
+        const auto it = processes.find(pid);
+        return it != processes.end() && it->second.name == name;
+    };
+    int count = 0;
+    for (const auto& [pid, process] : processes) {
+        if (process.name == "(bwrap)" || (process.name == "(php)" && named(process.parent, "(bwrap)"))) continue;
+        int up = process.parent;  // below this test?
+        for (int steps = 0; up > 1 && up != ::getpid() && steps < 64; ++steps)
+            up = processes.count(up) ? processes[up].parent : 0;
+        if (up == ::getpid()) ++count;
     }
     return count;
 }

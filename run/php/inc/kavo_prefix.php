@@ -6,24 +6,7 @@
 // no global variables; its helpers are named Kavo... (classes) and kavo_...
 // (functions), the rest is the learner's drawing API.
 
-require __DIR__ . '/kavo/run_files.php';
-require __DIR__ . '/kavo/core.php';
-require __DIR__ . '/kavo/colours.php';
-require __DIR__ . '/kavo/cairo.php';
-require __DIR__ . '/kavo/png.php';
-require __DIR__ . '/kavo/path.php';
-require __DIR__ . '/kavo/canvas.php';
-require __DIR__ . '/kavo/shapes.php';
-require __DIR__ . '/kavo/text.php';
-require __DIR__ . '/kavo/images.php';
-require __DIR__ . '/kavo/turtle.php';
-require __DIR__ . '/kavo/maths.php';
-require __DIR__ . '/kavo/learner.php';
-require __DIR__ . '/kavo/uncaught.php';
-require __DIR__ . '/kavo/output.php';
-require __DIR__ . '/kavo/save.php';
-require __DIR__ . '/kavo/script.php';
-require __DIR__ . '/kavo/probe.php';
+require_once __DIR__ . '/kavo/library.php';
 
 Kavo::start(__DIR__ . '/');
 KavoProbe::start();

@@ -16,10 +16,31 @@ final class KavoOutput
     private const CHUNK = 64 * 1024;
 
     private static string $kept = '';
+    /** Set once the script and everything it left to run at its end have run. */
+    private static bool $ending = false;
+    /** Called after the last output is written at the run's end, when set. */
+    private static ?array $afterLast = null;
 
     public static function start(): void
     {
         ob_start([self::class, 'collect'], self::CHUNK);
+        // The buffer's last call at the run's end follows every shutdown function.
+        register_shutdown_function([self::class, 'ending']);
+    }
+
+    public static function ending(): void
+    {
+        self::$ending = true;
+    }
+
+    /**
+     * What a run that has nothing more to do after its output ends with: a
+     * static method, [class, name] (the runtime makes no object that a
+     * script could count).
+     */
+    public static function afterLast(array $then): void
+    {
+        self::$afterLast = $then;
     }
 
     /** The buffer's handler: keeps the output, and passes nothing on. */
@@ -31,6 +52,9 @@ final class KavoOutput
         if ($phase & PHP_OUTPUT_HANDLER_FINAL) {
             self::write();
             self::reportPrintedCode();
+            if (self::$ending && self::$afterLast !== null) {
+                call_user_func(self::$afterLast);
+            }
         }
         return '';
     }
