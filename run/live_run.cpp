@@ -60,24 +60,14 @@ std::string LiveFiles::Output() const {
 }
 
 std::string LiveRunStatements(const std::string& dirExpr, const std::string& workExpr, const std::string& phpDir) {
-    const std::string php = EscapeSingleQuoted(phpDir);
-    std::string out = "$tmp = getcwd();set_include_path(";
-    out.append(dirExpr).append(");chdir(").append(workExpr).append(");");
-    out.append("require('").append(php).append("inc/kavo_prefix.php');");
-    out.append("$_MAIN['tmpdir'] = ").append(dirExpr).append(";$_MAIN['live'] = true;");
-    out.append("include('").append(kTempScriptName).append("');");
-    out.append("require('").append(php).append("inc/kavo_suffix.php');chdir($tmp);");
-    return out;
+    return BootstrapStatements(dirExpr, workExpr, dirExpr, phpDir, "$_MAIN['live'] = true;");
 }
 
 std::string LiveBootstrap(const LiveFiles& files) {
     // On Linux the native paths are the forward-slash forms.
-    const std::string dir = EscapeSingleQuoted(files.dir);
     std::string out = "ini_set('error_log', '";
-    out.append(dir).append(kErrorLogName).append("');");
-    const std::string quotedDir = std::string(1, '\'').append(dir).append("'");
-    const std::string quotedWork = std::string(1, '\'').append(EscapeSingleQuoted(files.workDir)).append("'");
-    return out.append(LiveRunStatements(quotedDir, quotedWork, files.phpDir));
+    out.append(EscapeSingleQuoted(files.dir)).append(kErrorLogName).append("');");
+    return out.append(LiveRunStatements(QuotedPhp(files.dir), QuotedPhp(files.workDir), files.phpDir));
 }
 
 std::string LiveEntryLine(int line, std::string_view text) {
