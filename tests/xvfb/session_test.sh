@@ -101,6 +101,24 @@ kill -KILL "$APP_PID"
 wait "$APP_PID" || true
 APP_PID=""
 WAIT_SECONDS=2 wait_for "the script's program outlived the killed program" gone "$escaped" || kill -KILL "$escaped"
+# The same with the live picture on: a live run is shut in a sandbox of its
+# own that ends with the program. The sandbox lets the run write nowhere
+# here, so its program is known by its command line.
+cat >"$out/work dir/live.php" <<'EOF_PHP'
+<?php
+exec('setsid sleep 1000.24680 > /dev/null 2>&1 &');
+while (true) { usleep(1000); }
+EOF_PHP
+APP_LOG=$out/live-kill.log app_start "$out/install/velinto" "$out/work dir/live.php"
+app_keys F10
+live_program() { pgrep -f 'sleep 1000[.]24680' > /dev/null; }
+wait_for "the live run's program did not start" live_program
+kill -KILL "$APP_PID"
+wait "$APP_PID" || true
+APP_PID=""
+no_live_program() { ! live_program; }
+WAIT_SECONDS=2 wait_for "the live run's program outlived the killed program" no_live_program ||
+  pkill -KILL -f 'sleep 1000[.]24680'
 APP_LOG=$out/after-kill.log app_start "$out/install/velinto"
 app_close
 [ ! -e "$out/install/tmp" ] || fail "tmp/ is still there after a start that followed kill -9: $(ls -A "$out/install/tmp")"
