@@ -1,6 +1,7 @@
 #include "ui/live_pane.h"
 
 #include <QEvent>
+#include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -34,8 +35,7 @@ TLivePane::TLivePane(QWidget* parent) : QWidget(parent) {
 
 void TLivePane::ShowPicture(const QImage& picture, const velinto::RunOutput& output) {
     picture_->ShowPicture(picture);
-    picture_->View()->SetFaded(false);
-    older_ = false;
+    SetOlder(false);
     note_->clear();
     note_->hide();
     noteLine_ = 0;
@@ -46,6 +46,10 @@ void TLivePane::ShowTarget(const QImage& target) {
     if (!target.isNull() && !targetView_) {
         targetView_ = new TTargetView(TTargetView::Keys::ClickOnly, this);
         static_cast<QVBoxLayout*>(layout())->insertWidget(0, targetView_, 1);
+        auto* fade = new QGraphicsOpacityEffect(targetView_);
+        fade->setOpacity(TPictureView::kFadedOpacity);
+        fade->setEnabled(older_);
+        targetView_->setGraphicsEffect(fade);
     }
     if (!targetView_) return;
     if (!target.isNull()) targetView_->Show(picture_->Picture(), target);
@@ -54,12 +58,19 @@ void TLivePane::ShowTarget(const QImage& target) {
 }
 
 void TLivePane::ShowNote(const QString& text, int line) {
-    picture_->View()->SetFaded(true);
-    older_ = true;
+    SetOlder(true);
     noteLine_ = line;
     note_->setText(text);
     note_->setCursor(line > 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
     note_->show();
+}
+
+// The picture, with the target beside it when there is one, is faded while it
+// is older than the text.
+void TLivePane::SetOlder(bool older) {
+    older_ = older;
+    picture_->View()->SetFaded(older);
+    if (targetView_) targetView_->graphicsEffect()->setEnabled(older);
 }
 
 void TLivePane::Clear() {
@@ -68,7 +79,7 @@ void TLivePane::Clear() {
     note_->clear();
     note_->hide();
     noteLine_ = 0;
-    older_ = false;
+    SetOlder(false);
     output_->ShowOutput({});
 }
 

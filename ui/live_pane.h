@@ -41,6 +41,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void SetOlder(bool older);
+
     TPicturePane* picture_;
     TTargetView* targetView_ = nullptr;
     QLabel* note_;

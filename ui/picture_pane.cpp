@@ -22,7 +22,6 @@ namespace {
 
 constexpr int kBarHeight = 18;
 const QColor kGridColour(128, 128, 128, 110);
-constexpr double kFadedOpacity = 0.35;
 
 }  // namespace
 

@@ -21,6 +21,8 @@ public:
     void SetPicture(const QImage& picture);
     void SetZoom(double zoom);
     double Zoom() const { return zoom_; }
+    // How much of a faded picture shows.
+    static constexpr double kFadedOpacity = 0.35;
     // Draws the picture faded, as one that is no longer up to date.
     void SetFaded(bool faded);
     bool Faded() const { return faded_; }

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QDeadlineTimer>
+#include <QGraphicsEffect>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -336,4 +337,16 @@ TEST_F(LivePictureTest, AnExerciseShowsItsTargetAndScoreBesideTheEditorWhileTheL
         << score->text().toStdString();
     EXPECT_EQ(view->view(), TTargetView::View::Overlay);
     EXPECT_FALSE(pane()->Picture()->isVisible());
+
+    // An error fades the picture with its target as older than the text, until the next picture.
+    auto faded = [&] { return view->graphicsEffect() && view->graphicsEffect()->isEnabled(); };
+    EXPECT_FALSE(faded());
+    const std::string good = Editor(*window)->text().toStdString();
+    Editor(*window)->SendScintilla(QsciScintilla::SCI_DOCUMENTEND);
+    typeText("\ncircle(");
+    ASSERT_TRUE(Eventually([&] { return pane()->PictureIsOlder(); }));
+    EXPECT_TRUE(faded());
+    setEditorText(good);
+    ASSERT_TRUE(Eventually([&] { return !pane()->PictureIsOlder(); }));
+    EXPECT_FALSE(faded());
 }
