@@ -10,6 +10,7 @@
 
 class QsciScintilla;
 class QSplitter;
+class TLineOutlines;
 class TLivePane;
 class TNumberDrag;
 class TLiveProbe;
@@ -31,6 +32,7 @@ public:
     bool On() const { return on_; }
     TLivePane* Pane() const { return pane_; }
     TLiveProbe* Probe() const { return probe_; }
+    TLineOutlines* Outlines() const { return outlines_; }
 
 private:
     void TextChanged();
@@ -46,6 +48,7 @@ private:
     TNumberDrag* numbers_;
     TLivePane* pane_;
     TLiveProbe* probe_;
+    TLineOutlines* outlines_;
     QSplitter* splitter_;
     bool on_ = false;
     bool startPending_ = false;

@@ -7,7 +7,11 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QWidget>
+#include <vector>
 
+#include "ui/shape_overlay.h"
+
+class QPainter;
 class QScrollArea;
 class QToolButton;
 
@@ -27,6 +31,13 @@ public:
     const QImage& Picture() const { return picture_; }
     QSize sizeHint() const override;
 
+    // Outlines these shapes over the picture, in place of those outlined before.
+    void SetOutlines(const std::vector<velinto::LineShape>& shapes);
+    void ClearOutlines();
+    const std::vector<velinto::ShapeOutline>& Outlines() const { return overlay_.Outlines(); }
+    // The pass numbers written over the outlines at the zoom shown.
+    std::vector<velinto::PassLabel> PassLabels();
+
 signals:
     void PixelHovered(const QString& info);  // empty when the mouse is off the picture
 
@@ -36,11 +47,15 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
+    void PaintPicture(QPainter& painter, const QRect& exposed);
+    void PaintSharpPixels(QPainter& painter, const QRect& exposed);
+
     QImage picture_;
     QPixmap shown_;   // the picture at its own size
     QPixmap scaled_;  // the picture scaled down smoothly, at zoom_ below 1
     double zoom_ = 1.0;
     bool faded_ = false;
+    TShapeOverlay overlay_;
 };
 
 class TPicturePane : public QWidget {
