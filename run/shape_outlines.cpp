@@ -1,6 +1,7 @@
 #include "run/shape_outlines.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -87,6 +88,23 @@ size_t Digits(int n) {
 }
 
 }  // namespace
+
+bool LineMayDraw(std::string_view line) {
+    constexpr std::string_view kBlanks = " \t\r\n{};";
+    const auto skipBlanks = [&] { line.remove_prefix(std::min(line.size(), line.find_first_not_of(kBlanks))); };
+    skipBlanks();
+    if (line.size() >= 5 && std::equal(line.begin(), line.begin() + 5, "<?php", [](char a, char b) {
+            return std::tolower(static_cast<unsigned char>(a)) == b;
+        })) {
+        line.remove_prefix(5);
+        skipBlanks();
+    }
+    if (line.starts_with("?>")) {
+        line.remove_prefix(2);
+        skipBlanks();
+    }
+    return !(line.empty() || line.starts_with("//") || line.starts_with("#") || line.starts_with("?>"));
+}
 
 std::optional<ShapeBox> BoxOf(const std::vector<PathCommand>& path) {
     BoxGrower box;

@@ -2,11 +2,17 @@
 // shape lies, and where its pass number fits beside the others.
 #pragma once
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "run/probe.h"
 
 namespace velinto {
+
+// Whether a line of a script may draw: one holding only blanks, braces,
+// semicolons, the PHP tags or a comment after them draws nothing, and no run
+// is needed to know it.
+bool LineMayDraw(std::string_view line);
 
 // A box in pixels, `left` <= `right`, `top` <= `bottom`.
 struct ShapeBox {

@@ -7,7 +7,9 @@
 #include <QThread>
 #include <QTimer>
 #include <exception>
+#include <string_view>
 
+#include "run/shape_outlines.h"
 #include "ui/picture_pane.h"
 
 using namespace velinto;
@@ -19,6 +21,17 @@ constexpr int kReapEveryMs = 20;
 constexpr int kReapAtEndMs = 2000;
 // The most shapes kept of lines asked about before.
 constexpr size_t kMostToldShapes = 100000;
+
+// Line `line` (from 1) of the script, without its break.
+std::string_view LineOf(std::string_view script, int line) {
+    size_t at = 0;
+    for (int n = 1; n < line; ++n) {
+        at = script.find('\n', at);
+        if (at == std::string_view::npos) return {};
+        ++at;
+    }
+    return script.substr(at, script.find('\n', at) - at);
+}
 
 }  // namespace
 
@@ -57,7 +70,9 @@ void TLineOutlines::Shown(const LiveScript& script) {
     int line = 0, index = 0;
     editor_->getCursorPosition(&line, &index);
     line_ = line + 1;
-    Ask();
+    // Asked once the text has rested too: a number dragged gives pictures
+    // faster than they could be asked about.
+    rest_->start(kRestMs);
 }
 
 void TLineOutlines::Clear() {
@@ -84,6 +99,7 @@ void TLineOutlines::Ask() {
         Outline(told->second);
         return;
     }
+    if (!LineMayDraw(LineOf(shown_->bytes, line_))) return;
     LiveScript script = *shown_;
     script.runsFolder += "outline/";  // apart from the pictures' runs and the clicks'
     script.question = ProbeRequest::Shapes(line_);

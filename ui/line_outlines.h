@@ -24,7 +24,7 @@ public:
     TLineOutlines(QsciScintilla* editor, TPicturePane* picture, QObject* parent = nullptr);
     ~TLineOutlines() override;  // kills what still runs and reaps it
 
-    // The picture shown was drawn by `script`: the caret's line is asked about at once.
+    // The picture shown was drawn by `script`: the caret's line is asked about.
     void Shown(const velinto::LiveScript& script);
     // The picture shown is older than the text, or gone: no outlines, and
     // none asked for, until the next picture.

@@ -24,6 +24,35 @@ constexpr double kPi = std::numbers::pi;
                                          << want.right << " " << want.bottom;
 }
 
+TEST(ShapeOutlines, OnlyALineWithCodeMayDraw) {
+    struct Case {
+        const char* line;
+        bool mayDraw;
+    };
+    const std::vector<Case> cases = {
+        {"", false},
+        {"   \t\r", false},
+        {"}", false},
+        {"    } ;", false},
+        {"<?php", false},
+        {"<?PHP  // a house", false},
+        {"// circle(1, 2, 3);", false},
+        {"  # circle(1, 2, 3);", false},
+        {"?>", false},
+        {"circle(1, 2, 3);", true},
+        {"<?php circle(1, 2, 3);", true},
+        {"} else {", true},  // a word: it may call anything
+        {"    house(10);", true},
+        {"$t->forward(10);", true},
+        {"include 'drawing.php';", true},
+        {"<?phpx", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(LineMayDraw(c.line), c.mayDraw);
+    }
+}
+
 TEST(ShapeOutlines, TheBoxFollowsThePathAsDrawn) {
     struct Case {
         const char* name;
