@@ -41,7 +41,9 @@ bool Pump(Done done, int ms = 20000) {
     const auto start = Clock::now();
     while (!done()) {
         if (MsSince(start) > ms) return false;
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents, 1);
+        // Waits for the next event (the tick comes every 2 ms): this process
+        // takes no processor from the runs it waits for.
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
     }
     return true;
 }
@@ -96,18 +98,6 @@ int main(int argc, char** argv) {
         picture->View()->repaint();
         edit.push_back(MsSince(start));
 
-        // A click on the middle: answered before the click returns.
-        editor->setCursorPosition(0, 0);
-        const QPoint middle(picture->Picture().width() / 2, picture->Picture().height() / 2);
-        QMouseEvent press(QEvent::MouseButtonPress, middle, picture->View()->mapToGlobal(middle), Qt::LeftButton,
-                          Qt::LeftButton, Qt::NoModifier);
-        const auto clickStart = Clock::now();
-        QApplication::sendEvent(picture->View(), &press);
-        int line = 0, index = 0;
-        editor->getCursorPosition(&line, &index);
-        click.push_back(MsSince(clickStart));
-        if (line + 1 != kCircleLine) return Fail("the click went to line " + std::to_string(line + 1));
-
         // The caret on the circles' line, to all their outlines painted.
         editor->setCursorPosition(2, 0);
         Pump([&] { return picture->View()->Outlines().empty(); });
@@ -120,6 +110,18 @@ int main(int argc, char** argv) {
 
         paint4.push_back(PaintMs(picture, 4));
         paint1.push_back(PaintMs(picture, 1));
+
+        // A click on the middle: answered before the click returns.
+        editor->setCursorPosition(0, 0);
+        const QPoint middle(picture->Picture().width() / 2, picture->Picture().height() / 2);
+        QMouseEvent press(QEvent::MouseButtonPress, middle, picture->View()->mapToGlobal(middle), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        const auto clickStart = Clock::now();
+        QApplication::sendEvent(picture->View(), &press);
+        int line = 0, index = 0;
+        editor->getCursorPosition(&line, &index);
+        click.push_back(MsSince(clickStart));
+        if (line + 1 != kCircleLine) return Fail("the click went to line " + std::to_string(line + 1));
     }
     if (answerer.messageBoxes) std::fprintf(stderr, "a message: %s\n", answerer.lastMessage.toStdString().c_str());
     std::printf(

@@ -32,7 +32,6 @@ public:
     bool On() const { return on_; }
     TLivePane* Pane() const { return pane_; }
     TLiveProbe* Probe() const { return probe_; }
-    TLineOutlines* Outlines() const { return outlines_; }
 
 private:
     void TextChanged();

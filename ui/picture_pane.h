@@ -15,8 +15,8 @@ class QPainter;
 class QScrollArea;
 class QToolButton;
 
-// Draws the pane's picture at the pane's zoom, from the top left corner. Its
-// pixmap is the picture at its own size.
+// Draws the pane's picture at the pane's zoom, from the top left corner, and
+// the outlines of shapes over it. Its pixmap is the picture at its own size.
 class TPictureView : public QLabel {
     Q_OBJECT
 
