@@ -83,6 +83,10 @@ void AddArc(BoxGrower& box, const std::vector<double>& v) {
     for (double k = std::ceil(from / kQuarter); k * kQuarter <= to; ++k) at(k * kQuarter);
 }
 
+bool Overlap(const ShapeBox& a, const ShapeBox& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
 size_t Digits(int n) {
     return std::to_string(n).size();
 }
@@ -181,14 +185,8 @@ std::vector<PassLabel> PlacePassLabels(const std::vector<ShapeOutline>& outlines
             for (long long gy = cy - 1; gy <= cy + 1 && !covers; ++gy) {
                 const auto cell = grid.find(cellKey(gx, gy));
                 if (cell == grid.end()) continue;
-                for (const size_t i : cell->second) {
-                    const ShapeBox& other = labels[i].box;
-                    if (box.left < other.right && other.left < box.right && box.top < other.bottom &&
-                        other.top < box.bottom) {
-                        covers = true;
-                        break;
-                    }
-                }
+                covers = std::any_of(cell->second.begin(), cell->second.end(),
+                                     [&](size_t i) { return Overlap(box, labels[i].box); });
             }
         }
         if (covers) continue;

@@ -140,8 +140,11 @@ void TLineOutlines::Outline(const std::vector<LineShape>& shapes) {
 // Stops watching the run going, kills it and leaves it to the reaper.
 void TLineOutlines::StopAsking() {
     tooLong_->stop();
-    delete ended_;
-    ended_ = nullptr;
+    if (ended_) {
+        ended_->setEnabled(false);
+        ended_->deleteLater();  // this may be its own signal
+        ended_ = nullptr;
+    }
     if (!run_) return;
     run_->Kill();
     if (!run_->Reaped()) {
