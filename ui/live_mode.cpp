@@ -7,6 +7,7 @@
 
 #include "editor/number_drag.h"
 #include "editor/script_marks.h"
+#include "ui/line_outlines.h"
 #include "ui/live_pane.h"
 #include "ui/live_probe.h"
 #include "ui/live_runner.h"
@@ -29,6 +30,7 @@ TLiveMode::TLiveMode(QsciScintilla* editor, TScriptMarks* marks, std::function<L
     splitter_->addWidget(pane_);
     connect(pane_, &TLivePane::LineChosen, this, &TLiveMode::GoToLine);
     probe_ = new TLiveProbe(editor_, pane_->Picture(), this);
+    outlines_ = new TLineOutlines(editor_, pane_->Picture(), this);
     connect(editor_, &QsciScintilla::textChanged, this, &TLiveMode::TextChanged);
 }
 
@@ -49,6 +51,7 @@ void TLiveMode::SetOn(bool on) {
         TextChanged();
     } else {
         runner_->End();
+        outlines_->Clear();
         delete page->replaceWidget(splitter_, editor_);
         splitter_->hide();
         editor_->show();
@@ -60,7 +63,9 @@ void TLiveMode::TextChanged() {
     // One edit may change the text more than once (a replace deletes, then
     // inserts): the run starts as soon as the edit is whole, when control
     // is back in the event loop.
-    if (!on_ || startPending_) return;
+    if (!on_) return;
+    outlines_->Clear();  // of a picture older than the text now
+    if (startPending_) return;
     startPending_ = true;
     QMetaObject::invokeMethod(
         this,
@@ -81,6 +86,7 @@ void TLiveMode::Outcome(LiveOutcome& outcome) {
             pane_->ShowTarget(target_());
             marks_->Clear();
             probe_->Shown(outcome.script);
+            outlines_->Shown(outcome.script);
             return;
         case LiveOutcome::Kind::Error:
             pane_->ShowNote(QString::fromUtf8(outcome.entry.c_str()), outcome.line);

@@ -10,6 +10,7 @@
 
 class QsciScintilla;
 class QSplitter;
+class TLineOutlines;
 class TLivePane;
 class TNumberDrag;
 class TLiveProbe;
@@ -46,6 +47,7 @@ private:
     TNumberDrag* numbers_;
     TLivePane* pane_;
     TLiveProbe* probe_;
+    TLineOutlines* outlines_;
     QSplitter* splitter_;
     bool on_ = false;
     bool startPending_ = false;

@@ -59,19 +59,42 @@ QSize TPictureView::sizeHint() const {
             std::max(1, static_cast<int>(std::lround(picture_.height() * zoom_)))};
 }
 
+void TPictureView::SetOutlines(const std::vector<LineShape>& shapes) {
+    overlay_.SetShapes(shapes);
+    update();
+}
+
+void TPictureView::ClearOutlines() {
+    if (overlay_.Empty()) return;
+    overlay_.Clear();
+    update();
+}
+
+std::vector<PassLabel> TPictureView::PassLabels() {
+    return overlay_.Labels(zoom_, picture_.size(), font());
+}
+
 void TPictureView::paintEvent(QPaintEvent* event) {
     if (shown_.isNull()) return;
     QPainter painter(this);
+    PaintPicture(painter, event->rect());
+    overlay_.Paint(painter, zoom_, picture_.size());
+}
+
+void TPictureView::PaintPicture(QPainter& painter, const QRect& exposed) {
+    painter.save();
     if (faded_) painter.setOpacity(kFadedOpacity);
-    const QRect exposed = event->rect();
     if (!scaled_.isNull()) {
         painter.drawPixmap(exposed, scaled_, exposed);
-        return;
-    }
-    if (zoom_ == 1.0) {
+    } else if (zoom_ == 1.0) {
         painter.drawPixmap(exposed, shown_, exposed);
-        return;
+    } else {
+        PaintSharpPixels(painter, exposed);
     }
+    painter.restore();
+}
+
+void TPictureView::PaintSharpPixels(QPainter& painter, const QRect& exposed) {
     // Sharp pixels: the exposed part, widened to whole pixels of the picture.
     const int left = static_cast<int>(std::floor(exposed.left() / zoom_));
     const int top = static_cast<int>(std::floor(exposed.top() / zoom_));
@@ -172,6 +195,7 @@ void TPicturePane::ShowPicture(const QImage& picture) {
 
 void TPicturePane::Clear() {
     view_->SetPicture(QImage());
+    view_->ClearOutlines();
     pixelInfo_->clear();
 }
 

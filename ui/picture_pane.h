@@ -7,12 +7,16 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QWidget>
+#include <vector>
 
+#include "ui/shape_overlay.h"
+
+class QPainter;
 class QScrollArea;
 class QToolButton;
 
-// Draws the pane's picture at the pane's zoom, from the top left corner. Its
-// pixmap is the picture at its own size.
+// Draws the pane's picture at the pane's zoom, from the top left corner, and
+// the outlines of shapes over it. Its pixmap is the picture at its own size.
 class TPictureView : public QLabel {
     Q_OBJECT
 
@@ -29,6 +33,13 @@ public:
     const QImage& Picture() const { return picture_; }
     QSize sizeHint() const override;
 
+    // Outlines these shapes over the picture, in place of those outlined before.
+    void SetOutlines(const std::vector<velinto::LineShape>& shapes);
+    void ClearOutlines();
+    const std::vector<velinto::ShapeOutline>& Outlines() const { return overlay_.Outlines(); }
+    // The pass numbers written over the outlines at the zoom shown.
+    std::vector<velinto::PassLabel> PassLabels();
+
 signals:
     void PixelHovered(const QString& info);  // empty when the mouse is off the picture
 
@@ -38,11 +49,15 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
+    void PaintPicture(QPainter& painter, const QRect& exposed);
+    void PaintSharpPixels(QPainter& painter, const QRect& exposed);
+
     QImage picture_;
     QPixmap shown_;   // the picture at its own size
     QPixmap scaled_;  // the picture scaled down smoothly, at zoom_ below 1
     double zoom_ = 1.0;
     bool faded_ = false;
+    TShapeOverlay overlay_;
 };
 
 class TPicturePane : public QWidget {

@@ -300,7 +300,7 @@ TEST_F(LivePictureTest, AClickOnThePicturePutsTheCaretOnTheLineThatPaintedThePix
     EXPECT_EQ(line, 2);
     EXPECT_EQ(index, 1);
     EXPECT_EQ(editor->markerFindNext(0, 1 << TLiveProbe::kFlashMarker), -1);
-    EXPECT_EQ(RunProcesses(), 0);
+    EXPECT_TRUE(Eventually([] { return RunProcesses() == 0; }));  // the caret's line may still be asked about
 }
 
 TEST_F(LivePictureTest, AnExerciseShowsItsTargetAndScoreBesideTheEditorWhileTheLetterVTypes) {

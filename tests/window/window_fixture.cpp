@@ -11,7 +11,10 @@
 #include <QStackedWidget>
 #include <QtTest/QTest>
 #include <fstream>
+#include <algorithm>
 #include <map>
+#include <set>
+#include <vector>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -30,28 +33,38 @@ int ChildProcesses() {
 }
 
 int RunProcesses() {
-    struct Process {
-        int parent;
-        std::string name;
-    };
-    std::map<int, Process> processes;
+    std::map<int, int> parents;
+    std::vector<int> servers;
     for (const auto& entry : fs::directory_iterator("/proc")) {
         std::ifstream stat(entry.path() / "stat");
         int pid = 0, parent = 0;
         std::string name, state;
-        if (stat >> pid >> name >> state >> parent) processes[pid] = {parent, name};
+        if (!(stat >> pid >> name >> state >> parent)) continue;
+        parents[pid] = parent;
+        std::ifstream cmdline(entry.path() / "cmdline");
+        const std::string command{std::istreambuf_iterator<char>(cmdline), std::istreambuf_iterator<char>()};
+        if (name == "(php)" && command.find("KavoLiveServer::serve") != std::string::npos) servers.push_back(pid);
     }
-    auto named = [&](int pid, const char* name) {
-        const auto it = processes.find(pid);
-        return it != processes.end() && it->second.name == name;
-    };
+    const int self = ::getpid();
+    // The server's own line of processes: the server, and the sandbox's up to this test.
+    std::set<int> kept;
+    for (int pid : servers) {
+        std::vector<int> line;
+        for (int up = pid, steps = 0; up > 1 && up != self && steps < 64; ++steps, up = parents.count(up) ? parents[up] : 0)
+            line.push_back(up);
+        bool forked = false;  // a run's copy of the server has the server as its parent
+        if (parents.count(pid)) {
+            const int parent = parents[pid];
+            forked = std::find(servers.begin(), servers.end(), parent) != servers.end();
+        }
+        if (!forked) kept.insert(line.begin(), line.end());
+    }
     int count = 0;
-    for (const auto& [pid, process] : processes) {
-        if (process.name == "(bwrap)" || (process.name == "(php)" && named(process.parent, "(bwrap)"))) continue;
-        int up = process.parent;  // below this test?
-        for (int steps = 0; up > 1 && up != ::getpid() && steps < 64; ++steps)
-            up = processes.count(up) ? processes[up].parent : 0;
-        if (up == ::getpid()) ++count;
+    for (const auto& [pid, parent] : parents) {
+        if (kept.count(pid)) continue;
+        int up = parent;
+        for (int steps = 0; up > 1 && up != self && steps < 64; ++steps) up = parents.count(up) ? parents[up] : 0;
+        if (up == self) ++count;
     }
     return count;
 }

@@ -101,8 +101,7 @@ inline constexpr ModeView kEditingMode{false, true, true, false, false, true, 0}
 // Processes whose parent is this test, zombies included: a run must leave none behind.
 int ChildProcesses();
 // Processes below this test that belong to a run: every descendant but the
-// sandbox's own (bubblewrap) and the live server it holds while the live
-// picture is on.
+// live server, kept while the live picture is on, and the sandbox it is in.
 int RunProcesses();
 
 // The window of one test, made in a private installation.

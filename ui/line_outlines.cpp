@@ -1,0 +1,160 @@
+#include "ui/line_outlines.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QElapsedTimer>
+#include <QSocketNotifier>
+#include <QThread>
+#include <QTimer>
+#include <exception>
+#include <string_view>
+
+#include "run/shape_outlines.h"
+#include "ui/picture_pane.h"
+
+using namespace velinto;
+
+namespace {
+
+constexpr int kRestMs = 150;
+constexpr int kReapEveryMs = 20;
+constexpr int kReapAtEndMs = 2000;
+// The most shapes kept of lines asked about before.
+constexpr size_t kMostToldShapes = 100000;
+
+// Line `line` (from 1) of the script, without its break.
+std::string_view LineOf(std::string_view script, int line) {
+    size_t at = 0;
+    for (int n = 1; n < line; ++n) {
+        at = script.find('\n', at);
+        if (at == std::string_view::npos) return {};
+        ++at;
+    }
+    return script.substr(at, script.find('\n', at) - at);
+}
+
+}  // namespace
+
+TLineOutlines::TLineOutlines(QsciScintilla* editor, TPicturePane* picture, QObject* parent)
+    : QObject(parent), editor_(editor), picture_(picture) {
+    setObjectName("LineOutlines");
+    rest_ = new QTimer(this);
+    rest_->setSingleShot(true);
+    connect(rest_, &QTimer::timeout, this, &TLineOutlines::Ask);
+    tooLong_ = new QTimer(this);
+    tooLong_->setSingleShot(true);
+    connect(tooLong_, &QTimer::timeout, this, &TLineOutlines::StopAsking);
+    reaper_ = new QTimer(this);
+    reaper_->setInterval(kReapEveryMs);
+    connect(reaper_, &QTimer::timeout, this, &TLineOutlines::ReapDying);
+    connect(editor_, &QsciScintilla::cursorPositionChanged, this, [this](int line, int) { CaretMoved(line + 1); });
+}
+
+TLineOutlines::~TLineOutlines() {
+    StopAsking();
+    QElapsedTimer waited;
+    waited.start();
+    while (!dying_.empty() && waited.elapsed() < kReapAtEndMs) {
+        ReapDying();
+        if (!dying_.empty()) QThread::msleep(2);
+    }
+}
+
+bool TLineOutlines::Pending() const {
+    return rest_->isActive() || run_ != nullptr;
+}
+
+void TLineOutlines::Shown(const LiveScript& script) {
+    Clear();
+    shown_ = script;
+    int line = 0, index = 0;
+    editor_->getCursorPosition(&line, &index);
+    line_ = line + 1;
+    // Asked once the text has rested too: a number dragged gives pictures
+    // faster than they could be asked about.
+    rest_->start(kRestMs);
+}
+
+void TLineOutlines::Clear() {
+    StopAsking();
+    rest_->stop();
+    shown_.reset();
+    told_.clear();
+    line_ = 0;
+    picture_->View()->ClearOutlines();
+}
+
+void TLineOutlines::CaretMoved(int line) {
+    if (line == line_) return;
+    StopAsking();
+    picture_->View()->ClearOutlines();
+    line_ = line;
+    if (shown_) rest_->start(kRestMs);
+}
+
+void TLineOutlines::Ask() {
+    StopAsking();
+    if (!shown_ || line_ <= 0 || picture_->isHidden()) return;
+    if (const auto told = told_.find(line_); told != told_.end()) {
+        Outline(told->second);
+        return;
+    }
+    if (!LineMayDraw(LineOf(shown_->bytes, line_))) return;
+    LiveScript script = *shown_;
+    script.runsFolder += "outline/";  // apart from the pictures' runs and the clicks'
+    script.question = ProbeRequest::Shapes(line_);
+    try {
+        run_ = std::make_unique<LiveRun>(script, ++number_);
+    } catch (const std::exception&) {
+        return;  // the folder could not be made: no outlines
+    }
+    if (!run_->started() || run_->endFd() < 0) {
+        StopAsking();
+        return;
+    }
+    ended_ = new QSocketNotifier(run_->endFd(), QSocketNotifier::Read, this);
+    connect(ended_, &QSocketNotifier::activated, this, &TLineOutlines::Answered);
+    tooLong_->start(kLiveRunMostMs);
+}
+
+void TLineOutlines::Answered() {
+    if (!run_ || !run_->Ended()) return;
+    RunFiles files;
+    files.tmpDir = run_->files().dir;
+    std::optional<ProbeAnswer> answer = TakeProbeAnswer(files);
+    StopAsking();
+    if (!answer) return;
+    size_t kept = answer->shapes.size();
+    for (const auto& [line, shapes] : told_) kept += shapes.size();
+    if (kept > kMostToldShapes) told_.clear();
+    Outline(told_[line_] = std::move(answer->shapes));
+}
+
+void TLineOutlines::Outline(const std::vector<LineShape>& shapes) {
+    if (shapes.empty())
+        picture_->View()->ClearOutlines();
+    else
+        picture_->View()->SetOutlines(shapes);
+}
+
+// Stops watching the run going, kills it and leaves it to the reaper.
+void TLineOutlines::StopAsking() {
+    tooLong_->stop();
+    if (ended_) {
+        ended_->setEnabled(false);
+        ended_->deleteLater();  // this may be its own signal
+        ended_ = nullptr;
+    }
+    if (!run_) return;
+    run_->Kill();
+    if (!run_->Reaped()) {
+        dying_.push_back(std::move(run_));
+        reaper_->start();
+    }
+    run_.reset();
+}
+
+void TLineOutlines::ReapDying() {
+    std::erase_if(dying_, [](const std::unique_ptr<LiveRun>& run) { return run->Reaped(); });
+    if (dying_.empty()) reaper_->stop();
+}
