@@ -46,7 +46,9 @@ bool Pump(Done done, int ms = 5000) {
     const auto start = Clock::now();
     while (!done()) {
         if (MsSince(start) > ms) return false;
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents, 1);
+        // Blocks until something happens (the 2 ms tick at the latest): a
+        // loop that never waits would take a core from the runs it times.
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
     }
     return true;
 }

@@ -75,8 +75,11 @@ void TLiveRunner::ServerTold() {
 }
 
 void TLiveRunner::EndServer() {
-    delete serverTold_;
-    serverTold_ = nullptr;
+    if (serverTold_) {  // this may run inside its own signal
+        serverTold_->setEnabled(false);
+        serverTold_->deleteLater();
+        serverTold_ = nullptr;
+    }
     if (!server_) return;
     server_->End();  // the sandbox and every run in it end
     for (Going& going : going_) going.run->ServerEnded();
@@ -170,8 +173,11 @@ void TLiveRunner::RetireUpTo(unsigned number) {
 
 // Stops watching the run, kills it and leaves it to the reaper.
 void TLiveRunner::Retire(Going& going) {
-    delete going.tooLong;
-    going.tooLong = nullptr;
+    if (going.tooLong) {  // this may run inside its own timeout
+        going.tooLong->stop();
+        going.tooLong->deleteLater();
+        going.tooLong = nullptr;
+    }
     going.run->Kill();
     if (!going.run->Reaped()) {
         dying_.push_back(std::move(going.run));

@@ -10,12 +10,12 @@
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QtTest/QTest>
-#include <fstream>
 #include <algorithm>
+#include <fstream>
 #include <map>
 #include <set>
-#include <vector>
 #include <sstream>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -50,7 +50,8 @@ int RunProcesses() {
     std::set<int> kept;
     for (int pid : servers) {
         std::vector<int> line;
-        for (int up = pid, steps = 0; up > 1 && up != self && steps < 64; ++steps, up = parents.count(up) ? parents[up] : 0)
+        for (int up = pid, steps = 0; up > 1 && up != self && steps < 64;
+             ++steps, up = parents.count(up) ? parents[up] : 0)
             line.push_back(up);
         bool forked = false;  // a run's copy of the server has the server as its parent
         if (parents.count(pid)) {
