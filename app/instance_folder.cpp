@@ -108,9 +108,7 @@ InstanceFolder::InstanceFolder(std::string sharedDir) : shared_(std::move(shared
     path_ = shared_ + name_ + "/";
 }
 
-InstanceFolder::~InstanceFolder() {
-    if (fd_ >= 0) ::close(fd_);
-}
+InstanceFolder::~InstanceFolder() = default;
 
 template <typename Step>
 int InstanceFolder::Locked(bool make, Step step) {
@@ -149,44 +147,44 @@ void InstanceFolder::RemoveEndedInstances(int sharedFd) {
 
 void InstanceFolder::Prepare() {
     int folderError = 0;
+    std::string refused;  // why the folder made is not used
     const int sharedError = Locked(true, [&](int sharedFd) {
         RemoveEndedInstances(sharedFd);
-        struct stat now, made;
-        if (fd_ >= 0) {
-            if (::fstat(fd_, &made) == 0 && OwnDirectoryAt(sharedFd, name_.c_str(), now) && SameFile(now, made)) return;
+        struct stat now;
+        if (held_) {
+            if (OwnDirectoryAt(sharedFd, name_.c_str(), now) && held_->Is(now)) return;
             // Gone, or something else stands under its name: that goes (a
             // link as a link), and the folder is made anew.
-            ::close(fd_);
-            fd_ = -1;
+            held_.reset();
             if (::unlinkat(sharedFd, name_.c_str(), 0) != 0 && errno == EISDIR) DeleteTree(path_);
         }
         if (::mkdirat(sharedFd, name_.c_str(), 0700) != 0 && errno != EEXIST) {
             folderError = errno;
             return;
         }
-        if (!OwnDirectoryAt(sharedFd, name_.c_str(), now)) {
-            folderError = EACCES;
-            return;
+        OwnDirectoryAt(sharedFd, name_.c_str(), now);  // the owner's rights back, when a script took them
+        try {
+            held_ = std::make_shared<const HeldFolder>(sharedFd, name_, path_, true);
+        } catch (const EFileError& e) {
+            refused = e.what();
         }
-        fd_ = ::openat(sharedFd, name_.c_str(), kDirectoryFlags);
-        if (fd_ < 0) folderError = errno;
     });
     if (sharedError) throw EFileError(CannotCreateMessage(shared_, sharedError));
     if (folderError) throw EFileError(CannotCreateMessage(path_, folderError));
+    if (!refused.empty()) throw EFileError(refused);
 }
 
 std::string InstanceFolder::Subfolder(const std::string& name) {
     struct stat st;
-    if (fd_ < 0 || (::mkdirat(fd_, name.c_str(), 0700) != 0 && errno != EEXIST) ||
-        !OwnDirectoryAt(fd_, name.c_str(), st))
+    if (!held_ || (::mkdirat(held_->Descriptor(), name.c_str(), 0700) != 0 && errno != EEXIST) ||
+        !OwnDirectoryAt(held_->Descriptor(), name.c_str(), st))
         return {};
     return path_ + name + "/";
 }
 
 void InstanceFolder::Remove() {
-    const bool wasMade = fd_ >= 0;
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
+    const bool wasMade = held_ != nullptr;
+    held_.reset();
     const bool done =
         Locked(false, [&](int sharedFd) {
             DeleteTree(path_);

@@ -95,7 +95,7 @@ TEST_F(ScriptRunTest, WhatARunLeftTheLogBeforeThePicture) {
     EXPECT_FALSE(fs::exists(files_.ErrorLog()));
 
     // Neither: the picture that cannot be read is the error.
-    ScriptRun::DeleteResultFiles({"", "", "", "", files_.tmpDir, files_.tmpDirFwd});
+    ScriptRun::DeleteResultFiles(velinto::HeldFolder(files_.tmpDir, true));
     outcome = run.Collect();
     EXPECT_EQ(outcome.kind, RunOutcome::Kind::Error);
     EXPECT_EQ(outcome.message, "Cannot open file \"" + files_.Picture() + "\". No such file or directory");
