@@ -19,6 +19,7 @@
 #include "app/file_io.h"
 #include "runtime_fixture.h"
 #include "tests/support/processes.h"
+#include "unprivileged.h"
 
 namespace fs = std::filesystem;
 using velinto::RunFiles;
@@ -167,6 +168,23 @@ TEST_F(ScriptRunTest, AnErrorLogLeftBeforeTheRunIsGoneBeforeItStarts) {
         EXPECT_EQ(std::string(e.what()), "Cannot create file \"" + files_.ErrorLog() + "\". Is a directory");
     }
     EXPECT_FALSE(fs::exists(files_.TempScript()));
+}
+
+// A script that made its folder read-only keeps the temporary copy there: that
+// is told once, with the reason. The superuser ignores the folder's mode, so
+// the run is made as an ordinary user.
+TEST_F(ScriptRunTest, ACopyThatCannotBeRemovedIsTold) {
+    const std::string told = "The temporary copy \"" + files_.TempScript() +
+                             "\" of the script could not be removed: Permission denied. A warning the script gave may "
+                             "be lost with it";
+    const bool ok = velinto::test::Unprivileged(base_, [&] {
+        const ScriptRun run(files_);
+        run.WriteScript("<?php chmod(__DIR__, 0555); size(2, 2);", "");
+        Supervise(run);
+        return run.LeftScript() == told && fs::exists(files_.TempScript()) && run.Collect().picture.width == 2;
+    });
+    ::chmod(files_.runDir.c_str(), 0755);
+    EXPECT_TRUE(ok);
 }
 
 TEST_F(ScriptRunTest, AStoppedRunLeavesNoErrorLog) {
