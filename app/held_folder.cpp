@@ -21,8 +21,7 @@ std::string WithoutTrailingSlashes(std::string path) {
 HeldFolder::HeldFolder(int parent, const std::string& name, std::string path, bool own) : path_(std::move(path)) {
     // A trailing separator would follow a link under the name.
     const std::string entry = WithoutTrailingSlashes(name);
-    if (own && ::mkdirat(parent, entry.c_str(), 0777) != 0 && errno != EEXIST)
-        throw EFileError(CannotCreateMessage(path_, errno));
+    if (own && ::mkdirat(parent, entry.c_str(), 0777) != 0 && errno != EEXIST) throw EFolderError(path_, errno);
     fd_ = ::openat(parent, entry.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (own ? O_NOFOLLOW : 0));
     int error = fd_ < 0 ? errno : 0;
     struct stat st;
@@ -34,7 +33,7 @@ HeldFolder::HeldFolder(int parent, const std::string& name, std::string path, bo
     if (!error && own) error = ForeignReason(st);
     if (error) {
         if (fd_ >= 0) ::close(fd_);
-        throw EFileError(CannotCreateMessage(path_, error));
+        throw EFolderError(path_, error);
     }
     own_ = own;
     device_ = st.st_dev;

@@ -7,9 +7,17 @@
 #include <string>
 #include <string_view>
 
+#include "app/file_io.h"
 #include "app/safe_file.h"
 
 namespace velinto {
+
+// A folder that cannot be opened (or is not the user's own), with the reason.
+class EFolderError : public EFileError {
+public:
+    EFolderError(const std::string& path, int why) : EFileError(CannotCreateMessage(path, why)), reason(why) {}
+    int reason;  // errno-style
+};
 
 class HeldFolder {
 public:
@@ -18,7 +26,7 @@ public:
     // With `own` set it must be the user's own real directory, no link and
     // no shared sticky one, as the open folder shows it; it is made when
     // missing. Without, any directory will do, reached through links too (a
-    // folder of the user's). Throws EFileError "Cannot create file "<path>".
+    // folder of the user's). Throws EFolderError "Cannot create file "<path>".
     // <reason>" when it cannot be opened or is not the user's own.
     HeldFolder(int parent, const std::string& name, std::string path, bool own);
     // The same for a folder given by its path alone.

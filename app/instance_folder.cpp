@@ -59,9 +59,7 @@ bool ParseNumber(const char*& p, const char* end, char stop, unsigned long long&
 // Whether the directory under `name` in `dirFd` is the user's own real
 // directory, with the owner's rights given back when a script took them.
 bool OwnDirectoryAt(int dirFd, const char* name, struct stat& st) {
-    if (::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
-        IsSharedStickyMode(st.st_mode))
-        return false;
+    if (::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || ForeignReason(st) != 0) return false;
     if ((st.st_mode & S_IRWXU) != S_IRWXU) ::fchmodat(dirFd, name, (st.st_mode & 07777) | S_IRWXU, 0);
     return true;
 }

@@ -30,7 +30,11 @@ void ScriptRun::WriteScript(std::string_view scriptBytes, const std::string& doc
     // A temporary directory that is a link or not the user's own is not used:
     // the run would write, read and delete through it.
     tmpDir_ = files_.HeldTmpDir();
-    runDir_ = files_.runDir == files_.tmpDir ? tmpDir_ : std::make_shared<const HeldFolder>(files_.runDir, false);
+    try {
+        runDir_ = files_.runDir == files_.tmpDir ? tmpDir_ : std::make_shared<const HeldFolder>(files_.runDir, false);
+    } catch (const EFolderError& e) {
+        throw EFileError(CannotCreateMessage(files_.TempScript(), e.reason));  // the document's folder went
+    }
     // A picture left by an earlier run (one stopped while its interpreter was
     // still writing) must never pass for this run's.
     tmpDir_->Remove(kPictureName);
