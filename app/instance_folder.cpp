@@ -145,7 +145,6 @@ void InstanceFolder::RemoveEndedInstances(int sharedFd) {
 
 void InstanceFolder::Prepare() {
     int folderError = 0;
-    std::string refused;  // why the folder made is not used
     const int sharedError = Locked(true, [&](int sharedFd) {
         RemoveEndedInstances(sharedFd);
         struct stat now;
@@ -163,13 +162,12 @@ void InstanceFolder::Prepare() {
         OwnDirectoryAt(sharedFd, name_.c_str(), now);  // the owner's rights back, when a script took them
         try {
             held_ = std::make_shared<const HeldFolder>(sharedFd, name_, path_, true);
-        } catch (const EFileError& e) {
-            refused = e.what();
+        } catch (const EFolderError& e) {
+            folderError = e.reason;
         }
     });
     if (sharedError) throw EFileError(CannotCreateMessage(shared_, sharedError));
     if (folderError) throw EFileError(CannotCreateMessage(path_, folderError));
-    if (!refused.empty()) throw EFileError(refused);
 }
 
 std::string InstanceFolder::Subfolder(const std::string& name) {
