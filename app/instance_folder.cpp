@@ -59,9 +59,7 @@ bool ParseNumber(const char*& p, const char* end, char stop, unsigned long long&
 // Whether the directory under `name` in `dirFd` is the user's own real
 // directory, with the owner's rights given back when a script took them.
 bool OwnDirectoryAt(int dirFd, const char* name, struct stat& st) {
-    if (::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
-        IsSharedStickyMode(st.st_mode))
-        return false;
+    if (::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || ForeignReason(st) != 0) return false;
     if ((st.st_mode & S_IRWXU) != S_IRWXU) ::fchmodat(dirFd, name, (st.st_mode & 07777) | S_IRWXU, 0);
     return true;
 }
@@ -108,9 +106,7 @@ InstanceFolder::InstanceFolder(std::string sharedDir) : shared_(std::move(shared
     path_ = shared_ + name_ + "/";
 }
 
-InstanceFolder::~InstanceFolder() {
-    if (fd_ >= 0) ::close(fd_);
-}
+InstanceFolder::~InstanceFolder() = default;
 
 template <typename Step>
 int InstanceFolder::Locked(bool make, Step step) {
@@ -151,25 +147,24 @@ void InstanceFolder::Prepare() {
     int folderError = 0;
     const int sharedError = Locked(true, [&](int sharedFd) {
         RemoveEndedInstances(sharedFd);
-        struct stat now, made;
-        if (fd_ >= 0) {
-            if (::fstat(fd_, &made) == 0 && OwnDirectoryAt(sharedFd, name_.c_str(), now) && SameFile(now, made)) return;
+        struct stat now;
+        if (held_) {
+            if (OwnDirectoryAt(sharedFd, name_.c_str(), now) && held_->Is(now)) return;
             // Gone, or something else stands under its name: that goes (a
             // link as a link), and the folder is made anew.
-            ::close(fd_);
-            fd_ = -1;
+            held_.reset();
             if (::unlinkat(sharedFd, name_.c_str(), 0) != 0 && errno == EISDIR) DeleteTree(path_);
         }
         if (::mkdirat(sharedFd, name_.c_str(), 0700) != 0 && errno != EEXIST) {
             folderError = errno;
             return;
         }
-        if (!OwnDirectoryAt(sharedFd, name_.c_str(), now)) {
-            folderError = EACCES;
-            return;
+        OwnDirectoryAt(sharedFd, name_.c_str(), now);  // the owner's rights back, when a script took them
+        try {
+            held_ = std::make_shared<const HeldFolder>(sharedFd, name_, path_, true);
+        } catch (const EFolderError& e) {
+            folderError = e.reason;
         }
-        fd_ = ::openat(sharedFd, name_.c_str(), kDirectoryFlags);
-        if (fd_ < 0) folderError = errno;
     });
     if (sharedError) throw EFileError(CannotCreateMessage(shared_, sharedError));
     if (folderError) throw EFileError(CannotCreateMessage(path_, folderError));
@@ -177,16 +172,15 @@ void InstanceFolder::Prepare() {
 
 std::string InstanceFolder::Subfolder(const std::string& name) {
     struct stat st;
-    if (fd_ < 0 || (::mkdirat(fd_, name.c_str(), 0700) != 0 && errno != EEXIST) ||
-        !OwnDirectoryAt(fd_, name.c_str(), st))
+    if (!held_ || (::mkdirat(held_->Descriptor(), name.c_str(), 0700) != 0 && errno != EEXIST) ||
+        !OwnDirectoryAt(held_->Descriptor(), name.c_str(), st))
         return {};
     return path_ + name + "/";
 }
 
 void InstanceFolder::Remove() {
-    const bool wasMade = fd_ >= 0;
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
+    const bool wasMade = held_ != nullptr;
+    held_.reset();
     const bool done =
         Locked(false, [&](int sharedFd) {
             DeleteTree(path_);

@@ -6,7 +6,10 @@
 #pragma once
 #include <sys/types.h>
 
+#include <memory>
 #include <string>
+
+#include "app/held_folder.h"
 
 namespace velinto {
 
@@ -30,6 +33,12 @@ public:
     // naming tmp/ or the folder, whichever cannot be used.
     void Prepare();
 
+    // This instance's folder as Prepare opened it and found it the user's
+    // own; the runs create, read and remove their files in it through this.
+    // Null before Prepare succeeded and after Remove. Prepare opens it anew
+    // when the folder was removed or replaced.
+    std::shared_ptr<const HeldFolder> Held() const { return held_; }
+
     // A folder of its own inside this instance's folder for another part of
     // the program, made when missing; its path with a separator, or empty
     // when it cannot be made.
@@ -48,7 +57,7 @@ private:
     void RemoveEndedInstances(int sharedFd);
 
     std::string shared_, name_, path_;
-    int fd_ = -1;  // this instance's folder, as made
+    std::shared_ptr<const HeldFolder> held_;  // this instance's folder, as made
 };
 
 }  // namespace velinto

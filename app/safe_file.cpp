@@ -20,14 +20,6 @@ std::string WithoutTrailingSlashes(std::string path) {
     return path;
 }
 
-// Why a directory is not the user's own, or 0 when it is.
-int ForeignReason(const struct stat& st) {
-    if (S_ISLNK(st.st_mode)) return ELOOP;
-    if (!S_ISDIR(st.st_mode)) return ENOTDIR;
-    if (st.st_uid != ::geteuid() || IsSharedStickyMode(st.st_mode)) return EACCES;
-    return 0;
-}
-
 class Descriptor {
 public:
     explicit Descriptor(int fd) : fd_(fd) {}
@@ -60,8 +52,17 @@ bool IsSharedStickyMode(unsigned mode) {
     return (mode & S_ISVTX) && (mode & S_IWOTH);
 }
 
-int OpenRegularFile(const std::string& path, bool followLink) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
+int ForeignReason(const struct stat& st) {
+    if (S_ISLNK(st.st_mode)) return ELOOP;
+    if (!S_ISDIR(st.st_mode)) return ENOTDIR;
+    if (st.st_uid != ::geteuid() || IsSharedStickyMode(st.st_mode)) return EACCES;
+    return 0;
+}
+
+int OpenRegularFile(const FileAt& file, bool followLink) {
+    const std::string& path = file.path;
+    const int fd = ::openat(file.dir, file.name.c_str(),
+                            O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
     if (fd < 0) throw EFileError(CannotOpenMessage(path, errno));
     struct stat st;
     int error = ::fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
@@ -78,8 +79,9 @@ int OpenRegularFile(const std::string& path, bool followLink) {
     return fd;
 }
 
-std::string ReadRegularFile(const std::string& path, size_t maxBytes, bool followLink) {
-    const Descriptor fd(OpenRegularFile(path, followLink));
+std::string ReadRegularFile(const FileAt& file, size_t maxBytes, bool followLink) {
+    const std::string& path = file.path;
+    const Descriptor fd(OpenRegularFile(file, followLink));
     struct stat st;
     if (::fstat(fd.get(), &st) != 0) throw EFileError(CannotOpenMessage(path, errno));
     if (static_cast<unsigned long long>(st.st_size) > maxBytes) throw EFileError(CannotOpenMessage(path, EFBIG));
@@ -104,17 +106,18 @@ std::string ReadRegularFile(const std::string& path, size_t maxBytes, bool follo
     return bytes;
 }
 
-void WriteFreshFile(const std::string& path, std::string_view bytes) {
+void WriteFreshFile(const FileAt& file, std::string_view bytes) {
     // Whatever stands under the name goes, links included (never their
     // targets). A directory stays: the exclusive create then says why.
-    ::unlink(path.c_str());
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) throw EFileError(CannotCreateMessage(path, errno));
+    const char* name = file.name.c_str();
+    ::unlinkat(file.dir, name, 0);
+    const int fd = ::openat(file.dir, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) throw EFileError(CannotCreateMessage(file.path, errno));
     int error = WriteAll(fd, bytes) ? 0 : errno;
     if (::close(fd) != 0 && !error) error = errno;
     if (error) {
-        ::unlink(path.c_str());  // a partial file would keep a full disk full
-        throw EFileError(CannotCreateMessage(path, error));
+        ::unlinkat(file.dir, name, 0);  // a partial file would keep a full disk full
+        throw EFileError(CannotCreateMessage(file.path, error));
     }
 }
 
@@ -154,18 +157,6 @@ OwnDirectory PrepareOwnDirectory(const std::string& dir) {
         return failed;
     }
     return InspectOwnDirectory(dir);
-}
-
-FileIdentity IdentityOf(const std::string& path) {
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0) return {};
-    return {true, st.st_dev, st.st_ino};
-}
-
-void RemoveFromOwnDirectory(const std::string& dir, const std::string& name) {
-    const Descriptor fd(::open(WithoutTrailingSlashes(dir).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    struct stat st;
-    if (fd.get() >= 0 && ::fstat(fd.get(), &st) == 0 && ForeignReason(st) == 0) ::unlinkat(fd.get(), name.c_str(), 0);
 }
 
 }  // namespace velinto

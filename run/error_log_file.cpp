@@ -22,8 +22,9 @@ namespace {
 class MappedLog {
 public:
     // Throws EFileError when the file cannot be opened or is no regular file.
-    explicit MappedLog(const std::string& path) {
-        const int fd = OpenRegularFile(path);
+    explicit MappedLog(const FileAt& file) {
+        const std::string& path = file.path;
+        const int fd = OpenRegularFile(file);
         struct stat st;
         int error = ::fstat(fd, &st) == 0 ? 0 : errno;
         if (!error) {
@@ -57,9 +58,10 @@ private:
 
 }  // namespace
 
-ErrorLogEntries ReadErrorLogEntries(const std::string& logPath, const std::string& tempScriptPath) {
-    const MappedLog log(logPath);
-    ::unlink(logPath.c_str());  // a log that stays is reported again after the next run
+ErrorLogEntries ReadErrorLogEntries(const FileAt& logFile, const std::string& tempScriptPath) {
+    const MappedLog log(logFile);
+    ::unlinkat(logFile.dir, logFile.name.c_str(), 0);  // a log that stays is reported again after the next run
+    const std::string& logPath = logFile.path;
     ErrorLogEntries read{ErrorEntriesFromBytes(log.bytes(), tempScriptPath, kHostPathStyle), {}};
     if (read.entries.empty()) read.entries = UnreadEntriesFromBytes(log.bytes());
     if (log.truncated())

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/safe_file.h"
 #include "run/error_report.h"
 
 namespace velinto {
@@ -24,13 +25,13 @@ struct ErrorLogEntries {
     std::string Report(const std::function<std::string(std::string_view)>& cut = {}) const;
 };
 
-// Reads the error log at `logPath` (mapped, not copied; beyond
+// Reads the error log `log` (mapped, not copied; beyond
 // kMaxErrorLogBytes nothing is searched and the note says so), deletes it
 // (only after a successful read; a failed delete is ignored) and returns the
 // entries of its report against the temporary script's path; a log that is
 // not blank never gives an empty report (UnreadEntriesFromBytes). Throws
 // EFileError "Cannot open file "<path>". <reason>" when the log cannot be
 // read (a FIFO or a device: "Not a regular file"); the log then stays.
-ErrorLogEntries ReadErrorLogEntries(const std::string& logPath, const std::string& tempScriptPath);
+ErrorLogEntries ReadErrorLogEntries(const FileAt& log, const std::string& tempScriptPath);
 
 }  // namespace velinto

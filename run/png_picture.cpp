@@ -71,9 +71,10 @@ constexpr uint64_t kSlackBytes = 16ull << 20;
 
 }  // namespace
 
-DecodedPicture DecodePngFile(const std::string& path) {
+DecodedPicture DecodePngFile(const FileAt& file) {
+    const std::string& path = file.path;
     Source source;
-    source.fd = OpenRegularFile(path, false);  // the picture's name is the program's own: no link
+    source.fd = OpenRegularFile(file, false);  // the picture's name is the program's own: no link
     source.limit = kHeaderLimit;
     std::unique_ptr<spng_ctx, ContextFree> ctx(spng_ctx_new(0));
     if (!ctx) Fail(path, "not enough memory");

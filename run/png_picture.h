@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "app/safe_file.h"
+
 namespace velinto {
 
 // A decoded picture: 8-bit RGBA rows, top to bottom.
@@ -20,6 +22,6 @@ inline constexpr uint64_t kMaxPictureBytes = 256ull << 20;
 // "Cannot open file ..."; a damaged file throws std::runtime_error with the
 // decoder's own message; a picture over the size limits is refused before
 // anything is allocated for it.
-DecodedPicture DecodePngFile(const std::string& path);
+DecodedPicture DecodePngFile(const FileAt& file);
 
 }  // namespace velinto

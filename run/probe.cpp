@@ -106,25 +106,30 @@ std::string DescribePainter(const std::optional<DrawingCall>& painter) {
 std::optional<ProbeAnswer> TakeProbeAnswer(const RunFiles& files) {
     std::optional<ProbeAnswer> answer;
     try {
-        answer = ParseProbeAnswer(ReadRegularFile(files.ProbeAnswerFile(), kAnswerMaxBytes, false));
+        const std::shared_ptr<const HeldFolder> tmp = files.HeldTmpDir();
+        try {
+            answer = ParseProbeAnswer(ReadRegularFile(tmp->File(kProbeAnswerName), kAnswerMaxBytes, false));
+        } catch (const EFileError&) {
+        }
+        tmp->Remove(kProbeAnswerName);
     } catch (const EFileError&) {
     }
-    RemoveFromOwnDirectory(files.tmpDir, kProbeAnswerName);
     return answer;
 }
 
-ProbeResult RunProbe(const RunFiles& files, std::string_view scriptBytes, const std::string& documentPath,
+ProbeResult RunProbe(const RunFiles& runFiles, std::string_view scriptBytes, const std::string& documentPath,
                      uint32_t seed, const ProbeRequest& request, const SupervisorHooks& hooks) {
     ProbeResult result;
+    RunFiles files = runFiles;
+    files.tmpFolder = runFiles.HeldTmpDir();  // the run and the answers' reading share it
+    const HeldFolder& tmp = *files.tmpFolder;
     const ScriptRun run(files, RunEnvironment(seed, &request));
-    RemoveFromOwnDirectory(files.tmpDir, kProbeAnswerName);
+    tmp.Remove(kProbeAnswerName);
     run.WriteScript(scriptBytes, documentPath);
     if (run.Supervise(hooks, [&] { return documentPath; }) == -1 && hooks.running && !hooks.running()) {
-        RemoveFromOwnDirectory(files.tmpDir, kProbeAnswerName);
-        RemoveFromOwnDirectory(files.tmpDir, kPictureName);
-        RemoveFromOwnDirectory(files.tmpDir, kOutputName);
+        for (const char* name : {kProbeAnswerName, kPictureName, kOutputName}) tmp.Remove(name);
         for (int step = request.firstStep; step < request.lastStep; ++step)
-            RemoveFromOwnDirectory(files.tmpDir, "step-" + std::to_string(step) + ".png");
+            tmp.Remove("step-" + std::to_string(step) + ".png");
         result.message = "The run was stopped";
         return result;
     }
@@ -133,11 +138,11 @@ ProbeResult RunProbe(const RunFiles& files, std::string_view scriptBytes, const 
     for (int step = request.firstStep; step < request.lastStep; ++step) {
         const std::string name = "step-" + std::to_string(step) + ".png";
         try {
-            if (outcome.kind == RunOutcome::Kind::Picture) result.steps[step] = DecodePngFile(files.tmpDir + name);
+            if (outcome.kind == RunOutcome::Kind::Picture) result.steps[step] = DecodePngFile(tmp.File(name));
         } catch (const std::exception&) {
             // not reached: the script ended before
         }
-        RemoveFromOwnDirectory(files.tmpDir, name);
+        tmp.Remove(name);
     }
     if (outcome.kind != RunOutcome::Kind::Picture) {
         result.message = outcome.message.empty() ? "The script ran differently this time" : outcome.message;

@@ -1,8 +1,10 @@
 // Every name and path of one run, spelled in one place.
 #pragma once
+#include <memory>
 #include <string>
 
 #include "app/app_paths.h"
+#include "app/held_folder.h"
 
 namespace velinto {
 
@@ -24,6 +26,9 @@ struct RunFiles {
     std::string runDir, runDirFwd;  // working directory and include path of the interpreter
     std::string phpDir, phpDirFwd;  // the interpreter and the drawing runtime
     std::string tmpDir, tmpDirFwd;  // the program's temporary directory
+    // The temporary directory as the program holds it open, or null: then
+    // the run opens it itself.
+    std::shared_ptr<const HeldFolder> tmpFolder = nullptr;
 
     // The run of an untitled document, in the temporary directory.
     static RunFiles InTemporaryDirectory(const AppPaths& paths) {
@@ -32,6 +37,12 @@ struct RunFiles {
     // The run of a document with a file, in the file's directory.
     static RunFiles InDirectory(const AppPaths& paths, const std::string& dir, const std::string& dirFwd) {
         return {dir, dirFwd, paths.FPhpDir, paths.FPhpDirFwd, paths.FTmpDir, paths.FTmpDirFwd};
+    }
+
+    // The temporary directory held open: `tmpFolder`, or else opened now
+    // (made when missing). Throws EFileError when it is not the user's own.
+    std::shared_ptr<const HeldFolder> HeldTmpDir() const {
+        return tmpFolder ? tmpFolder : std::make_shared<const HeldFolder>(tmpDir, true);
     }
 
     std::string TempScript() const { return runDir + kTempScriptName; }

@@ -9,11 +9,11 @@
 
 namespace velinto {
 
-RunOutput ReadRunOutput(const std::string& path) {
+RunOutput ReadRunOutput(const FileAt& file) {
     RunOutput output;
     int fd;
     try {
-        fd = OpenRegularFile(path, false);
+        fd = OpenRegularFile(file, false);
     } catch (const EFileError&) {
         return output;
     }

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <string>
 
+#include "app/safe_file.h"
+
 namespace velinto {
 
 // The most of a script's output that is shown.
@@ -13,9 +15,9 @@ struct RunOutput {
     bool cut = false;   // the script printed more than that
 };
 
-// Reads the output file at `path`: only a regular file, never through a
+// Reads the output file `file`: only a regular file, never through a
 // symbolic link and never waiting on it, and no more than kOutputShownBytes
 // of it. Anything else, or a file that cannot be read, is no output.
-RunOutput ReadRunOutput(const std::string& path);
+RunOutput ReadRunOutput(const FileAt& file);
 
 }  // namespace velinto

@@ -1,6 +1,5 @@
 #include "run/script_run.h"
 
-#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -19,21 +18,10 @@ namespace velinto {
 
 namespace {
 
-bool Exists(const std::string& path) {
-    struct stat st;
-    return ::lstat(path.c_str(), &st) == 0;
-}
-
-// Removes whatever lies under the error log's name (a file, a link, a FIFO)
-// without opening or following it. Returns 0, or why it could not (a folder).
-int RemoveErrorLog(const std::string& path) {
-    return ::unlink(path.c_str()) == 0 || errno == ENOENT ? 0 : errno;
-}
-
-// Whether the disk holding the folder `path` has (nearly) no room left for a file to grow.
-bool DiskFull(const std::string& path) {
+// Whether the disk holding the open folder `dir` has (nearly) no room left for a file to grow.
+bool DiskFull(int dir) {
     struct statvfs fs;
-    return ::statvfs(path.c_str(), &fs) == 0 && uint64_t(fs.f_bavail) * fs.f_frsize < (1u << 20);
+    return ::fstatvfs(dir, &fs) == 0 && uint64_t(fs.f_bavail) * fs.f_frsize < (1u << 20);
 }
 
 }  // namespace
@@ -41,32 +29,25 @@ bool DiskFull(const std::string& path) {
 void ScriptRun::WriteScript(std::string_view scriptBytes, const std::string& documentPath) const {
     // A temporary directory that is a link or not the user's own is not used:
     // the run would write, read and delete through it.
-    const OwnDirectory tmp = PrepareOwnDirectory(files_.tmpDir);
-    if (tmp.exists && !tmp.own) throw EFileError(CannotCreateMessage(files_.tmpDir, tmp.reason));
-    runDirId_ = IdentityOf(files_.runDir);
-    tmpDirId_ = IdentityOf(files_.tmpDir);
+    tmpDir_ = files_.HeldTmpDir();
+    try {
+        runDir_ = files_.runDir == files_.tmpDir ? tmpDir_ : std::make_shared<const HeldFolder>(files_.runDir, false);
+    } catch (const EFolderError& e) {
+        throw EFileError(CannotCreateMessage(files_.TempScript(), e.reason));  // the document's folder went
+    }
     // A picture left by an earlier run (one stopped while its interpreter was
     // still writing) must never pass for this run's.
-    RemoveFromOwnDirectory(files_.tmpDir, kPictureName);
-    RemoveFromOwnDirectory(files_.tmpDir, kOutputName);
+    tmpDir_->Remove(kPictureName);
+    tmpDir_->Remove(kOutputName);
     const std::string tempScript = files_.TempScript();
     if (documentPath == tempScript)
         throw EFileError("This script cannot run while it is saved as \"" + tempScript +
                          "\": that name is reserved for the copy that runs. Save it under another name first");
     // The report holds only what this run logs: a log left by a stopped or
-    // crashed run, or anything else of that name, goes first.
-    if (const int error = RemoveErrorLog(files_.ErrorLog()))
+    // crashed run, or anything else of that name (a link, a FIFO), goes first.
+    if (const int error = runDir_->Remove(kErrorLogName))
         throw EFileError(CannotCreateMessage(files_.ErrorLog(), error));
-    WriteFreshFile(tempScript, scriptBytes);
-}
-
-bool ScriptRun::SameDirectories(std::string* replaced) const {
-    for (const auto& [dir, id] : {std::pair{&files_.runDir, &runDirId_}, std::pair{&files_.tmpDir, &tmpDirId_}}) {
-        if (id->known && IdentityOf(*dir) == *id) continue;
-        if (replaced) *replaced = *dir;
-        return false;
-    }
-    return true;
+    runDir_->WriteFresh(kTempScriptName, scriptBytes);
 }
 
 std::vector<std::string> ScriptRun::Arguments() const {
@@ -76,17 +57,16 @@ std::vector<std::string> ScriptRun::Arguments() const {
 int ScriptRun::Supervise(const SupervisorHooks& hooks, const std::function<std::string()>& documentPath) const {
     // The document may have been saved under the temporary script's name
     // while the interpreter ran: then the file is the user's and stays.
+    // Otherwise the copy goes from the folder it was written into, also when
+    // the script moved that folder; one made read-only keeps it, and may
+    // have lost the script's warnings with it: that is told once.
     auto deleteTempScript = [&] {
         const std::string tempScript = files_.TempScript();
-        if (documentPath() == tempScript) return;
-        // A script that made its folder read-only or moved it leaves the copy
-        // behind, and may have lost its warnings with it: that is told once.
-        const bool same = SameDirectories();
-        if (same && (::unlink(tempScript.c_str()) == 0 || errno == ENOENT)) return;
-        leftScript_ =
-            "The temporary copy \"" + tempScript + "\" of the script could not be removed: " +
-            (same ? std::string(std::strerror(errno)) : "its folder was moved or replaced while the script ran") +
-            ". A warning the script gave may be lost with it";
+        if (!runDir_ || documentPath() == tempScript) return;
+        if (const int error = runDir_->Remove(kTempScriptName))
+            leftScript_ = "The temporary copy \"" + tempScript +
+                          "\" of the script could not be removed: " + std::strerror(error) +
+                          ". A warning the script gave may be lost with it";
     };
     int result;
     try {
@@ -98,34 +78,40 @@ int ScriptRun::Supervise(const SupervisorHooks& hooks, const std::function<std::
     deleteTempScript();
     // A stopped run reports nothing: what it logged goes with it (its
     // processes have all ended by now, so nothing writes there any more).
-    if (hooks.running && !hooks.running()) RemoveErrorLog(files_.ErrorLog());
+    if (hooks.running && !hooks.running() && runDir_) runDir_->Remove(kErrorLogName);
     return result;
 }
 
 RunOutcome ScriptRun::Collect() const {
     RunOutcome outcome;
-    // Every process of the run has ended: a folder swapped meanwhile stays swapped.
-    if (std::string replaced; !SameDirectories(&replaced)) {
-        outcome.message = "The folder \"" + replaced +
+    // The interpreter wrote by path: a folder moved or swapped (for a link,
+    // say) while it ran holds nothing of this run's, and what lies at the
+    // path now is not the program's to read. Every process of the run has
+    // ended: the folders stay as they are now.
+    for (const HeldFolder* dir : {runDir_.get(), tmpDir_.get()}) {
+        if (dir && dir->StillAtPath()) continue;
+        outcome.message = "The folder \"" + (dir ? dir->Path() : files_.tmpDir) +
                           "\" was moved or replaced while the script ran: nothing the run left there was read";
+        if (runDir_) runDir_->Remove(kErrorLogName);  // neither left to be reported later
+        if (tmpDir_) tmpDir_->Remove(kOutputName);
         return outcome;
     }
     try {
-        if (Exists(files_.ErrorLog())) {
-            outcome.report = ReadErrorLogEntries(files_.ErrorLog(), files_.TempScript());
+        if (runDir_->Exists(kErrorLogName)) {
+            outcome.report = ReadErrorLogEntries(runDir_->File(kErrorLogName), files_.TempScript());
             outcome.message = outcome.report.Report();
             outcome.kind = RunOutcome::Kind::Report;
             // The interpreter opened its log and could write nothing into it: no empty box for that.
             if (outcome.report.entries.empty() && outcome.message.empty()) {
                 outcome.kind = RunOutcome::Kind::Error;
-                outcome.message = DiskFull(files_.runDir)
+                outcome.message = DiskFull(runDir_->Descriptor())
                                       ? "The script's errors could not be written to \"" + files_.ErrorLog() +
                                             "\": the disk is full. Make room on the disk and run the script again"
                                       : "The error log \"" + files_.ErrorLog() + "\" that the run left is empty";
             }
         } else {
-            outcome.output = ReadRunOutput(files_.Output());
-            outcome.picture = DecodePngFile(files_.Picture());
+            outcome.output = ReadRunOutput(tmpDir_->File(kOutputName));
+            outcome.picture = DecodePngFile(tmpDir_->File(kPictureName));
             outcome.kind = RunOutcome::Kind::Picture;
         }
     } catch (const std::bad_alloc&) {
@@ -135,14 +121,12 @@ RunOutcome ScriptRun::Collect() const {
         outcome.kind = RunOutcome::Kind::Error;
         outcome.message = e.what();
     }
-    RemoveFromOwnDirectory(files_.tmpDir, kOutputName);  // read when there was a picture, or not
+    tmpDir_->Remove(kOutputName);  // read when there was a picture, or not
     return outcome;
 }
 
-void ScriptRun::DeleteResultFiles(const AppPaths& paths) {
-    RemoveFromOwnDirectory(paths.FTmpDir, kPictureName);
-    RemoveFromOwnDirectory(paths.FTmpDir, kOutputName);
-    RemoveFromOwnDirectory(paths.FTmpDir, kProbeAnswerName);
+void ScriptRun::DeleteResultFiles(const HeldFolder& tmp) {
+    for (const char* name : {kPictureName, kOutputName, kProbeAnswerName}) tmp.Remove(name);
 }
 
 }  // namespace velinto

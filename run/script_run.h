@@ -2,11 +2,12 @@
 // on the bootstrap and supervised, its files deleted, and what it left read.
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "app/safe_file.h"
+#include "app/held_folder.h"
 #include "run/error_log_file.h"
 #include "run/png_picture.h"
 #include "run/run_files.h"
@@ -36,16 +37,18 @@ public:
         : files_(std::move(files)), environment_(std::move(environment)) {}
     const RunFiles& files() const { return files_; }
 
-    // Makes the temporary directory when it is missing (a failure shows
-    // later), deletes a picture and output that an earlier run left and
-    // whatever lies under the error log's name in the run directory, and writes
-    // `scriptBytes` as the temporary script, replacing whatever lies under
-    // that name without following a link. Throws EFileError when the
-    // temporary directory is a link or not the user's own, when the script
-    // cannot be written (a partial script is removed again), when the error
-    // log's name holds what cannot be removed (a folder), and when the
-    // document's file `documentPath` is itself the temporary script: writing
-    // and then deleting it would destroy the document.
+    // Opens the run and temporary directories, which every later step reads
+    // and deletes in (the temporary one as `files.tmpFolder` holds it, else
+    // made when missing), deletes a picture and output that an earlier run
+    // left and whatever lies under the error log's name in the run
+    // directory, and writes `scriptBytes` as the temporary script, replacing
+    // whatever lies under that name without following a link. Throws
+    // EFileError when the temporary directory is a link or not the user's
+    // own, when the script cannot be written (a partial script is removed
+    // again), when the error log's name holds what cannot be removed (a
+    // folder), and when the document's file `documentPath` is itself the
+    // temporary script: writing and then deleting it would destroy the
+    // document.
     void WriteScript(std::string_view scriptBytes, const std::string& documentPath) const;
 
     // The interpreter's argument vector with this run's bootstrap.
@@ -59,31 +62,27 @@ public:
     int Supervise(const SupervisorHooks& hooks, const std::function<std::string()>& documentPath) const;
 
     // Why the temporary script stayed after the run (its folder was made
-    // read-only or moved meanwhile), or empty when it went.
+    // read-only meanwhile), or empty when it went.
     const std::string& LeftScript() const { return leftScript_; }
 
     // What the run left: when the error log exists, its report (the log is
     // read and deleted); otherwise the picture, and what the script printed.
     // Failing to read either is the outcome's error, with the reader's
-    // message. The output file is deleted in every case: a failed run's
-    // output is not shown.
+    // message; so is a directory that was moved or replaced while the script
+    // ran (the interpreter wrote by path, elsewhere). The output file is
+    // deleted in every case: a failed run's output is not shown.
     RunOutcome Collect() const;
 
-    // Deletes the picture, the output and the drawing calls' answers of the last run; a missing file is no
-    // failure, and nothing is deleted through a temporary directory that is
-    // not the user's own.
-    static void DeleteResultFiles(const AppPaths& paths);
+    // Deletes the picture, the output and the drawing calls' answers of the
+    // last run from the temporary directory; a missing file is no failure.
+    static void DeleteResultFiles(const HeldFolder& tmp);
 
 private:
-    // Whether the run and temporary directories are still the ones the
-    // script was written into; false names the first that is not.
-    bool SameDirectories(std::string* replaced = nullptr) const;
-
     RunFiles files_;
     std::vector<std::string> environment_;
-    // The directories as found when the script was written: one replaced
-    // since (by a link, say) is neither read from nor deleted in.
-    mutable FileIdentity runDirId_, tmpDirId_;
+    // The directories as WriteScript opened them: every file of the run is
+    // made, read and deleted there, whatever their paths lead to since.
+    mutable std::shared_ptr<const HeldFolder> runDir_, tmpDir_;
     mutable std::string leftScript_;
 };
 

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QStackedWidget>
+#include <optional>
 
 #include "app/instance_folder.h"
 #include "editor/editor_buffer.h"
@@ -62,25 +63,27 @@ void TFrmMain::RunRun1Execute() {
     FScriptMarks->Clear();
     WaitCursor cursor;
 
-    const RunFiles files = FDocument.FFileName.empty()
-                               ? RunFiles::InTemporaryDirectory(FPaths)
-                               : RunFiles::InDirectory(FPaths, FDocument.FFileDir, FDocument.FFileDirFwd);
+    RunFiles files = FDocument.FFileName.empty()
+                         ? RunFiles::InTemporaryDirectory(FPaths)
+                         : RunFiles::InDirectory(FPaths, FDocument.FFileDir, FDocument.FFileDirFwd);
     std::string script = ScriptBytesOf(EditorBuffer(SynEditor), FLineBreak);
-    // The picture's later questions run the same text with the same seed.
-    const ScriptRun run(files, FPictureProbe->StartRun(files, script, FDocument.FFileName));
+    std::optional<ScriptRun> run;
     try {
         FTmpFolder->Prepare();  // made again when it vanished, repaired when a script locked it
-        run.WriteScript(script, FDocument.FFileName);
+        files.tmpFolder = FTmpFolder->Held();
+        // The picture's later questions run the same text with the same seed.
+        run.emplace(files, FPictureProbe->StartRun(files, script, FDocument.FFileName));
+        run->WriteScript(script, FDocument.FFileName);
     } catch (...) {
         cursor.Restore();
         Execute(RunStop1);
         throw;
     }
-    RunAndWait(run);
+    RunAndWait(*run);
     cursor.Restore();
-    if (!run.LeftScript().empty()) ShowErrorBox(this, run.LeftScript());
+    if (!run->LeftScript().empty()) ShowErrorBox(this, run->LeftScript());
 
-    if (FRunning && runNumber == FRunNumber) ResultStage(run);
+    if (FRunning && runNumber == FRunNumber) ResultStage(*run);
 }
 
 int TFrmMain::RunAndWait(const ScriptRun& run) {
@@ -119,7 +122,7 @@ void TFrmMain::ResultStage(const ScriptRun& run) {
 }
 
 void TFrmMain::RunStop1Execute() {
-    ScriptRun::DeleteResultFiles(FPaths);
+    if (const auto tmp = FTmpFolder ? FTmpFolder->Held() : nullptr) ScriptRun::DeleteResultFiles(*tmp);
     ApplyMode(Mode::Editing);
     PgcMain->setCurrentIndex(0);
     // The line that the picture's last answer named is where the caret waits.

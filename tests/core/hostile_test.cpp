@@ -82,6 +82,10 @@ protected:
         fs::create_directories(victim / "deep");
         Write(victim / "precious.php", "<?php // years of work");
         Write(victim / "deep" / "notes.txt", "keep");
+        // Files under the names of a run's, in a folder named as a run's folder.
+        fs::create_directory(victim / "run");
+        for (const char* name : {"temp.png", "output.txt", "probe.txt", "err.log", "__temp__.php"})
+            Write(victim / "run" / name, "keep");
         victimBefore = Listing(victim);
     }
     void TearDown() override {
@@ -157,20 +161,52 @@ TEST_F(HostileTest, NothingIsFollowedBlockedOnReadWithoutEndOrDestroyedOutside) 
          [&] {
              fs::create_directory(dir / "tmp");
              const std::string tmp = In("tmp/");
-             const ScriptRun run({tmp, tmp, kPhpDir, kPhpDir, tmp, tmp});
+             RunFiles files{tmp, tmp, kPhpDir, kPhpDir, tmp, tmp};
+             files.tmpFolder = files.HeldTmpDir();
+             const ScriptRun run(files);
              run.WriteScript("<?php\n$d = rtrim($_MAIN['tmpdir'], '/');\nrename($d, $d . '-moved');\nsymlink('" +
                                  victim.string() + "', $d);\nsize(3, 3);\necho 'printed';\n",
                              "");
              run.Supervise({[] {}, [] { return true; }}, [] { return std::string(); });
              const std::string message = run.Collect().message;
-             ScriptRun::DeleteResultFiles({"", "", "", "", tmp, tmp});
+             ScriptRun::DeleteResultFiles(*files.tmpFolder);
              return run.LeftScript() + "\n" + message +
-                    (fs::exists(dir / "tmp-moved" / "__temp__.php") ? "; script left in the moved folder" : "");
+                    (fs::exists(dir / "tmp-moved" / "__temp__.php") ? "; script left in the moved folder"
+                                                                    : "; script removed from the moved folder");
          },
-         "The temporary copy \"<dir>/tmp/__temp__.php\" of the script could not be removed: its folder was moved "
-         "or replaced while the script ran. A warning the script gave may be lost with it\n"
-         "The folder \"<dir>/tmp/\" was moved or replaced while the script ran: nothing the run left there was read; "
-         "script left in the moved folder"},
+         "\nThe folder \"<dir>/tmp/\" was moved or replaced while the script ran: nothing the run left there was "
+         "read; script removed from the moved folder"},
+        {"the tmp/ around the run's folder swapped for a link to a folder of the user's while the script runs",
+         [&] {
+             fs::create_directories(dir / "tmp" / "own");
+             const std::string own = In("tmp/own/");
+             const ScriptRun run({own, own, kPhpDir, kPhpDir, own, own});
+             run.WriteScript("<?php\n$t = dirname($_MAIN['tmpdir']);\nrename($t, $t . '-moved');\nsymlink('" +
+                                 victim.string() + "', $t);\nsize(3, 3);\necho 'printed';\n",
+                             "");
+             run.Supervise({[] {}, [] { return true; }}, [] { return std::string(); });
+             return run.LeftScript() + "\n" + run.Collect().message +
+                    (fs::exists(dir / "tmp-moved" / "own" / "__temp__.php") ? "; script left" : "; script removed");
+         },
+         "\nThe folder \"<dir>/tmp/own/\" was moved or replaced while the script ran: nothing the run left there "
+         "was read; script removed"},
+        {"tmp/ swapped for a link after the run, before what it left is read and deleted",
+         [&] {
+             fs::create_directories(dir / "tmp" / "run");
+             RunFiles files{In("tmp/run/"), In("tmp/run/"), kPhpDir, kPhpDir, In("tmp/run/"), In("tmp/run/")};
+             files.tmpFolder = files.HeldTmpDir();
+             const ScriptRun run(files);
+             run.WriteScript("<?php size(3, 3); echo 'printed'; trigger_error('late');", "");
+             run.Supervise({[] {}, [] { return true; }}, [] { return std::string(); });
+             fs::rename(dir / "tmp", dir / "tmp-moved");
+             fs::create_directory_symlink(victim, dir / "tmp");
+             const std::string message = run.Collect().message;
+             ScriptRun::DeleteResultFiles(*files.tmpFolder);
+             return message + "; left in the moved folder:" +
+                    (fs::is_empty(dir / "tmp-moved" / "run") ? std::string(" nothing") : std::string(" files"));
+         },
+         "The folder \"<dir>/tmp/run/\" was moved or replaced while the script ran: nothing the run left there was "
+         "read; left in the moved folder: nothing"},
         // The temporary script.
         {"__temp__.php planted as a link to a file of the user's",
          [&] {

@@ -19,6 +19,7 @@
 #include "app/file_io.h"
 #include "runtime_fixture.h"
 #include "tests/support/processes.h"
+#include "unprivileged.h"
 
 namespace fs = std::filesystem;
 using velinto::RunFiles;
@@ -95,7 +96,7 @@ TEST_F(ScriptRunTest, WhatARunLeftTheLogBeforeThePicture) {
     EXPECT_FALSE(fs::exists(files_.ErrorLog()));
 
     // Neither: the picture that cannot be read is the error.
-    ScriptRun::DeleteResultFiles({"", "", "", "", files_.tmpDir, files_.tmpDirFwd});
+    ScriptRun::DeleteResultFiles(velinto::HeldFolder(files_.tmpDir, true));
     outcome = run.Collect();
     EXPECT_EQ(outcome.kind, RunOutcome::Kind::Error);
     EXPECT_EQ(outcome.message, "Cannot open file \"" + files_.Picture() + "\". No such file or directory");
@@ -167,6 +168,23 @@ TEST_F(ScriptRunTest, AnErrorLogLeftBeforeTheRunIsGoneBeforeItStarts) {
         EXPECT_EQ(std::string(e.what()), "Cannot create file \"" + files_.ErrorLog() + "\". Is a directory");
     }
     EXPECT_FALSE(fs::exists(files_.TempScript()));
+}
+
+// A script that made its folder read-only keeps the temporary copy there: that
+// is told once, with the reason. The superuser ignores the folder's mode, so
+// the run is made as an ordinary user.
+TEST_F(ScriptRunTest, ACopyThatCannotBeRemovedIsTold) {
+    const std::string told = "The temporary copy \"" + files_.TempScript() +
+                             "\" of the script could not be removed: Permission denied. A warning the script gave may "
+                             "be lost with it";
+    const bool ok = velinto::test::Unprivileged(base_, [&] {
+        const ScriptRun run(files_);
+        run.WriteScript("<?php chmod(__DIR__, 0555); size(2, 2);", "");
+        Supervise(run);
+        return run.LeftScript() == told && fs::exists(files_.TempScript()) && run.Collect().picture.width == 2;
+    });
+    ::chmod(files_.runDir.c_str(), 0755);
+    EXPECT_TRUE(ok);
 }
 
 TEST_F(ScriptRunTest, AStoppedRunLeavesNoErrorLog) {

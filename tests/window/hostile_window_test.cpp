@@ -8,15 +8,19 @@
 #include <unistd.h>
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QtTest/QTest>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
+#include "app/examples.h"
 #include "tests/support/processes.h"
 #include "window_fixture.h"
 
@@ -96,23 +100,47 @@ TEST_F(HostileWindowTest, ATemporaryFolderTurnedIntoALinkByAScriptIsNotUsedAndGo
     setEditorText("<?php $t = rtrim($_MAIN['tmpdir'], '/');\nrename($t, $t . '-old');\nsymlink('" + victim.string() +
                   "', $t);\nsize(10, 10);\necho 'printed';\n");
     // Nothing is written, read or deleted through the link: the run says so.
+    // The temporary script goes from the folder it was written into.
     const fs::path runFolder = runTmp();
     DialogResponder responder;
-    responder.press(QMessageBox::Ok).press(QMessageBox::Ok);
+    responder.press(QMessageBox::Ok);
     Action(*window, "RunRun1")->trigger();
-    ASSERT_EQ(responder.seen.size(), 2u);
+    ASSERT_EQ(responder.seen.size(), 1u);
     EXPECT_EQ(responder.seen[0].text.toStdString(),
-              "The temporary copy \"" + runFolder.string() +
-                  "__temp__.php\" of the script could not be removed: its folder was moved or replaced while the "
-                  "script ran. A warning the script gave may be lost with it");
-    EXPECT_EQ(responder.seen[1].text.toStdString(),
               "The folder \"" + runFolder.string() +
                   "\" was moved or replaced while the script ran: nothing the run left there was read");
+    EXPECT_FALSE(fs::exists(runFolder.parent_path().string() + "-old/__temp__.php"));
     EXPECT_TRUE(editing());
     EXPECT_EQ(std::distance(fs::directory_iterator(victim), fs::directory_iterator()), 1);
     window.reset();  // the end of the program
     EXPECT_FALSE(fs::exists(fs::symlink_status(install->tmpDir())));
     EXPECT_EQ(readFile((victim / "precious.php").string()), "<?php // years of work");
+}
+
+// tmp/ swapped for a link while the picture is shown, to a folder of the
+// user's that holds files under the names of this window's run: Stop deletes
+// the run's files in the folder they were made in, and the end of the
+// program removes the link as a link.
+TEST_F(HostileWindowTest, TmpSwappedForALinkAfterTheRunLeavesTheLinksTargetWhole) {
+    const fs::path victim = install->work / "victim";
+    const fs::path mine = victim / runTmp().parent_path().filename();
+    const char* names[] = {"temp.png", "output.txt", "probe.txt", "err.log", "__temp__.php"};
+    fs::create_directories(mine);
+    for (const char* name : names) std::ofstream(mine / name) << "keep";
+    setEditorText("<?php size(10, 10); echo 'printed';");
+    Action(*window, "RunRun1")->trigger();
+    ASSERT_EQ(Part<QStackedWidget>(*window, "PgcMain")->currentIndex(), 1);
+    const fs::path moved = install->root / "tmp-moved";
+    fs::rename(install->tmpDir(), moved);
+    fs::create_directory_symlink(victim, install->tmpDir());
+    Action(*window, "RunStop1")->trigger();
+    EXPECT_TRUE(editing());
+    EXPECT_FALSE(fs::exists(moved / runTmp().parent_path().filename() / "temp.png"));
+    window.reset();  // the end of the program
+    EXPECT_FALSE(fs::exists(fs::symlink_status(install->tmpDir())));
+    EXPECT_EQ(std::distance(fs::directory_iterator(victim), fs::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(mine), fs::directory_iterator()), 5);
+    for (const char* name : names) EXPECT_EQ(readFile((mine / name).string()), "keep") << name;
 }
 
 // A script that starts programs which leave the run's process group: through
@@ -201,8 +229,32 @@ TEST_F(HostileWindowTest, TwoWindowsOnOneInstallationKeepTheirRunsApart) {
     EXPECT_FALSE(fs::exists(install->tmpDir()));
 }
 
+// The longest time the event loop gave no answer while `work` ran inside it:
+// a timer ticks every 10 ms, and the longest time between two ticks counts.
+qint64 LongestPauseMs(const std::function<void()>& work) {
+    QElapsedTimer clock;
+    QTimer ticker;
+    qint64 last = 0, longest = 0;
+    int ticksAfter = -1;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+        if (ticksAfter >= 0) ++ticksAfter;
+    });
+    clock.start();
+    ticker.start(10);
+    QTimer::singleShot(20, [&] {
+        work();
+        ticksAfter = 0;
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ticksAfter >= 2; }, 60000));
+    return longest;
+}
+
 // Files of the installation that are far too large: an example of 1 GB is left
 // out of the menu, a reference of 5 MB is refused before it is read or laid out.
+// Neither keeps the window from answering for long.
 TEST_F(HostileWindowTest, HugeFilesOfTheInstallationAreLeftOutOrRefused) {
     window.reset();
     for (const char* dir : {"examples", "docs"}) {
@@ -214,13 +266,18 @@ TEST_F(HostileWindowTest, HugeFilesOfTheInstallationAreLeftOutOrRefused) {
     fs::resize_file(install->root / "examples" / "02_huge.php", 1ull << 30);  // sparse: no disk used
     std::ofstream(install->root / "docs" / "drawing.md") << std::string(5 << 20, 'x');
     ::alarm(60);  // a window that blocks on them ends the test instead of hanging it
+    // The examples' folder as the menu reads it; the rest of building a
+    // window takes about as long as the bound under the sanitizers, whatever
+    // the folder holds, so it is not timed here.
+    const std::string examples = (install->root / "examples").string() + "/";
+    EXPECT_LT(LongestPauseMs([&] { velinto::ListExamples(examples); }), 100) << "the examples read";
     restart();
     QStringList titles;
     for (QAction* a : window->findChild<QMenu*>("FileExamples1")->actions()) titles << a->text();
     EXPECT_EQ(titles, QStringList{"Small"});
     DialogResponder responder;
     responder.press(QMessageBox::Ok);
-    Action(*window, "HelpReference1")->trigger();
+    EXPECT_LT(LongestPauseMs([&] { Action(*window, "HelpReference1")->trigger(); }), 100) << "the reference asked for";
     ::alarm(0);
     ASSERT_EQ(responder.seen.size(), 1u);
     EXPECT_EQ(responder.seen[0].text.toStdString(), "The drawing reference \"" + install->root.string() +
