@@ -13,6 +13,7 @@
 
 #include "app/delete_tree.h"
 #include "app/file_io.h"
+#include "app/held_folder.h"
 #include "app/safe_file.h"
 #include "run/bootstrap.h"
 #include "run/error_log_file.h"
@@ -92,8 +93,11 @@ LiveRun::LiveRun(const LiveScript& script, unsigned number, std::shared_ptr<Live
     files_.workDir = script.workDir.empty() ? files_.dir : script.workDir;
     files_.phpDir = script.phpDir;
     if (Exists(files_.dir)) DeleteTree(files_.dir);  // left by an earlier instance
-    MakeOwnFolder(files_.dir);
-    WriteFreshFile(files_.TempScript(), script.bytes);
+    // Held open from here on: a run that plants a link under a run folder's
+    // name leads none of the program's own reads and writes elsewhere.
+    const HeldFolder runs(script.runsFolder, true);
+    folder_ = std::make_shared<const HeldFolder>(runs.Descriptor(), std::to_string(number), files_.dir, true);
+    folder_->WriteFresh(kTempScriptName, script.bytes);
     const std::vector<std::string> environment =
         RunEnvironment(script.seed, script.question ? &*script.question : nullptr);
     if (server_) {
@@ -163,21 +167,21 @@ bool LiveRun::Reaped() {
 LiveOutcome LiveRun::Collect() const {
     LiveOutcome outcome;
     try {
-        if (Exists(files_.ErrorLog())) {
-            const ErrorLogEntries log = ReadErrorLogEntries(files_.ErrorLog(), files_.TempScript());
+        if (folder_->Exists(kErrorLogName)) {
+            const ErrorLogEntries log = ReadErrorLogEntries(folder_->File(kErrorLogName), files_.TempScript());
             outcome.kind = LiveOutcome::Kind::Error;
             if (log.entries.empty()) {
                 outcome.entry = log.note;
-                return outcome;
+            } else {
+                const ErrorEntry& first = log.entries.front();
+                int line = 0;
+                if (first.inScript) std::from_chars(first.line.data(), first.line.data() + first.line.size(), line);
+                outcome.line = line;
+                outcome.entry = LiveEntryLine(line, first.text);
             }
-            const ErrorEntry& first = log.entries.front();
-            int line = 0;
-            if (first.inScript) std::from_chars(first.line.data(), first.line.data() + first.line.size(), line);
-            outcome.line = line;
-            outcome.entry = LiveEntryLine(line, first.text);
-        } else if (Exists(files_.Picture())) {
-            outcome.output = ReadRunOutput(files_.Output());
-            outcome.picture = DecodePngFile(files_.Picture());
+        } else if (folder_->Exists(kPictureName)) {
+            outcome.output = ReadRunOutput(folder_->File(kOutputName));
+            outcome.picture = DecodePngFile(folder_->File(kPictureName));
             outcome.kind = LiveOutcome::Kind::Picture;
         }
     } catch (const std::exception& e) {

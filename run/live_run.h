@@ -86,6 +86,7 @@ std::string LiveRunStatements(const std::string& dirExpr, const std::string& wor
 // become blanks), or the text alone when it is in no line of the script.
 std::string LiveEntryLine(int line, std::string_view text);
 
+class HeldFolder;
 class LiveServer;
 
 // One live run: its own interpreter started in the sandbox in its own process
@@ -102,6 +103,8 @@ public:
     LiveRun& operator=(const LiveRun&) = delete;
 
     const LiveFiles& files() const { return files_; }
+    // The run's folder, held open since it was made.
+    const std::shared_ptr<const HeldFolder>& folder() const { return folder_; }
     unsigned number() const { return number_; }
     bool started() const { return started_; }
     // A descriptor that becomes readable when the run's own interpreter has
@@ -123,6 +126,7 @@ public:
 
 private:
     LiveFiles files_;
+    std::shared_ptr<const HeldFolder> folder_;
     LiveScript script_;
     unsigned number_ = 0;
     std::shared_ptr<LiveServer> server_;

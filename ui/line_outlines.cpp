@@ -121,6 +121,7 @@ void TLineOutlines::Answered() {
     if (!run_ || !run_->Ended()) return;
     RunFiles files;
     files.tmpDir = run_->files().dir;
+    files.tmpFolder = run_->folder();
     std::optional<ProbeAnswer> answer = TakeProbeAnswer(files);
     StopAsking();
     if (!answer) return;

@@ -52,6 +52,7 @@ int TLiveProbe::AskPixel(int x, int y) {
         if (run.started() && run.Ended()) {
             RunFiles files;
             files.tmpDir = run.files().dir;
+            files.tmpFolder = run.folder();
             answer = TakeProbeAnswer(files);
         }
         run.Kill();
