@@ -196,8 +196,8 @@ TEST_F(HostileWindowTest, ProgramsThatLeftTheProcessGroupEndWithTheRun) {
             Action(*window, "RunStop1")->trigger();
         }
         EXPECT_TRUE(editing());
-        EXPECT_TRUE(Gone(marks / "one"));
-        EXPECT_TRUE(Gone(marks / "two"));
+        // The kernel ends what is left of the run moments after its first process: within a second.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Gone(marks / "one") && Gone(marks / "two"); }, 1000));
         EXPECT_EQ(ChildProcesses(), 0);
     }
 }
