@@ -11,10 +11,12 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "tests/support/fresh_directory.h"
 #include "tests/support/window_parts.h"
@@ -93,6 +95,25 @@ private:
 
 inline double MsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+inline double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Handles events as they come until `done` holds or `ms` passed. Each wait
+// blocks until something happens (keep a timer ticking to wake it): a loop
+// that never waits would take a core from the runs it times.
+template <class Done>
+bool Pump(Done done, int ms = 20000) {
+    const auto start = std::chrono::steady_clock::now();
+    while (!done()) {
+        if (MsSince(start) > ms) return false;
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
+    }
+    return true;
 }
 
 }  // namespace velinto::bench

@@ -34,25 +34,6 @@ const char* const kScript =
     "fill('blue');\nrect(200, 50, 120, 80);\nfill('green');\ntriangle(50, 250, 150, 180, 250, 250);\n"
     "stroke('black');\nline(0, 0, 400, 300);\nfill('orange');\nellipse(300, 220, 80, 40);\n// notes\n";
 
-double Median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-// Handles events as they come until `done` holds or `ms` passed.
-template <class Done>
-bool Pump(Done done, int ms = 5000) {
-    const auto start = Clock::now();
-    while (!done()) {
-        if (MsSince(start) > ms) return false;
-        // Blocks until something happens (the 2 ms tick at the latest): a
-        // loop that never waits would take a core from the runs it times.
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
-    }
-    return true;
-}
-
 int Fail(const std::string& why) {
     std::fprintf(stderr, "live_bench: %s\n", why.c_str());
     return 1;

@@ -30,24 +30,6 @@ constexpr int kRounds = 5;
 constexpr int kCircleLine = 6;  // of small_circles.php, 1-based
 constexpr size_t kCircles = 10000;
 
-double Median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-template <class Done>
-bool Pump(Done done, int ms = 20000) {
-    const auto start = Clock::now();
-    while (!done()) {
-        if (MsSince(start) > ms) return false;
-        // Waits for the next event (the tick comes every 2 ms): this process
-        // takes no processor from the runs it waits for.
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
-    }
-    return true;
-}
-
 int Fail(const std::string& why) {
     std::fprintf(stderr, "probe_window_bench: %s\n", why.c_str());
     return 1;

@@ -16,6 +16,7 @@
 #include "run/sandbox.h"
 #include "tests/core/runtime_fixture.h"
 #include "tests/support/fresh_directory.h"
+#include "tests/support/processes.h"
 
 using namespace velinto;
 namespace fs = std::filesystem;
@@ -58,17 +59,6 @@ int ProcessesWith(const std::string& token) {
     return count;
 }
 
-int Children() {
-    int count = 0;
-    const std::string self = std::to_string(::getpid());
-    for (const auto& entry : fs::directory_iterator("/proc")) {
-        std::ifstream stat(entry.path() / "stat");
-        std::string pid, name, state, ppid;
-        if (stat >> pid >> name >> state >> ppid && ppid == self) ++count;
-    }
-    return count;
-}
-
 template <class Condition>
 bool Eventually(Condition condition) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
@@ -94,7 +84,7 @@ protected:
         if (server_) {
             server_->End();
             EXPECT_TRUE(Eventually([&] { return server_->Reaped(); }));
-            EXPECT_EQ(Children(), 0);
+            EXPECT_EQ(test::ChildProcesses(), 0);
         }
         fs::remove_all(dir_);
     }

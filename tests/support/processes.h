@@ -3,8 +3,10 @@
 #pragma once
 
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -34,6 +36,18 @@ inline bool ProcessEnds(pid_t pid, std::chrono::milliseconds patience = std::chr
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return true;
+}
+
+// Processes whose parent is this test, zombies included: a run must leave none behind.
+inline int ChildProcesses() {
+    int count = 0;
+    const std::string self = std::to_string(::getpid());
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string pid, name, state, ppid;
+        if (stat >> pid >> name >> state >> ppid && ppid == self) ++count;
+    }
+    return count;
 }
 
 }  // namespace velinto::test

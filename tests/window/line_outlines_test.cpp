@@ -20,17 +20,6 @@ using namespace velinto::test;
 
 namespace {
 
-constexpr int kWaitMs = 20000;  // a loaded machine may be slow; the runs themselves take milliseconds
-
-bool Eventually(const std::function<bool()>& condition, int ms = kWaitMs) {
-    QDeadlineTimer deadline(ms);
-    while (!condition()) {
-        if (deadline.hasExpired()) return false;
-        QTest::qWait(5);
-    }
-    return true;
-}
-
 // Four circles from a loop on line 4, a square on line 6; line 2 draws nothing.
 constexpr const char* kScript =
     "<?php size(200, 100);\n"

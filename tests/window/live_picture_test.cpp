@@ -32,18 +32,6 @@ using namespace velinto::test;
 
 namespace {
 
-constexpr int kWaitMs = 20000;  // a loaded machine may be slow; the runs themselves take milliseconds
-
-// Whether `condition` holds within the time, the events handled meanwhile.
-bool Eventually(const std::function<bool()>& condition, int ms = kWaitMs) {
-    QDeadlineTimer deadline(ms);
-    while (!condition()) {
-        if (deadline.hasExpired()) return false;
-        QTest::qWait(5);
-    }
-    return true;
-}
-
 class LivePictureTest : public WindowTest {
 protected:
     void SetUp() override {

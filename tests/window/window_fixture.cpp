@@ -21,15 +21,13 @@ namespace fs = std::filesystem;
 
 namespace velinto::test {
 
-int ChildProcesses() {
-    int count = 0;
-    const std::string self = std::to_string(::getpid());
-    for (const auto& entry : fs::directory_iterator("/proc")) {
-        std::ifstream stat(entry.path() / "stat");
-        std::string pid, name, state, ppid;
-        if (stat >> pid >> name >> state >> ppid && ppid == self) ++count;
+bool Eventually(const std::function<bool()>& condition, int ms) {
+    QDeadlineTimer deadline(ms);
+    while (!condition()) {
+        if (deadline.hasExpired()) return false;
+        QTest::qWait(5);
     }
-    return count;
+    return true;
 }
 
 int RunProcesses() {

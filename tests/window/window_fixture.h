@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/processes.h"
 #include "tests/support/window_parts.h"
 #include "ui/frm_main.h"
 
@@ -98,8 +99,10 @@ struct ModeView {
 ModeView ModeOf(const TFrmMain& window);
 inline constexpr ModeView kEditingMode{false, true, true, false, false, true, 0};
 
-// Processes whose parent is this test, zombies included: a run must leave none behind.
-int ChildProcesses();
+// Whether `condition` holds within `ms`, the events handled meanwhile. A
+// loaded machine may be slow; the runs themselves take milliseconds.
+bool Eventually(const std::function<bool()>& condition, int ms = 20000);
+
 // Processes below this test that belong to a run: every descendant but the
 // live server, kept while the live picture is on, and the sandbox it is in.
 int RunProcesses();
