@@ -33,11 +33,7 @@ class LineOutlinesTest : public WindowTest {
 protected:
     void SetUp() override {
         WindowTest::SetUp();
-        window->resize(900, 600);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        QApplication::setActiveWindow(window.get());
-        Editor(*window)->setFocus();
+        showWithEditorFocused({900, 600});
     }
     TLivePane* pane() const { return Part<TLivePane>(*window, "LivePane"); }
     TPictureView* view() const { return pane()->Picture()->View(); }

@@ -36,11 +36,7 @@ class LivePictureTest : public WindowTest {
 protected:
     void SetUp() override {
         WindowTest::SetUp();
-        window->resize(900, 600);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        QApplication::setActiveWindow(window.get());
-        Editor(*window)->setFocus();
+        showWithEditorFocused({900, 600});
     }
     QAction* live() const { return Action(*window, "ViewLive1"); }
     TLivePane* pane() const { return Part<TLivePane>(*window, "LivePane"); }

@@ -21,6 +21,14 @@ namespace fs = std::filesystem;
 
 namespace velinto::test {
 
+void WindowTest::showWithEditorFocused(QSize size) {
+    window->resize(size);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QApplication::setActiveWindow(window.get());
+    Editor(*window)->setFocus();
+}
+
 bool Eventually(const std::function<bool()>& condition, int ms) {
     QDeadlineTimer deadline(ms);
     while (!condition()) {

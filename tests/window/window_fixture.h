@@ -123,6 +123,8 @@ protected:
     // that a run waiting for it still ends.
     void when(std::function<bool()> ready, std::function<void()> action);
     static std::string readFile(const std::string& path);
+    // Shows the window at `size` on screen, made active, with the editor focused.
+    void showWithEditorFocused(QSize size);
     // The window's own folder in tmp/, where its runs' files go.
     std::filesystem::path runTmp() const { return window->paths().FTmpDir; }
 
