@@ -50,15 +50,6 @@ void PrepareLiveRunsFolder(const std::string& runsFolder) {
 std::string LiveFiles::TempScript() const {
     return dir + kTempScriptName;
 }
-std::string LiveFiles::ErrorLog() const {
-    return dir + kErrorLogName;
-}
-std::string LiveFiles::Picture() const {
-    return dir + kPictureName;
-}
-std::string LiveFiles::Output() const {
-    return dir + kOutputName;
-}
 
 std::string LiveRunStatements(const std::string& dirExpr, const std::string& workExpr, const std::string& phpDir) {
     return BootstrapStatements(dirExpr, workExpr, dirExpr, phpDir, "$_MAIN['live'] = true;");

@@ -42,9 +42,6 @@ struct LiveFiles {
     std::string phpDir;   // the interpreter and the drawing runtime
 
     std::string TempScript() const;
-    std::string ErrorLog() const;
-    std::string Picture() const;
-    std::string Output() const;
 };
 
 // What one live run is to run, and where.
