@@ -53,11 +53,6 @@ bool PictureWritten(const ScriptRun& run) {
 
 }  // namespace
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
 // The CPU time this process (the window, not the interpreter) has used so far.
 double CpuMs() {
     rusage usage{};

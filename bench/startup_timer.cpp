@@ -16,6 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "bench/median.h"
+
+using velinto::bench::Median;
+
 namespace {
 
 long WindowPid(Display* display, Window window) {
@@ -57,11 +61,6 @@ double TimeOne(Display* display, const char* program) {
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
     return ms;
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
 }  // namespace
