@@ -60,6 +60,10 @@ std::optional<NumberLiteral> NumberLiteralAt(std::string_view line, size_t at) {
     return literal;
 }
 
+// GCC 12 at -O2/-O3 reports a false -Wrestrict overlap inside libstdc++'s
+// std::string::insert here (GCC bug 105329); the copy never overlaps.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
 std::string SteppedNumber(const NumberLiteral& literal, long long steps) {
     const long long units = literal.units + steps;
     std::string digits = std::to_string(std::llabs(units));
@@ -70,5 +74,6 @@ std::string SteppedNumber(const NumberLiteral& literal, long long steps) {
     }
     return units < 0 ? "-" + digits : digits;
 }
+#pragma GCC diagnostic pop
 
 }  // namespace velinto

@@ -48,7 +48,10 @@ struct ProbeAnswer {
     std::vector<LineShape> shapes;       // shapes: what the line drew
 };
 
-// What to ask one run.
+// What to ask one run. GCC 12 at -O2/-O3 reports a false -Wrestrict overlap
+// inside libstdc++'s std::string concatenation in Pixel; the copies never overlap.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
 struct ProbeRequest {
     std::string text;                 // as the runtime reads it
     int firstStep = 0, lastStep = 0;  // Steps: the pictures asked for
@@ -65,6 +68,7 @@ struct ProbeRequest {
     static ProbeRequest Shapes(int line) { return {"shapes " + std::to_string(line)}; }
     static ProbeRequest Calls() { return {"calls"}; }
 };
+#pragma GCC diagnostic pop
 
 // A new seed for the random numbers of a picture's runs.
 uint32_t NewRunSeed();
