@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include "app/app_paths.h"
 #include "app/command_line.h"
@@ -14,8 +15,13 @@
 #include "ui/frm_main.h"
 
 int main(int argc, char* argv[]) {
-    // Grading runs without a window, and Ctrl+C ends it at once.
     const std::vector<std::string> rawArgs(argv + (argc > 0 ? 1 : 0), argv + argc);
+    // --help and --version need no display: answered before Qt starts.
+    if (const std::optional<std::string> information = velinto::CommandLineInformation(rawArgs)) {
+        std::cout << *information << std::flush;
+        return std::cout ? 0 : 1;
+    }
+    // Grading runs without a window, and Ctrl+C ends it at once.
     if (velinto::IsGradeCommand(rawArgs)) {
         std::error_code error;
         const velinto::AppPaths paths =

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <string_view>
+#include <utility>
 
 #include "editor/call_context.h"
 #include "editor/completion_words.h"
@@ -52,6 +53,24 @@ TCompletionSource::TCompletionSource(QsciScintilla* editor, std::vector<DrawingF
 }
 
 bool TCompletionSource::eventFilter(QObject* watched, QEvent* event) {
+    // The "(" a completion brought is typed over by the next key when that is
+    // "(" with the caret still after it; any other key (a modifier alone
+    // aside) ends the chance, and so does a caret moved elsewhere.
+    if (watched == editor_ && typeOver_ >= 0 && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool modifierAlone = key->key() == Qt::Key_Shift || key->key() == Qt::Key_Control ||
+                                   key->key() == Qt::Key_Alt || key->key() == Qt::Key_Meta ||
+                                   key->key() == Qt::Key_AltGr;
+        if (!modifierAlone) {
+            const long at = std::exchange(typeOver_, -1);
+            const long caret = SendToEditor(editor_, Sci::SCI_GETCURRENTPOS);
+            const bool over = key->text() == QStringLiteral("(") && caret == at &&
+                              SendToEditor(editor_, Sci::SCI_GETSELECTIONS) == 1 &&
+                              SendToEditor(editor_, Sci::SCI_GETANCHOR) == caret && at > 0 &&
+                              SendToEditor(editor_, Sci::SCI_GETCHARAT, static_cast<unsigned long>(at - 1)) == '(';
+            if (over) return true;
+        }
+    }
     // Esc closes the list or the tip. The editor's own key map leaves Esc to
     // the window (Stop), which has it only while the editor is disabled.
     if (watched == editor_ && event->type() == QEvent::KeyPress &&
@@ -123,7 +142,10 @@ void TCompletionSource::TakeWord(const char* word, int wordStart) {
     editor_->endUndoAction();
     SendToEditor(editor_, Sci::SCI_GOTOPOS,
                  static_cast<unsigned long>(wordStart + static_cast<long>(text.size()) + (opened ? 1 : 0)));
-    if (function) UpdateCallTip(true);
+    if (function) {
+        typeOver_ = SendToEditor(editor_, Sci::SCI_GETCURRENTPOS);
+        UpdateCallTip(true);
+    }
 }
 
 void TCompletionSource::UpdateCallTip(bool open) {

@@ -1,7 +1,9 @@
 // Completion and call tips while a script is typed: after three letters of
 // a word, a list of the drawing functions, the PHP functions and keywords
 // a learner uses and the script's variables; after a drawing function's
-// "(", its parameters, the current one marked.
+// "(", its parameters, the current one marked. A function is taken with its
+// "(", and a "(" typed right after that types over it, so that the habit of
+// typing one does not make two.
 #pragma once
 
 #include <QObject>
@@ -44,4 +46,5 @@ private:
     std::vector<std::string> names_;
     QString tip_;
     QString marked_;
+    long typeOver_ = -1;  // where the caret stood after a "(" came with a word; -1 when none did
 };

@@ -208,6 +208,12 @@ void TPicturePane::ZoomBy(int steps, QPoint anchor) {
     ZoomTo(SteppedPictureZoom(Zoom(), steps), anchor);
 }
 
+void TPicturePane::ResetZoom() {
+    ZoomTo(1.0);
+    scroll_->horizontalScrollBar()->setValue(0);
+    scroll_->verticalScrollBar()->setValue(0);
+}
+
 void TPicturePane::Fit() {
     fitting_ = true;
     Refit();

@@ -81,6 +81,9 @@ public:
     // the scroll area's viewport) in place; fitting ends.
     void ZoomTo(double zoom, QPoint anchor = {});
     void ZoomBy(int steps, QPoint anchor = {});
+    // Back to the picture's own size, scrolled to its top left corner;
+    // fitting ends.
+    void ResetZoom();
     // Fits the whole picture into the pane, also as the pane changes size,
     // until the next zoom.
     void Fit();

@@ -13,6 +13,7 @@
 
 #include "app/file_io.h"
 #include "app/safe_file.h"
+#include "ui/screen_centre.h"
 
 namespace {
 
@@ -89,7 +90,12 @@ bool TReferenceWindow::Find(const QString& text, bool backward) {
 }
 
 void TReferenceWindow::ShowFunction(const QString& name) {
+    // The first time over the main window, inside the screen; later where the
+    // learner put it. Placed again once shown, when its frame is known.
+    if (!FPlaced) FitOverOwner(this, parentWidget());
     show();  // laid out first, so the entry can be scrolled to
+    if (!FPlaced) FitOverOwner(this, parentWidget());
+    FPlaced = true;
     raise();
     activateWindow();
     static const QRegularExpression kName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));

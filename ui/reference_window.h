@@ -14,7 +14,8 @@ public:
     // Reads the reference. Throws EFileError "Cannot open file ..." when it cannot.
     TReferenceWindow(const std::string& path, QWidget* parent);
 
-    // Shows the window in front, at the entry of the drawing function of that
+    // Shows the window in front, the first time over its owner and inside the
+    // screen's available area, at the entry of the drawing function of that
     // name when the reference has one, else where it was.
     void ShowFunction(const QString& name);
 
@@ -33,4 +34,5 @@ private:
 
     QTextBrowser* FBrowser;
     QLineEdit* FFind;
+    bool FPlaced = false;  // shown once, placed on the screen
 };

@@ -28,7 +28,8 @@ void TResultPage::ShowPicture(const QImage& picture) {
     pane_->ShowPicture(picture);
 }
 
-void TResultPage::ShowPicture(velinto::DecodedPicture picture) {
+void TResultPage::ShowRunPicture(velinto::DecodedPicture picture) {
+    pane_->ResetZoom();
     ShowPicture(ImageOf(std::move(picture)));
 }
 

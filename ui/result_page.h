@@ -21,9 +21,12 @@ class TResultPage : public QWidget {
 public:
     explicit TResultPage(QWidget* parent = nullptr);
 
-    // Shows the picture, replacing the one shown.
+    // Shows the picture, replacing the one shown, at the zoom chosen for the
+    // one before (a replay of the same run's drawing).
     void ShowPicture(const QImage& picture);
-    void ShowPicture(velinto::DecodedPicture picture);
+    // Shows a new run's picture: at its own size from its top left corner,
+    // whatever the zoom of the run before was.
+    void ShowRunPicture(velinto::DecodedPicture picture);
     // Shows the picture shown together with the target picture it is meant
     // to match, in place of the picture alone; a null target shows it alone.
     // Showing another picture shows it alone.

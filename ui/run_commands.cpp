@@ -103,7 +103,7 @@ void TFrmMain::ResultStage(const ScriptRun& run) {
     RunOutcome outcome = run.Collect();
     switch (outcome.kind) {
         case RunOutcome::Kind::Picture:
-            TabResult->ShowPicture(std::move(outcome.picture));
+            TabResult->ShowRunPicture(std::move(outcome.picture));
             TabResult->ShowTarget(TargetOfRun());
             FPictureProbe->RunShown();
             MemOutput->ShowOutput(outcome.output);

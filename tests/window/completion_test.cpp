@@ -100,6 +100,58 @@ TEST_F(CompletionTest, ACallAlreadyOpenGetsNoSecondParenthesis) {
     EXPECT_EQ(source->CallTip(), "circle(x, y, radius)");
 }
 
+TEST_F(CompletionTest, AParenthesisTypedRightAfterACompletionTypesOverItsOwn) {
+    struct Case {
+        const char* name;
+        std::function<void()> between;  // what the learner does after taking the word
+        const char* expected;
+    } cases[] = {
+        {"typed at once", [] {}, "<?php\nsize(400\n?>"},
+        {"with Shift held for it", [] { QTest::keyPress(QApplication::focusWidget(), Qt::Key_Shift); },
+         "<?php\nsize(400\n?>"},
+        {"after moving away and back",
+         [this] {
+             key(Qt::Key_Left);
+             key(Qt::Key_Right);
+         },
+         "<?php\nsize((400\n?>"},
+        {"after another key", [this] { typeText(" "); }, "<?php\nsize( (400\n?>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setEditorText("<?php\n\n?>");
+        editor->setCursorPosition(1, 0);
+        typeText("siz");
+        EXPECT_TRUE(editor->isListActive());
+        key(Qt::Key_Return);
+        c.between();
+        typeText("(400");
+        QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Shift);
+        EXPECT_EQ(text(), c.expected);
+    }
+    // The parameters still show, the first one marked.
+    setEditorText("<?php\n\n?>");
+    editor->setCursorPosition(1, 0);
+    typeText("siz");
+    key(Qt::Key_Return);
+    typeText("(400, ");
+    EXPECT_EQ(source->MarkedArgument(), "height");
+    // A second "(" typed is always the learner's own.
+    setEditorText("<?php\n\n?>");
+    editor->setCursorPosition(1, 0);
+    typeText("cir");
+    key(Qt::Key_Return);
+    typeText("((");
+    EXPECT_EQ(text(), "<?php\ncircle((\n?>");
+    // Over a "(" that was already there, too.
+    setEditorText("<?php\n(10, 20, 5);\n");
+    editor->setCursorPosition(1, 0);
+    typeText("cir");
+    key(Qt::Key_Return);
+    typeText("(");
+    EXPECT_EQ(text(), "<?php\ncircle(10, 20, 5);\n");
+}
+
 TEST_F(CompletionTest, F1OnACompletionShowsItsReferenceEntry) {
     typeText("pen_");
     ASSERT_TRUE(editor->isListActive());

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -102,6 +103,33 @@ TEST_F(PicturePaneTest, ZoomKeysAndCtrlWheelZoomSharplyAboveTheOwnSizeAndEscStil
 
     QTest::keyClick(window.get(), Qt::Key_Escape);
     EXPECT_EQ(ModeOf(*window), kEditingMode);
+}
+
+TEST_F(PicturePaneTest, EachNewRunShowsItsPictureAtItsOwnSize) {
+    // A zoom chosen, or Fit, lasts for that picture only: after Esc the next
+    // run's picture comes up at 100 %, unscrolled, with no scroll bars.
+    auto* scroll = Part<QScrollArea>(*window, "ScbMain");
+    const std::function<void()> zooms[] = {[&] { QTest::keyClick(window.get(), Qt::Key_Equal, Qt::ControlModifier); },
+                                           [&] { findPane()->ZoomTo(8.0); },
+                                           [&] { Part<QToolButton>(*findPane(), "PictureFit")->click(); }};
+    for (size_t i = 0; i < std::size(zooms); ++i) {
+        SCOPED_TRACE(i);
+        runScript("<?php size(2000, 1500);");
+        zooms[i]();
+        EXPECT_NE(findPane()->Zoom(), 1.0);
+        QTest::keyClick(window.get(), Qt::Key_Escape);
+        runScript("<?php size(200, 150);");
+        EXPECT_DOUBLE_EQ(findPane()->Zoom(), 1.0);
+        EXPECT_FALSE(findPane()->Fitting());
+        EXPECT_EQ(view()->size(), QSize(200, 150));
+        EXPECT_EQ(Part<QLabel>(*findPane(), "PictureZoom")->text().toStdString(), "100 %");
+        EXPECT_EQ(scroll->horizontalScrollBar()->value(), 0);
+        EXPECT_EQ(scroll->verticalScrollBar()->value(), 0);
+        EXPECT_TRUE(Eventually([&] {  // once the scroll area has laid itself out
+            return !scroll->horizontalScrollBar()->isVisible() && !scroll->verticalScrollBar()->isVisible();
+        }));
+        QTest::keyClick(window.get(), Qt::Key_Escape);
+    }
 }
 
 TEST_F(PicturePaneTest, FitShowsALargePictureWhole) {

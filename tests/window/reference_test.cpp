@@ -1,6 +1,8 @@
 // The drawing reference's window: the rendered Markdown, its find field, and
 // the jump to a function's entry.
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -64,6 +66,50 @@ TEST(ReferenceWindow, TheFindFieldFindsEachPlaceInTurnAndWrapsRound) {
     EXPECT_GT(reference.browser()->textCursor().position(), first.position());  // backwards round the end
     EXPECT_FALSE(reference.Find("no such words anywhere"));
     EXPECT_EQ(reference.browser()->textCursor().selectedText().toLower(), "turtle");
+}
+
+std::string Text(const QRect& r) {
+    return std::to_string(r.width()) + "x" + std::to_string(r.height()) + "+" + std::to_string(r.x()) + "+" +
+           std::to_string(r.y());
+}
+
+TEST(ReferenceWindow, OpensInsideTheScreensAvailableArea) {
+    // Wherever its owner stands, the window comes up whole inside the area,
+    // frame included; a size of choice too large for the screen shrinks.
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        QPoint owner;
+        QSize wanted;  // the size it had before it was first shown
+    } cases[] = {
+        {area.topLeft(), QSize(760, 640)},
+        {area.bottomRight() - QPoint(300, 200), QSize(760, 640)},
+        {area.center(), QSize(760, 640)},
+        {area.bottomRight() - QPoint(20, 20), QSize(760, 640)},
+        {area.bottomRight() - QPoint(20, 20), area.size() + QSize(300, 400)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.owner.x() << "," << c.owner.y() << " " << Text(QRect(QPoint(), c.wanted)));
+        QWidget owner;
+        owner.setGeometry(QRect(c.owner, QSize(400, 300)));
+        owner.show();
+        TReferenceWindow reference(kReference, &owner);
+        reference.resize(c.wanted);
+        reference.ShowFunction("circle");
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&reference));
+        EXPECT_TRUE(area.contains(reference.frameGeometry()))
+            << Text(reference.frameGeometry()) << " outside " << Text(area);
+        EXPECT_GE(reference.height(), std::min(c.wanted.height(), area.height() / 2));
+        EXPECT_EQ(CurrentBlock(reference), "circle($x, $y, $radius)");
+    }
+    // Moved by the learner, it stays where it was put.
+    QWidget owner;
+    owner.show();
+    TReferenceWindow reference(kReference, &owner);
+    reference.ShowFunction("circle");
+    const QPoint put = area.topLeft() + QPoint(10, 10);
+    reference.move(put);
+    reference.ShowFunction("rect");
+    EXPECT_EQ(reference.pos(), put);
 }
 
 TEST(ReferenceWindow, AMissingReferenceIsAFileError) {
