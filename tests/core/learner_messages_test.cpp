@@ -48,6 +48,18 @@ TEST_F(LearnerMessagesTest, BeginnersMistakesAreOneEntryAtTheLineToFix) {
         {"a word of another function", "<?php\nstroke_width(5);\n", "Fatal error", 2,
          "Error: Call to undefined function stroke_width() (did you mean stroke_weight()?)"},
         {"a name close to nothing", "<?php\nmove(10);\n", "Fatal error", 2, "Error: Call to undefined function move()"},
+        {"own function misspelt", "<?php\nfunction drawHouse()\n{\n}\ndrawHose();\n", "Fatal error", 5,
+         "Error: Call to undefined function drawHose() (did you mean drawHouse()?)"},
+        {"own function called in other letter case, misspelt", "<?php\nfunction drawHouse() {}\ndrawhuose();\n",
+         "Fatal error", 3, "Error: Call to undefined function drawhuose() (did you mean drawHouse()?)"},
+        {"the parts of for split by commas", "<?php\nfor ($i = 0, $i < 10, $i++) {\n    circle($i, 10, 5);\n}\n",
+         "Parse error", 2,
+         "The three parts of \"for\" are separated by \";\", not \",\": for ($i = 0; $i < 10; $i++) "
+         "(PHP: syntax error, unexpected token \")\", expecting \";\")"},
+        {"the last part of for after a comma, a call in it",
+         "<?php\n$a = [1];\nfor ($i = 0; $i < count($a), $i++)\n{\n}\n", "Parse error", 3,
+         "The three parts of \"for\" are separated by \";\", not \",\": for ($i = 0; $i < 10; $i++) "
+         "(PHP: syntax error, unexpected token \")\", expecting \";\")"},
         {"missing semicolon", "<?php\nfill(\"red\")\ncircle(200, 200, 50);\n", "Parse error", 2,
          "A \";\" is probably missing at the end of this line (PHP: syntax error, unexpected identifier \"circle\")"},
         {"missing semicolon on the last line", "<?php\nfill('red');\ncircle(200, 200, 50)\n", "Parse error", 3,
@@ -100,6 +112,29 @@ TEST_F(LearnerMessagesTest, BeginnersMistakesAreOneEntryAtTheLineToFix) {
     for (const MistakeCase& c : cases) {
         SCOPED_TRACE(c.mistake);
         EXPECT_EQ(ReportOf(c.script), Entry(c.level, c.line, c.text));
+    }
+}
+
+// A drawing function given a variable that was never set: the variable is the
+// mistake, not the argument. The warning of the variable comes first.
+TEST_F(LearnerMessagesTest, AVariableNeverSetIsNamedWhereItsValueIsMissing) {
+    const std::vector<MistakeCase> cases = {
+        {"the radius", "<?php\ncircle(200, 200, $radius);\n", "Fatal error", 2,
+         "circle(): the radius $radius has no value: give $radius a value before this line"},
+        {"the second of two", "<?php\n$x = 10;\nrect($x, $y, 5, $h);\n", "Fatal error", 3,
+         "rect(): y $y has no value: give $y a value before this line"},
+        {"a colour", "<?php\nfill($colour);\n", "Fatal error", 2,
+         "fill(): the colour $colour has no value: give $colour a value before this line"},
+        {"set on an earlier line, used unset on this one", "<?php\n$r = 5; $q;\ncircle(1, 1, null);\n", "Fatal error",
+         3, "circle(): the radius is missing"},
+        {"set to nothing on purpose", "<?php\n$radius = null;\ncircle(200, 200, $radius);\n", "Fatal error", 3,
+         "circle(): the radius is missing"},
+    };
+    for (const MistakeCase& c : cases) {
+        SCOPED_TRACE(c.mistake);
+        const std::string report = ReportOf(c.script);
+        const std::string last = Entry(c.level, c.line, c.text);
+        EXPECT_TRUE(report.ends_with(last)) << report;
     }
 }
 

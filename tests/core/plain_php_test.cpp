@@ -113,7 +113,7 @@ TEST_F(RuntimeTest, ScriptsBehaveAsPlainPhpWithTheReportOnTop) {
         {"an undefined variable close to a defined one",
          "<?php\n$size = 40;\ncircle(200, 200, $sise);\n",
          {"PHP Warning @3: Undefined variable $sise (did you mean $size?)",
-          "PHP Fatal error @3: circle(): the radius is missing"}},
+          "PHP Fatal error @3: circle(): the radius $sise has no value: give $sise a value before this line"}},
         {"text added with +",
          "<?php\n$score = 5;\necho \"Score: \" + $score;\n",
          {"PHP Fatal error @3: Error: Unsupported operand types: string + int (text is joined with \".\" in PHP, "

@@ -177,13 +177,17 @@ final class Kavo
         $frames = debug_backtrace(DEBUG_BACKTRACE_IGNORE_ARGS);
         [$file, $line, , $at] = self::learnerPlace($frames, $frames[0]['file'] ?? '', $frames[0]['line'] ?? 0);
         self::$logged++;
-        self::log('Fatal error', $function . '(): ' . KavoLearner::explainFail($function, $message), $file, $line);
+        self::log('Fatal error', $function . '(): ' . KavoLearner::explainFail($function, $message, $file, $line),
+            $file, $line);
         self::logCaller('Fatal error', KavoLearner::callerOf($frames, $at));
         exit(255);
     }
 
     public static function onError(int $level, string $message, string $file, int $line): bool
     {
+        if (!self::isRuntimeFile($file)) {
+            KavoLearner::noteWarning($message, $file, $line);  // also when silenced: the value is missing all the same
+        }
         if (!(error_reporting() & $level)) {
             return false;  // silenced with @: the interpreter stays quiet
         }

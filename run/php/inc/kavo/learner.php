@@ -36,9 +36,35 @@ final class KavoLearner
         return [$message, $line];
     }
 
-    /** A wrong argument to a drawing function, as the runtime words it. */
-    public static function explainFail(string $function, string $message): string
+    /**
+     * A variable used before it was given a value, on the line last warned
+     * about: [file, line, the names in the order they were warned of].
+     * @var array{0: string, 1: int, 2: list<string>}
+     */
+    private static array $unset = ['', 0, []];
+
+    /** A warning at a learner's line: "Undefined variable $radius" is kept for the call on that line. */
+    public static function noteWarning(string $message, string $file, int $line): void
     {
+        if (!preg_match('/^Undefined variable \$(\w+)$/', $message, $m)) {
+            return;
+        }
+        if (self::$unset[0] !== $file || self::$unset[1] !== $line) {
+            self::$unset = [$file, $line, []];
+        }
+        self::$unset[2][] = $m[1];
+    }
+
+    /** A wrong argument to a drawing function called at $file:$line, as the runtime words it. */
+    public static function explainFail(string $function, string $message, string $file = '', int $line = 0): string
+    {
+        // "the radius is missing" when it was given as a variable that was never set: the
+        // variable is the mistake. The arguments are checked in order, as they were evaluated.
+        if (preg_match('/^(.+) is missing$/s', $message, $m) && self::$unset[0] === $file
+            && self::$unset[1] === $line && self::$unset[2] !== []) {
+            $name = array_shift(self::$unset[2]);
+            return $m[1] . ' $' . $name . ' has no value: give $' . $name . ' a value before this line';
+        }
         if (str_starts_with($function, 'image')
             && preg_match('/^there is no file (".*") beside your script$/s', $message, $m) && self::unsaved()) {
             return 'your script is not saved yet, so ' . $m[1] . ' cannot lie beside it:'
@@ -170,10 +196,23 @@ final class KavoLearner
         return $names;
     }
 
-    /** The runtime function whose name is closest to $name, when it is close enough to be a typo. */
+    /**
+     * The function, of the runtime or of the learner's own, whose name is
+     * closest to $name when it is close enough to be a typo; a learner's
+     * function by the name it was declared with ("drawHouse").
+     */
     public static function closestFunction(string $name): ?string
     {
-        return self::closest(strtolower($name), self::runtimeFunctions());
+        $names = [];
+        foreach (get_defined_functions()['user'] as $lower) {
+            $function = new ReflectionFunction($lower);
+            $file = $function->getFileName();
+            if (is_string($file) && (!str_starts_with($file, Kavo::$dir) || !str_starts_with($lower, 'kavo_'))) {
+                $names[$lower] = $function->getName();
+            }
+        }
+        $best = self::closest(strtolower($name), array_keys($names));
+        return $best === null ? null : $names[$best];
     }
 
     /**

@@ -44,6 +44,11 @@ final class KavoSyntax
         if ($before === null) {
             return [$message, $line];
         }
+        $for = str_contains($expecting, '";"') ? self::forWithCommas($tokens, $line) : null;
+        if ($for !== null) {
+            return [self::with('the three parts of "for" are separated by ";", not ",":'
+                . ' for ($i = 0; $i < 10; $i++)', $message), $for];
+        }
         $u = $tokens[$at] ?? null;  // null: the end of the file
         $p = $tokens[$before];
         $newLine = $u === null || $u['line'] > $p['end'] || $u['id'] === '}';
@@ -172,6 +177,40 @@ final class KavoSyntax
             };
         }
         return $open;
+    }
+
+    /**
+     * The line of a "for" around line $line whose parts are split by ","
+     * where ";" belongs: "for ($i = 0, $i < 10, $i++)". (A "," inside a part
+     * is no mistake: "for ($i = 0, $j = 9; ...)".)
+     * @param list<array{id: int|string, text: string, line: int, end: int}> $tokens
+     */
+    private static function forWithCommas(array $tokens, int $line): ?int
+    {
+        foreach ($tokens as $i => $token) {
+            if ($token['id'] !== T_FOR || $token['line'] > $line || ($tokens[$i + 1]['id'] ?? null) !== '(') {
+                continue;
+            }
+            [$depth, $commas, $semicolons, $last] = [0, 0, 0, $token['line']];
+            for ($j = $i + 1; isset($tokens[$j]) && !($depth === 1 && $tokens[$j]['id'] === ')'); $j++) {
+                $id = $tokens[$j]['id'];
+                $depth += match ($id) {
+                    '(', '[' => 1,
+                    ')', ']' => -1,
+                    default => 0,
+                };
+                $commas += $depth === 1 && $id === ',' ? 1 : 0;
+                $semicolons += $depth === 1 && $id === ';' ? 1 : 0;
+                $last = $tokens[$j]['end'];
+                if ($id === '{' || $id === '}') {
+                    break;
+                }
+            }
+            if ($last >= $line && $commas > 0 && $semicolons < 2) {
+                return $token['line'];
+            }
+        }
+        return null;
     }
 
     /** @param list<array{id: int|string, text: string, line: int, end: int}> $tokens */
