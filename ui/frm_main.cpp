@@ -34,6 +34,7 @@
 #include "ui/picture_probe.h"
 #include "ui/recovery_keeper.h"
 #include "ui/result_page.h"
+#include "ui/run_turn.h"
 #include "ui/target_view.h"
 #include "ui/view_menu.h"
 
@@ -196,6 +197,7 @@ void TFrmMain::CreatePages() {
     MemOutput = new TOutputPane;
     FPictureProbe = new TPictureProbe(TabResult, [this](int child) { FActiveChild = child; });
     TabResult->Panes()->addWidget(FPictureProbe);
+    FRunTurn = new TRunTurn(this);
     TabResult->Panes()->addWidget(MemOutput);
 
     PgcMain->addWidget(TabEditor);
