@@ -195,7 +195,7 @@ void TFrmMain::CreatePages() {
 
     TabResult = new TResultPage;
     MemOutput = new TOutputPane;
-    FPictureProbe = new TPictureProbe(TabResult, [this](int child) { FActiveChild = child; });
+    FPictureProbe = new TPictureProbe(TabResult);
     TabResult->Panes()->addWidget(FPictureProbe);
     FRunTurn = new TRunTurn(this);
     TabResult->Panes()->addWidget(MemOutput);
