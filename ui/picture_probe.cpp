@@ -119,8 +119,8 @@ void TPictureProbe::Ask(const ProbeRequest& request, std::function<void(const Li
 void TPictureProbe::AskPixel(int x, int y) {
     if (!shown_ || x < 0 || y < 0 || x >= page_->CurrentPicture().width() || y >= page_->CurrentPicture().height())
         return;
+    if (wantedStep_ >= 0 && question_->Busy()) return;  // the slider's step is not shown yet: no question of it
     const int step = slider_->value() < slider_->maximum() ? slider_->value() : -1;
-    wantedStep_ = -1;
     Ask(ProbeRequest::Pixel(x, y, step), [this, step](const LiveRun& run) { PixelAnswered(run, step); });
 }
 

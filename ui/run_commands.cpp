@@ -104,8 +104,8 @@ void TFrmMain::RunInTurn(unsigned runNumber, const RunFiles& files, const std::s
     } catch (const ELearnersFile& e) {
         cursor.Restore();
         Execute(RunStop1);
-        throw EFileError(tr("The script's folder holds a file \"%1\" of its own: a run would overwrite it with "
-                            "the copy that runs. Rename that file, then run the script again")
+        throw EFileError(tr("The file \"%1\" beside the script is not one a run left: a run writes a file of its own "
+                            "under that name and would overwrite it. Rename that file, then run the script again")
                              .arg(QString::fromStdString(e.path))
                              .toStdString());
     } catch (...) {
