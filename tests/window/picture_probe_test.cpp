@@ -92,6 +92,17 @@ TEST_F(PictureProbeTest, TheSliderStepsThroughTheCallsWithItsKeys) {
     EXPECT_EQ(line, 6);
 }
 
+// The window goes on while a question runs; a newer click replaces the
+// question under way, whose answer never comes.
+TEST_F(PictureProbeTest, ANewerClickReplacesTheQuestionUnderWay) {
+    runScript();
+    QTest::mouseClick(picture(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));  // the square's
+    QTest::mouseClick(picture(), Qt::LeftButton, Qt::NoModifier, QPoint(250, 100));
+    QTRY_COMPARE_WITH_TIMEOUT(bar(), QStringLiteral("line 7, circle(), pass 4 of 5"), 20000);
+    EXPECT_TRUE(Eventually([] { return RunProcesses() == 0; }));
+    EXPECT_EQ(bar(), QStringLiteral("line 7, circle(), pass 4 of 5"));
+}
+
 // The questions run the script again shut in: what it writes beside itself
 // is written once, by Run, however often the picture is asked about.
 TEST_F(PictureProbeTest, AScriptThatAppendsToAFileWritesItOnceWhateverThePictureIsAsked) {
