@@ -12,7 +12,9 @@ using UnlinkEntry = std::function<int(int dirFd, const char* name)>;
 // directory itself was removed. The walk stops at the first entry that cannot
 // be removed. A symbolic link is never followed, at any level: a link under
 // `dir` itself (a trailing separator included) or inside it is removed as a
-// link. A world-writable sticky directory (as the system's /tmp), which holds
+// link. A directory of the user's whose rights a script took away (chmod 0500
+// or 0) gets them back, through its descriptor, before it is emptied. A
+// world-writable sticky directory (as the system's /tmp), which holds
 // other users' files, is never emptied: meeting one stops the walk.
 // `unlinkEntry` removes one non-directory entry (unlinkat(2) unless replaced).
 bool DeleteTree(const std::string& dir, const UnlinkEntry& unlinkEntry = {});

@@ -103,18 +103,22 @@ std::string DescribePainter(const std::optional<DrawingCall>& painter) {
     return text;
 }
 
-std::optional<ProbeAnswer> TakeProbeAnswer(const RunFiles& files) {
+std::optional<ProbeAnswer> TakeProbeAnswer(const HeldFolder& folder) {
     std::optional<ProbeAnswer> answer;
     try {
-        const std::shared_ptr<const HeldFolder> tmp = files.HeldTmpDir();
-        try {
-            answer = ParseProbeAnswer(ReadRegularFile(tmp->File(kProbeAnswerName), kAnswerMaxBytes, false));
-        } catch (const EFileError&) {
-        }
-        tmp->Remove(kProbeAnswerName);
+        answer = ParseProbeAnswer(ReadRegularFile(folder.File(kProbeAnswerName), kAnswerMaxBytes, false));
     } catch (const EFileError&) {
     }
+    folder.Remove(kProbeAnswerName);
     return answer;
+}
+
+std::optional<ProbeAnswer> TakeProbeAnswer(const RunFiles& files) {
+    try {
+        return TakeProbeAnswer(*files.HeldTmpDir());
+    } catch (const EFileError&) {
+        return std::nullopt;
+    }
 }
 
 ProbeResult RunProbe(const RunFiles& runFiles, std::string_view scriptBytes, const std::string& documentPath,

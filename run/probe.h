@@ -83,6 +83,8 @@ ProbeAnswer ParseProbeAnswer(std::string_view text);
 // The answer a run left in the temporary directory, read and removed; none
 // when it left none.
 std::optional<ProbeAnswer> TakeProbeAnswer(const RunFiles& files);
+// The same from the folder where the run wrote its answer (a live run's own).
+std::optional<ProbeAnswer> TakeProbeAnswer(const HeldFolder& folder);
 
 // "line 12, circle(), pass 7 of 10", "line 3, rect(), called from line 20",
 // or "background" when no call painted the pixel.

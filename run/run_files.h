@@ -29,6 +29,9 @@ struct RunFiles {
     // The temporary directory as the program holds it open, or null: then
     // the run opens it itself.
     std::shared_ptr<const HeldFolder> tmpFolder = nullptr;
+    // The run directory held open (the one whose lock the run holds), or
+    // null: then the run opens it itself.
+    std::shared_ptr<const HeldFolder> runFolder = nullptr;
 
     // The run of an untitled document, in the temporary directory.
     static RunFiles InTemporaryDirectory(const AppPaths& paths) {

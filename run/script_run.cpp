@@ -26,15 +26,20 @@ bool DiskFull(int dir) {
 
 }  // namespace
 
+std::shared_ptr<const HeldFolder> ScriptRun::HoldRunDir(const RunFiles& files) {
+    if (files.runDir == files.tmpDir) return files.HeldTmpDir();
+    try {
+        return std::make_shared<const HeldFolder>(files.runDir, false);
+    } catch (const EFolderError& e) {
+        throw EFileError(CannotCreateMessage(files.TempScript(), e.reason));  // the document's folder went
+    }
+}
+
 void ScriptRun::WriteScript(std::string_view scriptBytes, const std::string& documentPath) const {
     // A temporary directory that is a link or not the user's own is not used:
     // the run would write, read and delete through it.
     tmpDir_ = files_.HeldTmpDir();
-    try {
-        runDir_ = files_.runDir == files_.tmpDir ? tmpDir_ : std::make_shared<const HeldFolder>(files_.runDir, false);
-    } catch (const EFolderError& e) {
-        throw EFileError(CannotCreateMessage(files_.TempScript(), e.reason));  // the document's folder went
-    }
+    runDir_ = files_.runFolder ? files_.runFolder : files_.runDir == files_.tmpDir ? tmpDir_ : HoldRunDir(files_);
     // A picture left by an earlier run (one stopped while its interpreter was
     // still writing) must never pass for this run's.
     tmpDir_->Remove(kPictureName);
@@ -43,11 +48,14 @@ void ScriptRun::WriteScript(std::string_view scriptBytes, const std::string& doc
     if (documentPath == tempScript)
         throw EFileError("This script cannot run while it is saved as \"" + tempScript +
                          "\": that name is reserved for the copy that runs. Save it under another name first");
+    // The program's own folder holds nothing of the learner's; the script's may.
+    if (files_.runDir != files_.tmpDir) Leftovers().CheckRunNames(*runDir_, files_.runDir);
     // The report holds only what this run logs: a log left by a stopped or
     // crashed run, or anything else of that name (a link, a FIFO), goes first.
     if (const int error = runDir_->Remove(kErrorLogName))
         throw EFileError(CannotCreateMessage(files_.ErrorLog(), error));
     runDir_->WriteFresh(kTempScriptName, scriptBytes);
+    Leftovers().Remember(*runDir_, kTempScriptName);
 }
 
 std::vector<std::string> ScriptRun::Arguments() const {
@@ -63,10 +71,12 @@ int ScriptRun::Supervise(const SupervisorHooks& hooks, const std::function<std::
     auto deleteTempScript = [&] {
         const std::string tempScript = files_.TempScript();
         if (!runDir_ || documentPath() == tempScript) return;
-        if (const int error = runDir_->Remove(kTempScriptName))
+        if (const int error = runDir_->Remove(kTempScriptName)) {
+            Leftovers().Remember(*runDir_, kTempScriptName);  // as the run left it
             leftScript_ = "The temporary copy \"" + tempScript +
                           "\" of the script could not be removed: " + std::strerror(error) +
                           ". A warning the script gave may be lost with it";
+        }
     };
     int result;
     try {
@@ -78,7 +88,8 @@ int ScriptRun::Supervise(const SupervisorHooks& hooks, const std::function<std::
     deleteTempScript();
     // A stopped run reports nothing: what it logged goes with it (its
     // processes have all ended by now, so nothing writes there any more).
-    if (hooks.running && !hooks.running() && runDir_) runDir_->Remove(kErrorLogName);
+    if (hooks.running && !hooks.running() && runDir_ && runDir_->Remove(kErrorLogName))
+        Leftovers().Remember(*runDir_, kErrorLogName);
     return result;
 }
 
@@ -122,6 +133,8 @@ RunOutcome ScriptRun::Collect() const {
         outcome.message = e.what();
     }
     tmpDir_->Remove(kOutputName);  // read when there was a picture, or not
+    // A log that could not be removed (a read-only folder) is known as the run's next time.
+    if (runDir_->Exists(kErrorLogName)) Leftovers().Remember(*runDir_, kErrorLogName);
     return outcome;
 }
 

@@ -11,6 +11,7 @@
 #include "run/error_log_file.h"
 #include "run/png_picture.h"
 #include "run/run_files.h"
+#include "run/run_leftovers.h"
 #include "run/run_output.h"
 #include "run/supervisor.h"
 
@@ -33,8 +34,11 @@ struct RunOutcome {
 class ScriptRun {
 public:
     // `environment` ("NAME=value" entries) is added to the interpreter's.
-    explicit ScriptRun(RunFiles files, std::vector<std::string> environment = {})
-        : files_(std::move(files)), environment_(std::move(environment)) {}
+    // `leftovers` knows what earlier runs left in the run directory and
+    // learns what this one leaves; without, only an error log is known by
+    // its lines.
+    explicit ScriptRun(RunFiles files, std::vector<std::string> environment = {}, RunLeftovers* leftovers = nullptr)
+        : files_(std::move(files)), environment_(std::move(environment)), leftovers_(leftovers) {}
     const RunFiles& files() const { return files_; }
 
     // Opens the run and temporary directories, which every later step reads
@@ -42,7 +46,9 @@ public:
     // made when missing), deletes a picture and output that an earlier run
     // left and whatever lies under the error log's name in the run
     // directory, and writes `scriptBytes` as the temporary script, replacing
-    // whatever lies under that name without following a link. Throws
+    // whatever lies under that name without following a link. A file of the
+    // learner's under either name in the script's folder (one no run left,
+    // RunLeftovers) is left alone: ELearnersFile names it. Throws
     // EFileError when the temporary directory is a link or not the user's
     // own, when the script cannot be written (a partial script is removed
     // again), when the error log's name holds what cannot be removed (a
@@ -50,6 +56,11 @@ public:
     // temporary script: writing and then deleting it would destroy the
     // document.
     void WriteScript(std::string_view scriptBytes, const std::string& documentPath) const;
+
+    // The run directory of `files` opened and held: the temporary folder
+    // (`files.tmpFolder`) for an untitled script. Throws EFileError naming
+    // the temporary script when the folder cannot be opened.
+    static std::shared_ptr<const HeldFolder> HoldRunDir(const RunFiles& files);
 
     // The interpreter's argument vector with this run's bootstrap.
     std::vector<std::string> Arguments() const;
@@ -78,8 +89,12 @@ public:
     static void DeleteResultFiles(const HeldFolder& tmp);
 
 private:
+    RunLeftovers& Leftovers() const { return leftovers_ ? *leftovers_ : ownLeftovers_; }
+
     RunFiles files_;
     std::vector<std::string> environment_;
+    RunLeftovers* leftovers_;
+    mutable RunLeftovers ownLeftovers_;  // when none was given
     // The directories as WriteScript opened them: every file of the run is
     // made, read and deleted there, whatever their paths lead to since.
     mutable std::shared_ptr<const HeldFolder> runDir_, tmpDir_;

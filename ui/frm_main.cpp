@@ -34,6 +34,7 @@
 #include "ui/picture_probe.h"
 #include "ui/recovery_keeper.h"
 #include "ui/result_page.h"
+#include "ui/run_turn.h"
 #include "ui/target_view.h"
 #include "ui/view_menu.h"
 
@@ -194,8 +195,9 @@ void TFrmMain::CreatePages() {
 
     TabResult = new TResultPage;
     MemOutput = new TOutputPane;
-    FPictureProbe = new TPictureProbe(TabResult, [this](int child) { FActiveChild = child; });
+    FPictureProbe = new TPictureProbe(TabResult);
     TabResult->Panes()->addWidget(FPictureProbe);
+    FRunTurn = new TRunTurn(this);
     TabResult->Panes()->addWidget(MemOutput);
 
     PgcMain->addWidget(TabEditor);

@@ -11,6 +11,8 @@
 #include "app/app_paths.h"
 #include "editor/document_name.h"
 #include "editor/script_file.h"
+#include "run/run_files.h"
+#include "run/run_leftovers.h"
 #include "run/target_picture.h"
 
 class QAction;
@@ -29,11 +31,14 @@ class TRecoveryKeeper;
 class TLiveMode;
 class TReferenceWindow;
 class TResultPage;
+class TRunTurn;
 class TScriptMarks;
 class TViewMenu;
 
 namespace velinto {
 class InstanceFolder;
+class RunFolderLock;
+struct RunOutcome;
 class ScriptRun;
 struct RecoveryCopy;
 }  // namespace velinto
@@ -164,8 +169,11 @@ private:
     // Fills the editor with a script file's text as a saved, unchanged document.
     void LoadScript(const std::string& fileName);
     void SetFileName(const std::string& name);
+    // The run's steps once it has its folder's turn, `turn` held till its log is read.
+    void RunInTurn(unsigned runNumber, const velinto::RunFiles& files, const std::string& script,
+                   const std::string& documentPath, std::unique_ptr<velinto::RunFolderLock> turn);
     int RunAndWait(const velinto::ScriptRun& run);
-    void ResultStage(const velinto::ScriptRun& run);
+    void ResultStage(velinto::RunOutcome outcome);
     std::optional<velinto::RecoveryCopy> RecoveryCopyNow() const;
     void RestoreCopy(const velinto::RecoveryCopy& copy);
 
@@ -178,9 +186,11 @@ private:
     std::string AskFileName(bool save, const std::string& prefill);
 
     bool FRunning = false;
-    bool FEnding = false;     // closing without questions, after a shutdown signal
-    unsigned FRunNumber = 0;  // tells a run's own wait from a later run started during it
-    int FActiveChild = 0;     // the interpreter whose wait is under way, if any
+    bool FEnding = false;              // closing without questions, after a shutdown signal
+    unsigned FRunNumber = 0;           // tells a run's own wait from a later run started during it
+    int FActiveChild = 0;              // the interpreter whose wait is under way, if any
+    TRunTurn* FRunTurn = nullptr;      // a run waiting for its folder, which another window's run holds
+    velinto::RunLeftovers FLeftovers;  // what this window's runs left beside the scripts
     velinto::AppPaths FPaths;
     // This instance's own folder in tmp/; FPaths.FTmpDir names it.
     std::unique_ptr<velinto::InstanceFolder> FTmpFolder;

@@ -2,16 +2,12 @@
 
 #include <Qsci/qsciscintilla.h>
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QMouseEvent>
 #include <QTimer>
 #include <cmath>
-#include <exception>
-
-#include <poll.h>
 
 #include "ui/picture_pane.h"
+#include "ui/sandboxed_question.h"
 
 using namespace velinto;
 
@@ -29,50 +25,31 @@ TLiveProbe::TLiveProbe(QsciScintilla* editor, TPicturePane* picture, QObject* pa
     flash_->setSingleShot(true);
     connect(flash_, &QTimer::timeout, this, [this] { editor_->markerDeleteAll(kFlashMarker); });
     picture_->View()->installEventFilter(this);
+    question_ = new TSandboxedQuestion(kLiveRunMostMs, this);
 }
 
-int TLiveProbe::AskPixel(int x, int y) {
+void TLiveProbe::Shown(std::optional<LiveScript> script) {
+    shown_ = std::move(script);
+    question_->Cancel();
+}
+
+void TLiveProbe::AskPixel(int x, int y) {
     const QImage& shownPicture = picture_->Picture();
-    if (!shown_ || busy_ || x < 0 || y < 0 || x >= shownPicture.width() || y >= shownPicture.height()) return -1;
-    const unsigned generation = generation_;
+    if (!shown_ || x < 0 || y < 0 || x >= shownPicture.width() || y >= shownPicture.height()) return;
     LiveScript script = *shown_;
     script.runsFolder += "probe/";  // apart from the pictures' runs
     script.question = ProbeRequest::Pixel(x, y);
-    busy_ = true;
-    std::optional<ProbeAnswer> answer;
-    try {
-        LiveRun run(script, 1);
-        // The window goes on while the question runs, as long as a live run may.
-        const QDeadlineTimer deadline(kLiveRunMostMs);
-        while (run.started() && !run.Ended() && !deadline.hasExpired()) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
-            pollfd ended{run.endFd(), POLLIN, 0};
-            ::poll(&ended, 1, 10);
-        }
-        if (run.started() && run.Ended()) {
-            RunFiles files;
-            files.tmpDir = run.files().dir;
-            files.tmpFolder = run.folder();
-            answer = TakeProbeAnswer(files);
-        }
-        run.Kill();
-        const QDeadlineTimer reaped(kLiveRunMostMs);
-        while (!run.Reaped() && !reaped.hasExpired()) {
-            pollfd none{-1, 0, 0};
-            ::poll(&none, 1, 5);
-        }
-    } catch (const std::exception&) {
-        answer.reset();  // the question's folder could not be made: no answer
-    }
-    busy_ = false;
-    if (!answer || generation != generation_) return -1;  // a newer picture is shown now
-    if (!answer->painter) return 0;                       // the background: the caret stays
+    question_->Ask(script, [this](const LiveRun& run) { Answered(run); });
+}
+
+void TLiveProbe::Answered(const LiveRun& run) {
+    const std::optional<ProbeAnswer> answer = TakeProbeAnswer(*run.folder());
+    if (!answer || !answer->painter) return;  // no answer, or the background: the caret stays
     const int line = answer->painter->line;
     editor_->setCursorPosition(line - 1, 0);
     editor_->ensureLineVisible(line - 1);
     editor_->setFocus();
     Flash(line);
-    return line;
 }
 
 void TLiveProbe::Flash(int line) {

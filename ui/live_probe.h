@@ -12,6 +12,7 @@
 class QsciScintilla;
 class QTimer;
 class TPicturePane;
+class TSandboxedQuestion;
 
 class TLiveProbe : public QObject {
     Q_OBJECT
@@ -19,17 +20,15 @@ class TLiveProbe : public QObject {
 public:
     TLiveProbe(QsciScintilla* editor, TPicturePane* picture, QObject* parent = nullptr);
 
-    // The picture shown was drawn by `script`.
     // The picture shown was drawn by `script`; none is shown without one.
     // A question about the picture shown before is answered no more.
-    void Shown(std::optional<velinto::LiveScript> script) {
-        shown_ = std::move(script);
-        ++generation_;
-    }
+    void Shown(std::optional<velinto::LiveScript> script);
 
-    // Asks about the pixel; returns the line that painted it, 0 for the
-    // background, -1 when there was no answer.
-    int AskPixel(int x, int y);
+    // Asks about the pixel; the answer comes once the question's run has
+    // ended, the window going on meanwhile: the caret goes to the line that
+    // painted it and the line flashes; for the background the caret stays.
+    // A newer click replaces the question.
+    void AskPixel(int x, int y);
 
     static constexpr int kFlashMarker = 12;
 
@@ -37,12 +36,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void Answered(const velinto::LiveRun& run);
     void Flash(int line);
 
     QsciScintilla* editor_;
     TPicturePane* picture_;
     QTimer* flash_;
+    TSandboxedQuestion* question_;
     std::optional<velinto::LiveScript> shown_;
-    unsigned generation_ = 0;
-    bool busy_ = false;
 };

@@ -1,6 +1,5 @@
 #include "ui/picture_probe.h"
 
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -9,8 +8,11 @@
 #include <cmath>
 #include <utility>
 
+#include "run/live_run.h"
+#include "run/run_files.h"
 #include "ui/picture_pane.h"
 #include "ui/result_page.h"
+#include "ui/sandboxed_question.h"
 
 using namespace velinto;
 
@@ -36,8 +38,7 @@ DrawingCall WithPasses(const std::vector<DrawingCall>& calls, size_t index) {
 
 }  // namespace
 
-TPictureProbe::TPictureProbe(TResultPage* page, std::function<void(int)> childStarted, QWidget* parent)
-    : QWidget(parent), page_(page), childStarted_(std::move(childStarted)) {
+TPictureProbe::TPictureProbe(TResultPage* page, QWidget* parent) : QWidget(parent), page_(page) {
     setObjectName("PnlProbe");
     bar_ = new QLabel(this);
     bar_->setObjectName("LblProbe");
@@ -50,20 +51,20 @@ TPictureProbe::TPictureProbe(TResultPage* page, std::function<void(int)> childSt
     layout->addWidget(slider_, 1);
     layout->addWidget(bar_, 2);
     connect(slider_, &QSlider::valueChanged, this, [this](int calls) { ShowStep(calls); });
+    question_ = new TSandboxedQuestion(0, this);  // as long as the picture is shown, as Run may take
     picture_ = page_->PictureWidget();
     picture_->installEventFilter(this);
 }
 
-std::vector<std::string> TPictureProbe::StartRun(const RunFiles& files, std::string scriptBytes,
-                                                 std::string documentPath) {
-    ++generation_;
+std::vector<std::string> TPictureProbe::StartRun(const RunFiles& files, std::string scriptBytes) {
+    question_->Cancel();
     shown_ = false;
     files_ = files;
     scriptBytes_ = std::move(scriptBytes);
-    documentPath_ = std::move(documentPath);
     seed_ = NewRunSeed();
     calls_.clear();
     stepped_.clear();
+    firstAsked_ = lastAsked_ = wantedStep_ = -1;
     line_ = 0;
     const ProbeRequest listCalls = ProbeRequest::Calls();
     return RunEnvironment(seed_, &listCalls);
@@ -74,7 +75,6 @@ void TPictureProbe::RunShown() {
     calls_ = answer ? answer->callList : std::vector<DrawingCall>();
     full_ = page_->CurrentPicture();
     shown_ = true;
-    wantedStep_ = -1;
     const int count = static_cast<int>(calls_.size());
     const QSignalBlocker quiet(slider_);
     slider_->setRange(0, count);
@@ -86,6 +86,8 @@ void TPictureProbe::RunShown() {
 
 int TPictureProbe::Leave() {
     shown_ = false;
+    question_->Cancel();
+    firstAsked_ = lastAsked_ = wantedStep_ = -1;
     return line_;
 }
 
@@ -99,36 +101,38 @@ void TPictureProbe::Say(const QString& text, int line) {
     bar_->setText(text);
 }
 
-ProbeResult TPictureProbe::Ask(const ProbeRequest& request) {
-    const unsigned generation = generation_;
-    SupervisorHooks hooks;
-    hooks.pumpMessages = [] { QCoreApplication::processEvents(QEventLoop::AllEvents); };
-    hooks.running = [this, generation] { return shown_ && generation == generation_; };
-    hooks.started = [this](int pid) { childStarted_(pid); };
-    busy_ = true;
-    ProbeResult result;
-    try {
-        result = RunProbe(files_, scriptBytes_, documentPath_, seed_, request, hooks);
-    } catch (const std::exception& e) {
-        result.message = e.what();
-    }
-    busy_ = false;
-    childStarted_(0);
-    if (!shown_ || generation != generation_)
-        result.ok = false;  // the picture is no longer shown
-    else if (!result.ok)
-        Say(QStringLiteral("The script drew differently when it ran again"), 0);
-    return result;
+void TPictureProbe::Ask(const ProbeRequest& request, std::function<void(const LiveRun&)> answered) {
+    LiveScript script;
+    script.bytes = scriptBytes_;
+    script.workDir = files_.runDir == files_.tmpDir ? std::string() : files_.runDir;  // files beside the script
+    AppPaths paths;
+    paths.FTmpDir = files_.tmpDir;
+    script.runsFolder = LiveRunsFolder(paths) + "picture/";  // apart from the live picture's runs
+    script.phpDir = files_.phpDir;
+    script.seed = seed_;  // the same random numbers as the picture
+    script.question = request;
+    firstAsked_ = lastAsked_ = -1;
+    if (!question_->Ask(script, std::move(answered)))
+        Say(tr("The question could not run: the script could not be started shut in"), 0);
 }
 
 void TPictureProbe::AskPixel(int x, int y) {
-    if (!shown_ || busy_ || x < 0 || y < 0 || x >= page_->CurrentPicture().width() ||
-        y >= page_->CurrentPicture().height())
+    if (!shown_ || x < 0 || y < 0 || x >= page_->CurrentPicture().width() || y >= page_->CurrentPicture().height())
         return;
+    if (wantedStep_ >= 0 && question_->Busy()) return;  // the slider's step is not shown yet: no question of it
     const int step = slider_->value() < slider_->maximum() ? slider_->value() : -1;
-    const ProbeResult result = Ask(ProbeRequest::Pixel(x, y, step));
-    if (!result.ok) return;
-    std::optional<DrawingCall> painter = result.answer.painter;
+    Ask(ProbeRequest::Pixel(x, y, step), [this, step](const LiveRun& run) { PixelAnswered(run, step); });
+}
+
+void TPictureProbe::PixelAnswered(const LiveRun& run, int step) {
+    // The script's warnings do not count here (it may not write beside
+    // itself): the runtime's answer and the picture it finished do.
+    const std::optional<ProbeAnswer> answer = TakeProbeAnswer(*run.folder());
+    if (!answer || !run.folder()->Exists(kPictureName)) {
+        Say(tr("The script drew differently when it ran again"), 0);
+        return;
+    }
+    std::optional<DrawingCall> painter = answer->painter;
     if (painter && step >= 0)  // a cut run counts only the passes before the cut
         painter->passes = static_cast<int>(std::count_if(
             calls_.begin(), calls_.end(), [&](const DrawingCall& call) { return call.line == painter->line; }));
@@ -137,41 +141,63 @@ void TPictureProbe::AskPixel(int x, int y) {
 
 void TPictureProbe::ShowStep(int calls) {
     if (!shown_) return;
-    if (busy_) {
-        wantedStep_ = calls;  // shown once the step under way is done
-        return;
-    }
     const int count = static_cast<int>(calls_.size());
     if (calls >= count) {
+        question_->Cancel();  // a step on its way is wanted no more
+        firstAsked_ = lastAsked_ = wantedStep_ = -1;
         page_->ShowPicture(full_);
     } else if (const auto kept = stepped_.find(calls); kept != stepped_.end()) {
+        question_->Cancel();
+        firstAsked_ = lastAsked_ = wantedStep_ = -1;
         page_->ShowPicture(kept->second);
     } else {
+        wantedStep_ = calls;
+        if (question_->Busy() && calls >= firstAsked_ && calls <= lastAsked_) return;  // on its way
         const qsizetype bytes = std::max<qsizetype>(1, full_.sizeInBytes());
         const int span = static_cast<int>(std::clamp<qsizetype>(kStepBytes / bytes, 1, kStepSpan));
         const int first = std::max(0, calls - span / 2), last = std::min(count, first + span);
-        ProbeResult result = Ask(ProbeRequest::Steps(first, last));
-        if (!result.ok) return;
-        if (static_cast<qsizetype>(stepped_.size() + result.steps.size() + 1) * bytes > kKeptBytes) stepped_.clear();
-        for (auto& [step, picture] : result.steps) stepped_[step] = ImageOf(std::move(picture));
-        stepped_[last] = ImageOf(std::move(result.picture));
-        page_->ShowPicture(stepped_.count(calls) ? stepped_[calls]
-                                                 : full_);  // a step never reached is the whole picture
+        Ask(ProbeRequest::Steps(first, last),
+            [this, first, last](const LiveRun& run) { StepsAnswered(run, first, last); });
+        firstAsked_ = first;
+        lastAsked_ = last;
+        return;
     }
+    SayStep(calls);
+}
+
+void TPictureProbe::StepsAnswered(const LiveRun& run, int first, int last) {
+    firstAsked_ = lastAsked_ = -1;
+    const int wanted = std::exchange(wantedStep_, -1);
+    const HeldFolder& folder = *run.folder();
+    TakeProbeAnswer(folder);
+    DecodedPicture lastPicture;
+    try {
+        lastPicture = DecodePngFile(folder.File(kPictureName));
+    } catch (const std::exception&) {
+        Say(tr("The script drew differently when it ran again"), 0);
+        return;
+    }
+    const qsizetype bytes = std::max<qsizetype>(1, full_.sizeInBytes());
+    if (static_cast<qsizetype>(stepped_.size() + (last - first) + 1) * bytes > kKeptBytes) stepped_.clear();
+    for (int step = first; step < last; ++step) {
+        try {
+            stepped_[step] = ImageOf(DecodePngFile(folder.File("step-" + std::to_string(step) + ".png")));
+        } catch (const std::exception&) {
+            stepped_[step] = full_;  // not reached: the script ended before, with the whole picture
+        }
+    }
+    stepped_[last] = ImageOf(std::move(lastPicture));
+    if (wanted >= 0) ShowStep(wanted);
+}
+
+void TPictureProbe::SayStep(int calls) {
+    const int count = static_cast<int>(calls_.size());
     if (calls == 0) {
-        Say(QStringLiteral("step 0 of %1: nothing drawn yet").arg(count), 0);
-    } else {
-        const DrawingCall call = WithPasses(calls_, static_cast<size_t>(std::min(calls, count) - 1));
-        Say(QStringLiteral("step %1 of %2: %3")
-                .arg(calls)
-                .arg(count)
-                .arg(QString::fromStdString(DescribePainter(call))),
-            call.line);
+        Say(tr("step 0 of %1: nothing drawn yet").arg(count), 0);
+        return;
     }
-    if (wantedStep_ >= 0) {
-        const int next = std::exchange(wantedStep_, -1);
-        if (next != calls) ShowStep(next);
-    }
+    const DrawingCall call = WithPasses(calls_, static_cast<size_t>(std::min(calls, count) - 1));
+    Say(tr("step %1 of %2: %3").arg(calls).arg(count).arg(QString::fromStdString(DescribePainter(call))), call.line);
 }
 
 bool TPictureProbe::eventFilter(QObject* watched, QEvent* event) {

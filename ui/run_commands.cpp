@@ -1,6 +1,7 @@
 // Run and Stop: the window's side of a run. The run itself (the temporary
 // script, the interpreter, what it left) is a ScriptRun; here the window
-// switches its modes, shows the hourglass and then the outcome.
+// switches its modes, waits for the run's turn in its folder, shows the
+// hourglass and then the outcome.
 #include <Qsci/qsciscintilla.h>
 #include <signal.h>
 
@@ -14,13 +15,17 @@
 #include "editor/editor_buffer.h"
 #include "editor/script_marks.h"
 #include "run/report_box.h"
+#include "run/run_folder_lock.h"
+#include "run/run_leftovers.h"
 #include "run/script_run.h"
+#include "ui/action_guard.h"
 #include "ui/error_box.h"
 #include "ui/frm_main.h"
 #include "ui/output_pane.h"
 #include "ui/picture_probe.h"
 #include "ui/recovery_keeper.h"
 #include "ui/result_page.h"
+#include "ui/run_turn.h"
 
 using namespace velinto;
 
@@ -61,29 +66,63 @@ void TFrmMain::RunRun1Execute() {
     if (FActiveChild > 0) ::kill(-FActiveChild, SIGKILL);
     ApplyMode(Mode::Running);
     FScriptMarks->Clear();
-    WaitCursor cursor;
 
     RunFiles files = FDocument.FFileName.empty()
                          ? RunFiles::InTemporaryDirectory(FPaths)
                          : RunFiles::InDirectory(FPaths, FDocument.FFileDir, FDocument.FFileDirFwd);
     std::string script = ScriptBytesOf(EditorBuffer(SynEditor), FLineBreak);
-    std::optional<ScriptRun> run;
+    std::unique_ptr<RunFolderLock> lock;
     try {
         FTmpFolder->Prepare();  // made again when it vanished, repaired when a script locked it
         files.tmpFolder = FTmpFolder->Held();
+        files.runFolder = ScriptRun::HoldRunDir(files);
+        lock = std::make_unique<RunFolderLock>(files.runFolder);
+    } catch (...) {
+        Execute(RunStop1);
+        throw;
+    }
+    // Runs in one folder take turns: one of another window's there first ends.
+    if (lock->TryTake()) return RunInTurn(runNumber, files, script, FDocument.FFileName, std::move(lock));
+    FRunTurn->Wait(
+        std::move(lock), [this, runNumber] { return FRunning && runNumber == FRunNumber; },
+        [this, runNumber, files = std::move(files), script = std::move(script),
+         document = FDocument.FFileName](std::unique_ptr<RunFolderLock> turn) mutable {
+            Guarded(
+                this, [&] { RunInTurn(runNumber, files, script, document, std::move(turn)); },
+                RunRun1->iconText().toStdString());
+        });
+}
+
+void TFrmMain::RunInTurn(unsigned runNumber, const RunFiles& files, const std::string& script,
+                         const std::string& documentPath, std::unique_ptr<RunFolderLock> turn) {
+    WaitCursor cursor;
+    std::optional<ScriptRun> run;
+    try {
         // The picture's later questions run the same text with the same seed.
-        run.emplace(files, FPictureProbe->StartRun(files, script, FDocument.FFileName));
-        run->WriteScript(script, FDocument.FFileName);
+        run.emplace(files, FPictureProbe->StartRun(files, script), &FLeftovers);
+        run->WriteScript(script, documentPath);
+    } catch (const ELearnersFile& e) {
+        cursor.Restore();
+        Execute(RunStop1);
+        throw EFileError(tr("The file \"%1\" beside the script is not one a run left: a run writes a file of its own "
+                            "under that name and would overwrite it. Rename that file, then run the script again")
+                             .arg(QString::fromStdString(e.path))
+                             .toStdString());
     } catch (...) {
         cursor.Restore();
         Execute(RunStop1);
         throw;
     }
     RunAndWait(*run);
+    // What the run left is read while the folder is still this run's; the
+    // next run there may start while this one's outcome is shown.
+    std::optional<RunOutcome> outcome;
+    if (FRunning && runNumber == FRunNumber) outcome = run->Collect();
+    turn.reset();
     cursor.Restore();
     if (!run->LeftScript().empty()) ShowErrorBox(this, run->LeftScript());
 
-    if (FRunning && runNumber == FRunNumber) ResultStage(*run);
+    if (outcome && FRunning && runNumber == FRunNumber) ResultStage(std::move(*outcome));
 }
 
 int TFrmMain::RunAndWait(const ScriptRun& run) {
@@ -99,8 +138,7 @@ int TFrmMain::RunAndWait(const ScriptRun& run) {
     return result;
 }
 
-void TFrmMain::ResultStage(const ScriptRun& run) {
-    RunOutcome outcome = run.Collect();
+void TFrmMain::ResultStage(RunOutcome outcome) {
     switch (outcome.kind) {
         case RunOutcome::Kind::Picture:
             TabResult->ShowRunPicture(std::move(outcome.picture));

@@ -7,6 +7,7 @@
 
 #include "app/app_paths.h"
 #include "app/delete_tree.h"
+#include "tests/core/unprivileged.h"
 #include "tests/support/fresh_directory.h"
 
 using namespace velinto;
@@ -73,6 +74,42 @@ TEST_F(DeleteTreeTest, EmptyAndMissingDirectories) {
     fs::create_directory(base / "empty");
     EXPECT_TRUE(DeleteTree((base / "empty").string()));
     EXPECT_FALSE(DeleteTree((base / "missing").string()));
+}
+
+// A script may take its own folder's rights away (chmod 0500 keeps its
+// entries; chmod 0 hides them too); the folder goes all the same, and so does
+// one below it. Checked as an ordinary user, whom the modes bind.
+TEST_F(DeleteTreeTest, AFolderWhoseRightsWereTakenAwayIsRemovedAllTheSame) {
+    struct Row {
+        const char* name;
+        mode_t top, inner;  // of tmp/ and of tmp/a/b
+    };
+    const Row rows[] = {
+        {"tmp/ 0500", 0500, 0755},
+        {"tmp/ 0", 0, 0755},
+        {"tmp/ 0100 (no reading)", 0100, 0755},
+        {"a folder inside 0500", 0755, 0500},
+        {"a folder inside 0", 0755, 0},
+        {"both 0300", 0300, 0300},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        fs::remove_all(tmp);
+        fs::create_directories(tmp / "a" / "b");
+        touch(tmp / "a" / "b" / "deep.png");
+        touch(tmp / "temp.png");
+        fs::create_symlink(base / "outside" / "keep", tmp / "a" / "b" / "link");
+        if (::geteuid() == 0) {
+            for (const auto& entry : fs::recursive_directory_iterator(base))
+                ASSERT_EQ(::lchown(entry.path().c_str(), 65534, 65534), 0);
+        }
+        ::chmod((tmp / "a" / "b").c_str(), row.inner);
+        ::chmod(tmp.c_str(), row.top);
+        EXPECT_TRUE(velinto::test::Unprivileged(
+            base, [&] { return DeleteTree(tmp.string() + "/") && !fs::exists(fs::symlink_status(tmp)); }));
+        EXPECT_TRUE(fs::exists(base / "outside" / "keep" / "precious.php"));
+        EXPECT_EQ(fs::status(base / "outside" / "keep").permissions(), fs::status(base / "outside").permissions());
+    }
 }
 
 }  // namespace

@@ -135,8 +135,10 @@ TEST_F(ScriptRunTest, APictureThatDidNotFitIsToldNotShownHalf) {
 }
 
 TEST_F(ScriptRunTest, AnErrorLogLeftBeforeTheRunIsGoneBeforeItStarts) {
-    // Whatever an earlier run, a crash or anyone else left under the log's
-    // name is removed without being opened (a FIFO would block a reader).
+    // What an earlier run or a crash left under the log's name, and anything
+    // but a regular file there, is removed without being opened (a FIFO
+    // would block a reader). A learner's own err.log is another matter
+    // (RunLeftoversTest).
     const ScriptRun run(files_);
     WriteFile(base_ / "victim", "untouched");
     struct Leftover {
@@ -144,7 +146,8 @@ TEST_F(ScriptRunTest, AnErrorLogLeftBeforeTheRunIsGoneBeforeItStarts) {
         std::function<void()> make;
     };
     const Leftover leftovers[] = {
-        {"a stopped run's log", [&] { WriteFile(files_.ErrorLog(), "[1] PHP Warning:  old in /x.php on line 1\n"); }},
+        {"a stopped run's log",
+         [&] { WriteFile(files_.ErrorLog(), "[1] PHP Warning:  old in " + files_.TempScript() + " on line 1\n"); }},
         {"a FIFO", [&] { ::mkfifo(files_.ErrorLog().c_str(), 0600); }},
         {"a link", [&] { fs::create_symlink(base_ / "victim", files_.ErrorLog()); }},
         {"a dangling link", [&] { fs::create_symlink(base_ / "nowhere", files_.ErrorLog()); }},

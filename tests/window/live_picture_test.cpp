@@ -279,7 +279,8 @@ TEST_F(LivePictureTest, AClickOnThePicturePutsTheCaretOnTheLineThatPaintedThePix
 
     // The background: the caret stays.
     editor->setCursorPosition(2, 1);
-    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, at(35, 5));  // answered before the click returns
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, at(35, 5));
+    ASSERT_TRUE(Eventually([] { return RunProcesses() == 0; }));  // answered: its run has ended and gone
     editor->getCursorPosition(&line, &index);
     EXPECT_EQ(line, 2);
     EXPECT_EQ(index, 1);

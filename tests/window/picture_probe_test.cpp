@@ -7,11 +7,13 @@
 #include <QSlider>
 #include <QStackedWidget>
 #include <QtTest/QTest>
+#include <filesystem>
 
 #include "ui/picture_probe.h"
 #include "ui/result_page.h"
 #include "window_fixture.h"
 
+namespace fs = std::filesystem;
 using namespace velinto::test;
 
 namespace {
@@ -88,6 +90,43 @@ TEST_F(PictureProbeTest, TheSliderStepsThroughTheCallsWithItsKeys) {
     int line = -1, index = -1;
     Part<QsciScintilla>(*window, "SynEditor")->getCursorPosition(&line, &index);
     EXPECT_EQ(line, 6);
+}
+
+// The window goes on while a question runs; a newer click replaces the
+// question under way, whose answer never comes.
+TEST_F(PictureProbeTest, ANewerClickReplacesTheQuestionUnderWay) {
+    runScript();
+    QTest::mouseClick(picture(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));  // the square's
+    QTest::mouseClick(picture(), Qt::LeftButton, Qt::NoModifier, QPoint(250, 100));
+    QTRY_COMPARE_WITH_TIMEOUT(bar(), QStringLiteral("line 7, circle(), pass 4 of 5"), 20000);
+    EXPECT_TRUE(Eventually([] { return RunProcesses() == 0; }));
+    EXPECT_EQ(bar(), QStringLiteral("line 7, circle(), pass 4 of 5"));
+}
+
+// The questions run the script again shut in: what it writes beside itself
+// is written once, by Run, however often the picture is asked about.
+TEST_F(PictureProbeTest, AScriptThatAppendsToAFileWritesItOnceWhateverThePictureIsAsked) {
+    DialogResponder responder;
+    responder.chooseFile(writeFile("grows.php",
+                                   "<?php\nfile_put_contents('grows.txt', \"ran\\n\", FILE_APPEND);\n"
+                                   "no_stroke();\nfill('red');\nrect(10, 10, 50, 50);\nrect(70, 10, 20, 20);\n"));
+    Action(*window, "FileOpen1")->trigger();
+    const std::string grows = (install->work / "grows.txt").string();
+    Action(*window, "RunRun1")->trigger();
+    ASSERT_EQ(Part<QStackedWidget>(*window, "PgcMain")->currentIndex(), 1);
+    EXPECT_EQ(readFile(grows), "ran\n");
+    QTest::mouseClick(picture(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+    QTRY_COMPARE_WITH_TIMEOUT(bar(), QStringLiteral("line 5, rect()"), 20000);
+    auto* slider = Part<QSlider>(*window, "SldStep");
+    slider->setFocus();
+    QTest::keyClick(slider, Qt::Key_Home);
+    QTRY_COMPARE_WITH_TIMEOUT(bar(), QStringLiteral("step 0 of 2: nothing drawn yet"), 20000);
+    QTest::mouseClick(picture(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+    QTRY_COMPARE_WITH_TIMEOUT(bar(), QStringLiteral("background"), 20000);
+    EXPECT_TRUE(Eventually([] { return RunProcesses() == 0; }));
+    EXPECT_EQ(readFile(grows), "ran\n");
+    // Nothing else beside the script either.
+    EXPECT_EQ(std::distance(fs::directory_iterator(install->work), fs::directory_iterator()), 2);
 }
 
 }  // namespace
