@@ -21,6 +21,7 @@
 #include "ui/picture_probe.h"
 #include "ui/recovery_keeper.h"
 #include "ui/result_page.h"
+#include "ui/running_note.h"
 
 using namespace velinto;
 
@@ -80,6 +81,7 @@ void TFrmMain::RunRun1Execute() {
         throw;
     }
     RunAndWait(*run);
+    FRunningNote->Stop();
     cursor.Restore();
     if (!run->LeftScript().empty()) ShowErrorBox(this, run->LeftScript());
 
