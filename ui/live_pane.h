@@ -1,6 +1,6 @@
 // The live picture beside the editor: the newest good picture, the first
-// error of the text as typed (the picture then kept, faded, as older than the
-// text), and what the script printed.
+// error of the text as typed above it, wrapped (the picture then kept,
+// faded, as older than the text), and what the script printed under it.
 #pragma once
 #include <QLabel>
 #include <QWidget>
