@@ -19,6 +19,7 @@
 #include "run/error_log_file.h"
 #include "run/group_spawn.h"
 #include "run/live_server.h"
+#include "run/report_box.h"
 #include "run/run_files.h"
 #include "run/sandbox.h"
 
@@ -62,19 +63,8 @@ std::string LiveBootstrap(const LiveFiles& files) {
     return out.append(LiveRunStatements(QuotedPhp(files.dir), QuotedPhp(files.workDir), files.phpDir));
 }
 
-std::string LiveEntryLine(int line, std::string_view text) {
-    std::string out = line > 0 ? "line " + std::to_string(line) + ": " : std::string();
-    bool blank = false;
-    for (char c : text) {
-        if (c == '\r' || c == '\n') {
-            blank = true;
-            continue;
-        }
-        if (blank && !out.empty() && out.back() != ' ') out += ' ';
-        blank = false;
-        out += c;
-    }
-    return out;
+std::string LiveEntryLine(int line, const ErrorEntry& entry) {
+    return (line > 0 ? "line " + std::to_string(line) + ": " : std::string()) + EntryLineText(entry);
 }
 
 LiveRun::LiveRun(const LiveScript& script, unsigned number, std::shared_ptr<LiveServer> server)
@@ -168,7 +158,7 @@ LiveOutcome LiveRun::Collect() const {
                 int line = 0;
                 if (first.inScript) std::from_chars(first.line.data(), first.line.data() + first.line.size(), line);
                 outcome.line = line;
-                outcome.entry = LiveEntryLine(line, first.text);
+                outcome.entry = LiveEntryLine(line, first);
             }
         } else if (folder_->Exists(kPictureName)) {
             outcome.output = ReadRunOutput(folder_->File(kOutputName));

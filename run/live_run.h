@@ -9,10 +9,10 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "app/app_paths.h"
+#include "run/error_report.h"
 #include "run/png_picture.h"
 #include "run/probe.h"
 #include "run/run_output.h"
@@ -79,9 +79,10 @@ std::string LiveBootstrap(const LiveFiles& files);
 // `workExpr` are PHP expressions of the run's folder and working directory.
 std::string LiveRunStatements(const std::string& dirExpr, const std::string& workExpr, const std::string& phpDir);
 
-// The entry of a report in one line: "line 3: <text>" (its line breaks
-// become blanks), or the text alone when it is in no line of the script.
-std::string LiveEntryLine(int line, std::string_view text);
+// The entry of a report in one line, in the words the editor shows under its
+// line after Run (EntryLineText): "line 3: <text>", or the text alone when it
+// is in no line of the script (`line` 0).
+std::string LiveEntryLine(int line, const ErrorEntry& entry);
 
 class HeldFolder;
 class LiveServer;

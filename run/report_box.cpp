@@ -31,21 +31,23 @@ std::string BoxReport(const ErrorLogEntries& log, size_t maxChars, size_t maxLin
     return log.Report([&](std::string_view value) { return CutReportValue(value, maxChars, maxLines); });
 }
 
-std::vector<ScriptLine> ScriptLines(const std::vector<ErrorEntry>& entries) {
-    // Under its line in the editor, an entry's text stays short: one line, as
-    // wide as the box's lines.
+std::string EntryLineText(const ErrorEntry& entry) {
     constexpr size_t kShownChars = 300;
+    std::string text;
+    for (size_t i = 0; i < entry.text.size(); ++i) {  // every line break (CR LF) a blank
+        if (entry.text[i] == '\r' && i + 1 < entry.text.size() && entry.text[i + 1] == '\n') continue;
+        text += entry.text[i] == '\n' ? ' ' : entry.text[i];
+    }
+    return CutReportValue(text, kShownChars, 1);
+}
+
+std::vector<ScriptLine> ScriptLines(const std::vector<ErrorEntry>& entries) {
     std::vector<ScriptLine> lines;
     for (const ErrorEntry& e : entries) {
         if (!e.placed || !e.inScript || e.line.empty() || e.line.size() > 9 || e.line[0] == '0') continue;
         int number = 0;
         for (char c : e.line) number = number * 10 + (c - '0');  // the pattern gave digits only
-        std::string text;
-        for (size_t i = 0; i < e.text.size(); ++i) {  // every line break (CR LF) a blank
-            if (e.text[i] == '\r' && i + 1 < e.text.size() && e.text[i + 1] == '\n') continue;
-            text += e.text[i] == '\n' ? ' ' : e.text[i];
-        }
-        lines.push_back({number, CutReportValue(text, kShownChars, 1)});
+        lines.push_back({number, EntryLineText(e)});
     }
     return lines;
 }

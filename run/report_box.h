@@ -18,10 +18,15 @@ std::string CutReportValue(std::string_view value, size_t maxChars, size_t maxLi
 // The report of the log's entries with every value cut as above, its note last.
 std::string BoxReport(const ErrorLogEntries& log, size_t maxChars, size_t maxLines);
 
+// An entry's Text as the editor shows it under its line and the live picture
+// above its picture: on one line (every line break a blank), cut as the box
+// cuts its values, as wide as the box's lines.
+std::string EntryLineText(const ErrorEntry& entry);
+
 // A line of the learner's own script that the report names, and what it says there.
 struct ScriptLine {
     int line = 0;      // from 1
-    std::string text;  // the entry's Text, cut as the box cuts it, on one line
+    std::string text;  // EntryLineText
 
     bool operator==(const ScriptLine&) const = default;
 };

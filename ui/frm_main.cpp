@@ -35,6 +35,7 @@
 #include "ui/recovery_keeper.h"
 #include "ui/result_page.h"
 #include "ui/run_turn.h"
+#include "ui/running_note.h"
 #include "ui/target_view.h"
 #include "ui/view_menu.h"
 
@@ -192,6 +193,7 @@ void TFrmMain::CreatePages() {
     editorLayout->addWidget(SynEditor);
     editorLayout->addWidget(FindBar1);
     editorLayout->addWidget(StatusBar1);
+    FRunningNote = new TRunningNote(SynEditor, TabEditor);
 
     TabResult = new TResultPage;
     MemOutput = new TOutputPane;
@@ -312,6 +314,10 @@ void TFrmMain::ApplyMode(Mode which) {
     RunStop1->setEnabled(mode.stopEnabled);
     RunStop1->setVisible(mode.stopVisible);
     SynEditor->setEnabled(mode.editorEnabled);
+    if (which == Mode::Running)
+        FRunningNote->Start();
+    else
+        FRunningNote->Stop();
 }
 
 void TFrmMain::EndBySignal() {

@@ -28,6 +28,7 @@ class TFindBar;
 class TOutputPane;
 class TPictureProbe;
 class TRecoveryKeeper;
+class TRunningNote;
 class TLiveMode;
 class TReferenceWindow;
 class TResultPage;
@@ -95,7 +96,8 @@ private:
     TOutputPane* MemOutput = nullptr;        // on TabResult, under the picture
     TPictureProbe* FPictureProbe = nullptr;  // on TabResult, under the picture: which line drew what
     TScriptMarks* FScriptMarks = nullptr;
-    TFindBar* FindBar1 = nullptr;  // on TabEditor, under the editor
+    TFindBar* FindBar1 = nullptr;          // on TabEditor, under the editor
+    TRunningNote* FRunningNote = nullptr;  // on TabEditor, over the editor while a run goes on for long
     TCompletionSource* FCompletion = nullptr;
     QMenu* File1 = nullptr;
     TEditMenu* Edit1 = nullptr;

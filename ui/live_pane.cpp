@@ -18,9 +18,12 @@ TLivePane::TLivePane(QWidget* parent) : QWidget(parent) {
     note_ = new QLabel(this);
     note_->setObjectName("LiveNote");
     note_->setTextFormat(Qt::PlainText);
-    note_->setWordWrap(false);
+    // Above the picture, where the eye goes first, on as many lines as it needs.
+    note_->setWordWrap(true);
     note_->setStyleSheet(QStringLiteral("color: #b00000; padding: 2px 4px;"));
-    note_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    QSizePolicy wraps(QSizePolicy::Ignored, QSizePolicy::Minimum);
+    wraps.setHeightForWidth(true);
+    note_->setSizePolicy(wraps);
     note_->installEventFilter(this);
     note_->hide();
     output_ = new TOutputPane(this);
@@ -28,8 +31,8 @@ TLivePane::TLivePane(QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(picture_, 1);
     layout->addWidget(note_);
+    layout->addWidget(picture_, 1);
     layout->addWidget(output_);
 }
 
@@ -45,7 +48,8 @@ void TLivePane::ShowPicture(const QImage& picture, const velinto::RunOutput& out
 void TLivePane::ShowTarget(const QImage& target) {
     if (!target.isNull() && !targetView_) {
         targetView_ = new TTargetView(TTargetView::Keys::ClickOnly, this);
-        static_cast<QVBoxLayout*>(layout())->insertWidget(0, targetView_, 1);
+        auto* column = static_cast<QVBoxLayout*>(layout());
+        column->insertWidget(column->indexOf(picture_), targetView_, 1);
         auto* fade = new QGraphicsOpacityEffect(targetView_);
         fade->setOpacity(TPictureView::kFadedOpacity);
         fade->setEnabled(older_);
@@ -63,6 +67,19 @@ void TLivePane::ShowNote(const QString& text, int line) {
     note_->setText(text);
     note_->setCursor(line > 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
     note_->show();
+}
+
+void TLivePane::ShowFailedRun(const QImage& picture, const velinto::RunOutput& output) {
+    ShowTarget(QImage());
+    if (picture.isNull())
+        picture_->Clear();
+    else
+        picture_->ShowPicture(picture);
+    SetOlder(true);
+    note_->clear();
+    note_->hide();
+    noteLine_ = 0;
+    output_->ShowOutput(output);
 }
 
 // The picture, with the target beside it when there is one, is faded while it

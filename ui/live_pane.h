@@ -1,6 +1,6 @@
 // The live picture beside the editor: the newest good picture, the first
-// error of the text as typed (the picture then kept, faded, as older than the
-// text), and what the script printed.
+// error of the text as typed above it, wrapped (the picture then kept,
+// faded, as older than the text), and what the script printed under it.
 #pragma once
 #include <QLabel>
 #include <QWidget>
@@ -25,6 +25,9 @@ public:
     // The text has an error at `line` (0: no line of the script), or a note
     // to give: the last good picture stays, marked as older.
     void ShowNote(const QString& text, int line = 0);
+    // What an F9 run that failed drew until its error (none: a null image),
+    // faded as older than the text, alone, and what it printed under it.
+    void ShowFailedRun(const QImage& picture, const velinto::RunOutput& output);
     void Clear();
 
     TPicturePane* Picture() const { return picture_; }

@@ -21,11 +21,13 @@
 #include "ui/action_guard.h"
 #include "ui/error_box.h"
 #include "ui/frm_main.h"
+#include "ui/live_mode.h"
 #include "ui/output_pane.h"
 #include "ui/picture_probe.h"
 #include "ui/recovery_keeper.h"
 #include "ui/result_page.h"
 #include "ui/run_turn.h"
+#include "ui/running_note.h"
 
 using namespace velinto;
 
@@ -59,6 +61,7 @@ std::vector<TScriptMarks::TLineMark> LineMarks(const std::vector<ErrorEntry>& en
 
 void TFrmMain::RunRun1Execute() {
     FRecovery->KeepQuickly();  // a script that hangs the machine is not lost
+    FLive->HideFailedRun();
     FRunning = true;
     const unsigned runNumber = ++FRunNumber;
     // A run stopped a moment ago may still wait for its interpreter to be
@@ -114,6 +117,7 @@ void TFrmMain::RunInTurn(unsigned runNumber, const RunFiles& files, const std::s
         throw;
     }
     RunAndWait(*run);
+    FRunningNote->Stop();
     // What the run left is read while the folder is still this run's; the
     // next run there may start while this one's outcome is shown.
     std::optional<RunOutcome> outcome;
@@ -151,6 +155,7 @@ void TFrmMain::ResultStage(RunOutcome outcome) {
             ShowReportBox(this, outcome.report);
             Execute(RunStop1);
             FScriptMarks->Mark(LineMarks(outcome.report.entries));  // back in the editor: where to look, and why
+            FLive->ShowFailedRun(ImageOf(std::move(outcome.picture)), outcome.output);  // how far it got
             return;
         case RunOutcome::Kind::Error:
             ShowErrorBox(this, outcome.message);  // the error log or the picture could not be read

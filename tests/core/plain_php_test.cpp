@@ -92,6 +92,28 @@ TEST_F(RuntimeTest, ScriptsBehaveAsPlainPhpWithTheReportOnTop) {
          "<?php\nclass Box { function __destruct() { throw new Exception('in destructor'); } }\n"
          "function fill_box() { $b = new Box(); throw new Exception('outer'); }\nfill_box();\n",
          {"PHP Fatal error @2: Uncaught Exception: in destructor (caused by Exception: outer)"}},
+        {"an exception whose message is a list",
+         "<?php\nclass Odd extends Exception\n{\n    protected $message = [1, 2];\n}\nthrow new Odd();\n",
+         {"PHP Fatal error @6: Uncaught Odd: (the message is not text but a list of 2 values)"}},
+        {"an exception whose message is an object, caused by another",
+         "<?php\nclass Odd extends Exception\n{\n    public function __construct($previous)\n    {\n"
+         "        parent::__construct('', 0, $previous);\n        $this->message = new stdClass();\n    }\n}\n"
+         "throw new Odd(new Exception('first'));\n",
+         {"PHP Fatal error @10: Uncaught Odd: (the message is not text but an object of class stdClass) "
+          "(caused by Exception: first)"}},
+        {"an exception thrown by a shutdown function",
+         "<?php\nsize(10, 10);\nregister_shutdown_function(function () { throw new Exception('late'); });\n",
+         {"PHP Fatal error @3: Uncaught Exception: late"}},
+        // PHP names no place for it: the message alone.
+        {"an exception whose message is an object, thrown by a shutdown function",
+         "<?php\nclass Odd extends Exception\n{\n    public function __construct()\n    {\n"
+         "        $this->message = new stdClass();\n    }\n}\n"
+         "register_shutdown_function(function () { throw new Odd(); });\n",
+         {"PHP Fatal error @-: Error: Object of class stdClass could not be converted to string"}},
+        // The interpreter names the runtime's file that included the script, or no line at all.
+        {"a heredoc whose body starts with a variable, indented less than its end",
+         "<?php\n$x = 1;\n$a = <<<EOT\n$b\n  EOT;\n",
+         {"PHP Parse error @4: Invalid body indentation level (expecting an indentation level of at least 2)"}},
         // Entries the pattern cannot read are still shown.
         {"an entry that names no file",
          "<?php\nerror_log('PHP Warning:  odd in Unknown on line 0');\n",

@@ -9,7 +9,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QtTest/QTest>
@@ -237,8 +239,6 @@ TEST_F(LivePictureTest, TheNumberKeysAreTakenByNothingElse) {
     }
 }
 
-}  // namespace
-
 TEST_F(LivePictureTest, CtrlZeroInThePictureZoomsThePictureAndLeavesTheEditorAlone) {
     liveOn("<?php size(40, 30); background('red');");
     ASSERT_TRUE(Eventually([&] { return picture().size() == QSize(40, 30); }));
@@ -335,3 +335,53 @@ TEST_F(LivePictureTest, AnExerciseShowsItsTargetAndScoreBesideTheEditorWhileTheL
     ASSERT_TRUE(Eventually([&] { return !pane()->PictureIsOlder(); }));
     EXPECT_FALSE(faded());
 }
+
+// The error stands above the picture, on as many lines as it needs, in the
+// words that Run's report gives for the same text.
+TEST_F(LivePictureTest, TheErrorStandsAboveThePictureInTheWordsOfRunsReport) {
+    const struct {
+        const char* mistake;
+        const char* script;
+        int line;
+    } cases[] = {
+        {"a brace never closed", "<?php size(40, 30);\n\nif (true) {\n    circle(1, 1, 1);\n", 3},
+        {"a missing semicolon", "<?php size(40, 30);\nfill('red')\ncircle(1, 1, 1);\n", 2},
+        {"a misspelt function", "<?php size(40, 30);\ncircel(1, 1, 1);\n", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mistake);
+        setEditorText(c.script);
+        QString text;  // of Run's report
+        DialogResponder responder;
+        responder.then([&](QWidget* box) {
+            for (const QString& line : qobject_cast<QMessageBox*>(box)->text().split("\r\n"))
+                if (line.startsWith("Text\t: ")) text = line.mid(7);
+            qobject_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click();
+        });
+        Action(*window, "RunRun1")->trigger();
+        ASSERT_FALSE(text.isEmpty());
+        ASSERT_FALSE(live()->isChecked());
+
+        live()->trigger();
+        const QString expected = QString("line %1: ").arg(c.line) + text;
+        EXPECT_TRUE(Eventually([&] { return pane()->Note() == expected; })) << pane()->Note().toStdString();
+        auto* note = Part<QLabel>(*window, "LiveNote");
+        // Laid out whole: as high as its lines, nothing cut at the bottom.
+        EXPECT_TRUE(
+            Eventually([&] { return note->isVisible() && note->height() >= note->heightForWidth(note->width()); }));
+        EXPECT_TRUE(note->wordWrap());
+        EXPECT_LE(note->geometry().bottom(), pane()->Picture()->geometry().top());  // above the picture
+        EXPECT_LE(note->geometry().right(), pane()->width());                       // nothing cut at the right
+        EXPECT_GE(note->height(), note->heightForWidth(note->width()));             // nor at the bottom
+        live()->trigger();
+    }
+    // A long entry takes more than one line in a pane half the window wide.
+    live()->trigger();
+    setEditorText("<?php size(40, 30);\n\nif (true) {\n    circle(1, 1, 1);\n");
+    auto* note = Part<QLabel>(*window, "LiveNote");
+    ASSERT_TRUE(Eventually([&] { return note->isVisible(); }));
+    EXPECT_TRUE(Eventually([&] { return note->height() >= 2 * note->fontMetrics().lineSpacing(); }))
+        << note->width() << " " << note->height();
+}
+
+}  // namespace

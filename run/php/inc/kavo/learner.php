@@ -119,7 +119,11 @@ final class KavoLearner
         return [(string) $call['file'], (int) ($call['line'] ?? 0), (string) $call['function']];
     }
 
-    /** A parse error the interpreter names no file for: [the learner's script, its line] when it has one. */
+    /**
+     * A parse error the interpreter names no file of the learner's for (none,
+     * or the runtime's file that included the script): [the learner's script,
+     * its line] when it has one.
+     */
     public static function parseErrorPlace(): ?array
     {
         $script = self::$runDir . '/' . KavoRunFiles::TEMP_SCRIPT;
@@ -130,7 +134,13 @@ final class KavoLearner
         try {
             token_get_all($source, TOKEN_PARSE);
         } catch (ParseError $e) {
-            return [$script, $e->getLine()];
+            if (!preg_match('/^Invalid (body )?indentation/', $e->getMessage())) {
+                return [$script, $e->getLine()];
+            }
+            // A heredoc's body beginning with a variable: the lexer names no line for it either.
+            require_once __DIR__ . '/syntax.php';
+            $line = KavoSyntax::misindentedHeredocLine($source);
+            return $line === null ? null : [$script, $line];
         }
         return null;
     }

@@ -50,6 +50,13 @@ final class KavoOutput
             self::$kept .= substr($buffer, 0, self::KEEP - strlen(self::$kept));
         }
         if ($phase & PHP_OUTPUT_HANDLER_FINAL) {
+            // An exception that a shutdown function of the script's left uncaught ends the shutdown
+            // functions, the runtime's last one too: its picture and its tidied log come from here
+            // then (once written, only what was logged since is tidied). Not for a buffer that the
+            // script ended itself before its end: it may draw on.
+            if (self::$ending) {
+                Kavo::writePicture();
+            }
             self::write();
             self::reportPrintedCode();
             if (self::$ending && self::$afterLast !== null) {

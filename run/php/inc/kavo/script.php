@@ -59,10 +59,28 @@ final class KavoScript
         $handler = set_exception_handler(null);
         set_exception_handler($handler);
         if ($handler === null) {
+            self::messagesAsText($uncaught);
             throw $uncaught;
         }
         call_user_func($handler, $uncaught);  // an exception it throws is uncaught, as in plain PHP
         exit(255);
+    }
+
+    /**
+     * An exception whose message is no text (a subclass set it to a list or
+     * an object) cannot be written by the interpreter: it would log the
+     * failure of that instead, in no file and on no line. Such a message
+     * becomes a picture of the value, for the exception and those it holds.
+     */
+    private static function messagesAsText(Throwable $uncaught): void
+    {
+        for ($e = $uncaught, $depth = 0; $e !== null && $depth < 100; $e = $e->getPrevious(), $depth++) {
+            $message = new ReflectionProperty($e instanceof Exception ? Exception::class : Error::class, 'message');
+            $value = $message->getValue($e);
+            if (!is_string($value) && !(is_object($value) && method_exists($value, '__toString'))) {
+                $message->setValue($e, '(the message is not text but ' . Kavo::describe($value) . ')');
+            }
+        }
     }
 
     /** Called by the suffix: the bootstrap's last statement goes back to the folder it started in. */

@@ -82,6 +82,34 @@ final class KavoSyntax
         return [$message, $line];
     }
 
+    /**
+     * The first line of a flexible heredoc's body that does not begin with
+     * the indentation of its closing marker (less of it, or tabs for spaces).
+     */
+    public static function misindentedHeredocLine(string $source): ?int
+    {
+        $lines = explode("\n", $source);
+        $body = null;  // the first line of the body of the heredoc open now
+        foreach (token_get_all($source) as $token) {
+            if (!is_array($token)) {
+                continue;
+            }
+            if ($token[0] === T_START_HEREDOC) {
+                $body = $token[2] + 1;
+            } elseif ($token[0] === T_END_HEREDOC && $body !== null) {
+                $indent = substr($token[1], 0, strspn($token[1], " \t"));
+                for ($line = $body; $line < $token[2]; $line++) {
+                    $text = rtrim($lines[$line - 1] ?? '', "\r");
+                    if (trim($text, " \t") !== '' && !str_starts_with($text, $indent)) {
+                        return $line;
+                    }
+                }
+                $body = null;
+            }
+        }
+        return null;
+    }
+
     private static function with(string $guess, string $message): string
     {
         return ucfirst($guess) . ' (PHP: ' . $message . ')';

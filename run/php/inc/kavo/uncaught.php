@@ -48,8 +48,9 @@ final class KavoUncaught
             array_unshift($frames, ['file' => $file, 'line' => $line]);
             [$file, $line, , $place] = Kavo::learnerPlace($frames, $file, $line);
             $caller = KavoLearner::callerOf($frames, $place, (string) $message);
-        } elseif ($last['type'] !== E_ERROR && !str_starts_with($file, '/')) {
-            // A parse error that the interpreter names no file for ("Unknown", "[no active file]").
+        } elseif ($last['type'] !== E_ERROR && !Kavo::isLearnerFile($file)) {
+            // A parse error that the interpreter names no file for ("Unknown", "[no active file]"),
+            // or the runtime's file that included the script.
             [$file, $line] = KavoLearner::parseErrorPlace() ?? [$file, $line];
         }
         [$message, $line] = KavoLearner::explainFatal($last['type'], Kavo::oneLine((string) $message), $file, $line);
@@ -65,10 +66,14 @@ final class KavoUncaught
             . substr($text, $at + strlen($entry));
     }
 
-    /** The text of an entry after its time stamp. */
+    /**
+     * The text of an entry after its time stamp; without a place when it is
+     * in no file of the learner's: the runtime's files, or none at all.
+     */
     private static function entry(string $level, string $message, string $file, int $line): string
     {
-        return 'PHP ' . $level . ':  ' . Kavo::oneLine($message) . ' in ' . $file . ' on line ' . $line;
+        $place = Kavo::isLearnerFile($file) ? ' in ' . $file . ' on line ' . $line : '';
+        return 'PHP ' . $level . ':  ' . Kavo::oneLine($message) . $place;
     }
 
     /** At most $max characters of $text, "..." at the end when it was cut. */
