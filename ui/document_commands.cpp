@@ -77,8 +77,9 @@ void TFrmMain::FileOpen1Accept(const std::string& fileName) {
     FRecovery->KeepNow();
 }
 
-void TFrmMain::LoadScript(const std::string& fileName) {
-    const ScriptText script = ParseScript(ReadFileBytes(fileName));
+void TFrmMain::LoadScript(const std::string& fileName, bool example) {
+    const std::string bytes = ReadFileBytes(fileName);
+    const ScriptText script = example ? ParseExampleScript(bytes) : ParseScript(bytes);
     FTarget.Forget();  // an exercise keeps its target from here on
     SetEditorBuffer(SynEditor, SerializeScript(script.lines, LineBreak::Lf));  // the editor's own breaks
     FLineBreak = script.style;

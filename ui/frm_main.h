@@ -161,8 +161,9 @@ private:
 
     // Shared steps.
     void ConfirmSave();
-    // Fills the editor with a script file's text as a saved, unchanged document.
-    void LoadScript(const std::string& fileName);
+    // Fills the editor with a script file's text as a saved, unchanged
+    // document; an installed example keeps an empty last line to type on.
+    void LoadScript(const std::string& fileName, bool example = false);
     void SetFileName(const std::string& name);
     int RunAndWait(const velinto::ScriptRun& run);
     void ResultStage(const velinto::ScriptRun& run);
