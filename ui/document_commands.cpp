@@ -74,6 +74,7 @@ std::string TFrmMain::FileOpen1BeforeExecute() {
 void TFrmMain::FileOpen1Accept(const std::string& fileName) {
     SetFileName(fileName);
     LoadScript(fileName);
+    FindExerciseOfOpened(fileName);
     FRecovery->KeepNow();
 }
 
@@ -118,6 +119,7 @@ std::string TFrmMain::FileSaveAs1BeforeExecute() {
 }
 
 void TFrmMain::FileSaveAs1Accept(const std::string& fileName) {
+    KeepExerciseThroughSaveAs();
     SetFileName(fileName);
     Execute(FileSave1);
 }

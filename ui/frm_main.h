@@ -157,6 +157,11 @@ private:
     // The target picture of the document's run; a null image when it has none
     // or it cannot be read.
     QImage TargetOfRun() const;
+    // The exercise of a script just opened: its target found again.
+    void FindExerciseOfOpened(const std::string& fileName);
+    // Before Save As: the document keeps its exercise under the new name, and
+    // its text names the exercise when it does not yet.
+    void KeepExerciseThroughSaveAs();
     void HelpReference1Execute();
 
     // Shared steps.
