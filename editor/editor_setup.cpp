@@ -10,7 +10,9 @@
 #include <QScrollBar>
 #include <QToolTip>
 #include <QWheelEvent>
+#include <string>
 
+#include "editor/auto_indent.h"
 #include "editor/line_limit.h"
 #include "editor/scheme_lexer.h"
 #include "editor/zoom.h"
@@ -47,21 +49,46 @@ void SetFontSizes(QsciScintilla* e, int points, int gutterPoints) {
     KeepWithinLineLimit(e);
 }
 
-// A new line starts with the blanks that begin the line before it.
+// The bytes of the editor from `from` to `to`.
+std::string TextBetween(QsciScintilla* e, long from, long to) {
+    std::string text;
+    for (long p = from; p < to; ++p)
+        text += static_cast<char>(Send(e, Sci::SCI_GETCHARAT, static_cast<unsigned long>(p)));
+    return text;
+}
+
+// A new line starts with the blanks that begin the line before it, a step
+// more after a line that opens a block.
 void AutoIndent(QsciScintilla* e) {
     const long caret = Send(e, Sci::SCI_GETCURRENTPOS);
     const long line = Send(e, Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(caret));
     if (line == 0) return;
     const long prevStart = Send(e, Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line - 1));
     const long prevEnd = Send(e, Sci::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line - 1));
-    QByteArray indent;
-    for (long p = prevStart;
-         p < prevEnd && IsBlank(static_cast<int>(Send(e, Sci::SCI_GETCHARAT, static_cast<unsigned long>(p)))); ++p)
-        indent += static_cast<char>(Send(e, Sci::SCI_GETCHARAT, static_cast<unsigned long>(p)));
-    if (indent.isEmpty()) return;
     const long lineStart = Send(e, Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
-    e->SendScintilla(Sci::SCI_INSERTTEXT, static_cast<unsigned long>(lineStart), indent.constData());
-    if (caret == lineStart) Send(e, Sci::SCI_GOTOPOS, static_cast<unsigned long>(lineStart + indent.size()));
+    const long lineEnd = Send(e, Sci::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
+    const std::string indent =
+        velinto::IndentOfNewLine(TextBetween(e, prevStart, prevEnd), TextBetween(e, lineStart, lineEnd));
+    if (indent.empty()) return;
+    e->SendScintilla(Sci::SCI_INSERTTEXT, static_cast<unsigned long>(lineStart), indent.c_str());
+    if (caret == lineStart)
+        Send(e, Sci::SCI_GOTOPOS, static_cast<unsigned long>(lineStart + static_cast<long>(indent.size())));
+}
+
+// A "}" typed on a line of blanks alone moves back a step with it.
+void OutdentClosingBrace(QsciScintilla* e) {
+    if (Send(e, Sci::SCI_GETSELECTIONS) != 1) return;
+    const long caret = Send(e, Sci::SCI_GETCURRENTPOS);
+    const long line = Send(e, Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(caret));
+    const long lineStart = Send(e, Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+    const long brace = caret - 1;
+    if (brace <= lineStart || Send(e, Sci::SCI_GETCHARAT, static_cast<unsigned long>(brace)) != '}') return;
+    const std::string blanks = TextBetween(e, lineStart, brace);
+    if (velinto::LeadingBlanks(blanks).size() != blanks.size()) return;
+    const std::string less = velinto::OneStepLess(blanks);
+    Send(e, Sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(lineStart), brace);
+    e->SendScintilla(Sci::SCI_REPLACETARGET, static_cast<unsigned long>(less.size()), less.c_str());
+    Send(e, Sci::SCI_GOTOPOS, static_cast<unsigned long>(lineStart + static_cast<long>(less.size()) + 1));
 }
 
 // Backspace with the caret inside a line's leading blanks goes back to the
@@ -246,7 +273,7 @@ void ConfigureEditor(QsciScintilla* editor) {
     editor->setWrapMode(QsciScintilla::WrapNone);
     editor->setFolding(QsciScintilla::NoFoldStyle);
     editor->setTabWidth(kTabWidth);
-    editor->setAutoIndent(false);  // done below, copying the blanks as they are
+    editor->setAutoIndent(false);  // done below, copying the blanks as they are, a step more after "{"
     // The bracket matching the one at the caret is shown; one without a match in red.
     editor->setBraceMatching(QsciScintilla::SloppyBraceMatch);
     editor->setMatchedBraceBackgroundColor(QColor(0xB4, 0xE6, 0xB4));
@@ -270,6 +297,7 @@ void ConfigureEditor(QsciScintilla* editor) {
     new EditorKeys(editor);
     QObject::connect(editor, &QsciScintillaBase::SCN_CHARADDED, editor, [editor](int ch) {
         if (ch == '\n') AutoIndent(editor);
+        if (ch == '}') OutdentClosingBrace(editor);
     });
     QScrollBar* bar = editor->verticalScrollBar();
     QObject::connect(bar, &QScrollBar::sliderPressed, editor, [editor] { ShowTopLineHint(editor); });

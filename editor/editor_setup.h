@@ -15,9 +15,9 @@ QFont TextFont(int points);
 // Applies every setting of the script editor to `editor`: font and colours,
 // the line-number gutter, the margin line at column 80, the yellow current
 // line, the PHP-in-HTML highlighter, scrolling limits, and the editing
-// behaviour (auto-indent, caret beyond the line end, Backspace back to an
-// earlier indentation, two-step End, Tab moving the focus). Call once, on
-// an empty editor or one holding text; the text is not touched.
+// behaviour (auto-indent, a step more after "{" and a step back with "}", caret beyond the line end, Backspace back to
+// an earlier indentation, two-step End, Tab moving the focus). Call once, on an empty editor or one holding text; the
+// text is not touched.
 void ConfigureEditor(QsciScintilla* editor);
 
 // Font zoom for a key released in the editor: `key` is the Qt key code of

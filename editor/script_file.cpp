@@ -50,6 +50,13 @@ ScriptText ParseScript(std::string_view bytes) {
     return script;
 }
 
+ScriptText ParseExampleScript(std::string_view bytes) {
+    ScriptText script = ParseScript(bytes);
+    const size_t kept = script.lines.size();
+    if (!script.lines.empty() && SplitLines(bytes).size() > kept) script.lines.emplace_back();
+    return script;
+}
+
 std::string SerializeScript(const std::vector<std::string>& lines, LineBreak style) {
     const std::string_view brk = LineBreakText(style);
     size_t size = 0;

@@ -29,6 +29,12 @@ struct ScriptText {
 };
 ScriptText ParseScript(std::string_view bytes);
 
+// An installed example or exercise as it opens: as ParseScript, but a file
+// that ends in a blank line keeps one empty line at its end, so that what is
+// typed at the end (Ctrl+End) starts a line of its own instead of continuing
+// the last comment.
+ScriptText ParseExampleScript(std::string_view bytes);
+
 // The bytes of a script file: every line but the last followed by the style's break.
 std::string SerializeScript(const std::vector<std::string>& lines, LineBreak style);
 

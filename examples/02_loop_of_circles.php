@@ -11,3 +11,4 @@ for ($i = 0; $i < 10; $i++) {
     $x = 40 + $i * 34;            // each circle a bit further right
     circle($x, 100, 20 + $i * 3); // and a bit bigger
 }
+

@@ -20,3 +20,4 @@ for ($row = 0; $row < 8; $row++) {
 // A red dot on square (row 3, column 5), in its middle.
 fill("red");
 circle(5 * 40 + 20, 3 * 40 + 20, 12);
+

@@ -19,3 +19,4 @@ foreach ($sales as $day => $amount) {
 }
 stroke("gray");
 line(20, 260, 380, 260);   // the base line
+

@@ -8,3 +8,4 @@ for ($step = 1; $step <= 120; $step++) {
     forward($step * 1.5);
     right(59);                          // a little less than a hexagon's 60
 }
+

@@ -22,3 +22,4 @@ function branch($x, $y, $length, $angle, $thickness)
 }
 
 branch(200, 350, 90, 90, 10); // the trunk: from the bottom, straight up (90 degrees)
+

@@ -17,3 +17,4 @@ fill("gold");
 stroke("orange");
 stroke_weight(5);
 polygon($points);
+

@@ -29,3 +29,4 @@ stroke("gray");
 rect(20, 20, text_width($words) + 10, 26, 5);
 text_size(13);
 text($words, 25, 39);
+

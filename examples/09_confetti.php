@@ -17,3 +17,4 @@ for ($i = 0; $i < 150; $i++) {
         rect($x, $y, random(4, 14), random(4, 14));
     }
 }
+

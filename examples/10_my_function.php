@@ -24,3 +24,4 @@ function flower($x, $y, $size, $colour)
 flower(70, 70, 20, "hotpink");
 flower(200, 90, 28, "mediumpurple");
 flower(330, 60, 16, "tomato");
+

@@ -11,3 +11,4 @@ no_stroke();
 fill("dimgray");
 rect(50, 40, 100, 320, 20);
 // Now the three lights:
+

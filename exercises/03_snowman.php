@@ -8,3 +8,4 @@
 
 size(300, 400);
 background("lightskyblue");
+

@@ -10,3 +10,4 @@ no_stroke();
 for ($ring = 0; $ring < 5; $ring++) {
     // choose the colour, then draw the circle
 }
+

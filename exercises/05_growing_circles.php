@@ -7,3 +7,4 @@
 size(500, 150);
 fill("teal");
 circle(30, 75, 5);
+

@@ -10,3 +10,4 @@ no_stroke();
 for ($col = 0; $col < 8; $col++) {
     // one row of squares
 }
+

@@ -8,3 +8,4 @@ size(300, 300);
 fill("slateblue");
 no_stroke();
 rect(30, 215, 40, 35);
+

@@ -9,3 +9,4 @@ size(400, 220);
 background("lightcyan");
 no_stroke();
 $colours = ["red", "orange", "yellow", "green", "blue", "indigo", "violet"];
+

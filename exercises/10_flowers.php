@@ -15,3 +15,4 @@ function flower($x, $y, $colour) {
 }
 
 flower(80, 90, "hotpink");
+

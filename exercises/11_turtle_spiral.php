@@ -9,3 +9,4 @@ pen_colour("navy");
 pen_width(2);
 forward(6);
 right(90);
+

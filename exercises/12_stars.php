@@ -14,3 +14,4 @@ function star($x, $size) {
 }
 
 star(60, 60);
+

@@ -76,11 +76,13 @@ std::string TFrmMain::FileOpen1BeforeExecute() {
 void TFrmMain::FileOpen1Accept(const std::string& fileName) {
     SetFileName(fileName);
     LoadScript(fileName);
+    FindExerciseOfOpened(fileName);
     FRecovery->KeepNow();
 }
 
-void TFrmMain::LoadScript(const std::string& fileName) {
-    const ScriptText script = ParseScript(ReadFileBytes(fileName));
+void TFrmMain::LoadScript(const std::string& fileName, bool example) {
+    const std::string bytes = ReadFileBytes(fileName);
+    const ScriptText script = example ? ParseExampleScript(bytes) : ParseScript(bytes);
     FTarget.Forget();  // an exercise keeps its target from here on
     FLive->HideFailedRun();
     SetEditorBuffer(SynEditor, SerializeScript(script.lines, LineBreak::Lf));  // the editor's own breaks
@@ -120,6 +122,7 @@ std::string TFrmMain::FileSaveAs1BeforeExecute() {
 }
 
 void TFrmMain::FileSaveAs1Accept(const std::string& fileName) {
+    KeepExerciseThroughSaveAs();
     SetFileName(fileName);
     Execute(FileSave1);
 }

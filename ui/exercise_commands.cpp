@@ -1,10 +1,16 @@
 // Exercises: scripts installed with a target picture to match. One opens as
-// a new document, like an example, and keeps its target for its runs.
+// a new document, like an example, and keeps its target for its runs, also
+// through Save As; a script saved from one names it in a line of its own, by
+// which it finds the target again when opened.
+#include <Qsci/qsciscintilla.h>
+
 #include <QImage>
 #include <QMenu>
 #include <cstring>
 #include <exception>
 
+#include "editor/editor_buffer.h"
+#include "editor/exercise_line.h"
 #include "run/png_picture.h"
 #include "ui/frm_main.h"
 
@@ -18,6 +24,21 @@ void TFrmMain::FillExercisesMenu() {
 void TFrmMain::FileExercise1Execute(const std::string& path) {
     FileExample1Execute(path);
     FTarget.Open(TargetPathBeside(path));
+}
+
+void TFrmMain::FindExerciseOfOpened(const std::string& fileName) {
+    const std::string target = FindExerciseTarget(fileName, EditorBuffer(SynEditor), FPaths.FAppDir + "exercises/");
+    if (!target.empty()) FTarget.Open(target);
+}
+
+void TFrmMain::KeepExerciseThroughSaveAs() {
+    const std::string target = FTarget.PathFor(FDocument.FFileName);
+    if (target.empty()) return;
+    FTarget.Open(target);
+    const auto line = ExerciseLineFor(EditorBuffer(SynEditor), ExerciseNameOfTarget(target));
+    if (line)
+        SynEditor->SendScintilla(QsciScintilla::SCI_INSERTTEXT, static_cast<unsigned long>(line->at),
+                                 line->text.c_str());
 }
 
 QImage TFrmMain::TargetOfRun() const {

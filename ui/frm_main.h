@@ -164,12 +164,18 @@ private:
     // The target picture of the document's run; a null image when it has none
     // or it cannot be read.
     QImage TargetOfRun() const;
+    // The exercise of a script just opened: its target found again.
+    void FindExerciseOfOpened(const std::string& fileName);
+    // Before Save As: the document keeps its exercise under the new name, and
+    // its text names the exercise when it does not yet.
+    void KeepExerciseThroughSaveAs();
     void HelpReference1Execute();
 
     // Shared steps.
     void ConfirmSave();
-    // Fills the editor with a script file's text as a saved, unchanged document.
-    void LoadScript(const std::string& fileName);
+    // Fills the editor with a script file's text as a saved, unchanged
+    // document; an installed example keeps an empty last line to type on.
+    void LoadScript(const std::string& fileName, bool example = false);
     void SetFileName(const std::string& name);
     // The run's steps once it has its folder's turn, `turn` held till its log is read.
     void RunInTurn(unsigned runNumber, const velinto::RunFiles& files, const std::string& script,

@@ -50,7 +50,7 @@ void TFrmMain::FillScriptMenu(QMenu* menu, const std::string& dir, const char* i
 void TFrmMain::FileExample1Execute(const std::string& path) {
     ConfirmSave();
     // Its text as a new document: the installed file is never written.
-    LoadScript(path);
+    LoadScript(path, true);
     SetFileName({});
     FRecovery->KeepNow();
 }

@@ -1,4 +1,5 @@
 #include "app/examples.h"
+#include "editor/script_file.h"
 #include "tests/support/fresh_directory.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 using namespace velinto;
 namespace fs = std::filesystem;
@@ -41,6 +43,24 @@ TEST(ListExamples, TheInstalledExamplesInOrderWithTheirTitles) {
     EXPECT_EQ(examples[1].title, "A loop of circles");
     EXPECT_EQ(examples[9].title, "A function you write yourself");
     EXPECT_TRUE(ListExamples("/nonexistent/examples").empty());
+}
+
+TEST(ListExamples, EveryInstalledScriptEndsWithAnEmptyLineToTypeOn) {
+    // Its last comment ("// Now the three lights:") must not take in what a
+    // learner types at the end.
+    for (const char* folder : {"/examples", "/exercises"}) {
+        const auto scripts = ListExamples(std::string(VELINTO_SOURCE_DIR) + folder);
+        EXPECT_FALSE(scripts.empty()) << folder;
+        for (const velinto::Example& script : scripts) {
+            SCOPED_TRACE(script.path);
+            std::ifstream in(script.path, std::ios::binary);
+            const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            const velinto::ScriptText text = velinto::ParseExampleScript(bytes);
+            ASSERT_GE(text.lines.size(), 2u);
+            EXPECT_EQ(text.lines.back(), "");
+            EXPECT_NE(text.lines[text.lines.size() - 2], "");  // one empty line, after the script's own last
+        }
+    }
 }
 
 TEST(ListExamples, OnlyRegularPhpFilesOfAtMostAMegabyteAreListedAndNoneIsReadPastItsStart) {

@@ -54,6 +54,26 @@ INSTANTIATE_TEST_SUITE_P(
             "BytesKept", "\xEF\xBB\xBF<?php\n\xff\xfe\0x"s, {"\xEF\xBB\xBF<?php", "\xff\xfe\0x"s}, LineBreak::Lf}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(ParseExampleScript, AFileEndingInABlankLineKeepsOneEmptyLineToTypeOn) {
+    struct Case {
+        const char* bytes;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"<?php\n// Now the lights:\n\n", {"<?php", "// Now the lights:", ""}},
+        {"<?php\r\n// Now:\r\n\r\n \t\r\n\r\n", {"<?php", "// Now:", ""}},  // one, whatever the many
+        {"<?php\n// Now:\n", {"<?php", "// Now:"}},                         // a final break alone: none
+        {"<?php\n// Now:", {"<?php", "// Now:"}},
+        {"\n\n", {}},
+        {"", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        const ScriptText script = ParseExampleScript(c.bytes);
+        EXPECT_EQ(script.lines, c.lines);
+        EXPECT_EQ(script.style, ParseScript(c.bytes).style);
+    }
+}
+
 TEST(SerializeScript, EveryLineButTheLastGetsTheStyleBreak) {
     const std::vector<std::string> lines{"<?php", "", "?>"};
     EXPECT_EQ(SerializeScript(lines, LineBreak::CrLf), "<?php\r\n\r\n?>");

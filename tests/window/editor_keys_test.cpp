@@ -232,6 +232,30 @@ TEST_F(EditorKeys, LongLinesShowUpToColumn1024AndTheCaretStopsAt1025) {
     EXPECT_EQ(readFile(path), "<?php\r\nb" + longLine + "\r\n?>");
 }
 
+TEST_F(EditorKeys, EnterAfterABraceIndentsAStepAndAClosingBraceGoesBack) {
+    struct Case {
+        const char *typed, *expected;
+    } cases[] = {
+        {"for ($i = 0; $i < 3; $i++) {\ncircle(1, 2, 3);\n}\nx;",
+         "<?php\nfor ($i = 0; $i < 3; $i++) {\n    circle(1, 2, 3);\n}\nx;\n?>"},
+        {"if ($a) {\nif ($b) {\nx;\n}\n}", "<?php\nif ($a) {\n    if ($b) {\n        x;\n    }\n}\n?>"},
+        {"  x;\ny;", "<?php\n  x;\n  y;\n?>"},                // otherwise the indentation of the line before
+        {"if ($a) {\nx }", "<?php\nif ($a) {\n    x }\n?>"},  // a "}" after text of its own stays
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        setEditorText("<?php\n\n?>");
+        editor->setCursorPosition(1, 0);
+        typeText(c.typed);
+        EXPECT_EQ(std::string(editor->text().toUtf8()), c.expected);
+    }
+    // Enter between a pair of braces: the "}" goes down with the line's own indentation.
+    setEditorText("<?php\n    if ($a) {}\n?>");
+    editor->setCursorPosition(1, 13);
+    typeText("\n");
+    EXPECT_EQ(std::string(editor->text().toUtf8()), "<?php\n    if ($a) {\n    }\n?>");
+}
+
 TEST_F(EditorKeys, ToolBarButtonsSitSideBySideWithAnEightPixelSeparator) {
     auto* bar = Part<QToolBar>(*window, "TlbMain");
     QList<QWidget*> items;

@@ -167,11 +167,11 @@ struct Window {
 TEST(EditorBehaviour, IndentBackspaceEndAndUndo) {
     Window w;
     // A new line takes the blanks of the line before, tabs included.
-    Load(*w.editor, "\t  if {");
-    w.GoTo(0, 7);
+    Load(*w.editor, "\t  if ($a)");
+    w.GoTo(0, 10);
     w.Key(Qt::Key_Return);
     w.Type("x");
-    EXPECT_EQ(Text(*w.editor), "\t  if {\n\t  x");
+    EXPECT_EQ(Text(*w.editor), "\t  if ($a)\n\t  x");
 
     // Backspace in leading blanks goes back to the nearest smaller indentation
     // above; blank lines do not count.

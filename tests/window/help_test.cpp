@@ -52,6 +52,31 @@ TEST_F(HelpTest, AnExampleOpensUntitledAndCleanAfterTheUnsavedChangesQuestion) {
     EXPECT_EQ(readFile(installed.string()), before);
 }
 
+TEST_F(HelpTest, WhatIsTypedAtTheEndOfAnyExampleOrExerciseStartsALineOfItsOwn) {
+    // Ctrl+End, then the learner's first line: it must not land inside the
+    // script's last comment.
+    int opened = 0;
+    for (const char* menu : {"FileExamples1", "FileExercises1"}) {
+        for (QAction* item : Part<QMenu>(*window, menu)->actions()) {
+            SCOPED_TRACE(item->text().toStdString());
+            DialogResponder responder;
+            if (window->editorText() != window->savedText()) responder.press(QMessageBox::No);
+            item->trigger();
+            EXPECT_EQ(window->editorText(), window->savedText());  // clean, the empty line included
+            const QStringList before = Editor(*window)->text().split('\n');
+            QTest::keyClick(Editor(*window), Qt::Key_End, Qt::ControlModifier);
+            typeText("fill(\"red\");");
+            const QStringList after = Editor(*window)->text().split('\n');
+            ASSERT_EQ(after.size(), before.size());
+            EXPECT_EQ(after.back(), "fill(\"red\");");
+            EXPECT_EQ(after[after.size() - 2], before[before.size() - 2]);
+            EXPECT_FALSE(after[after.size() - 2].isEmpty());
+            ++opened;
+        }
+    }
+    EXPECT_EQ(opened, 22);
+}
+
 TEST_F(HelpTest, F1InTheEditorOpensTheReferenceAtTheFunctionUnderTheCaret) {
     setEditorText("<?php\nfill('red');\nellipse(200, 200, 80, 40);\n");
     Editor(*window)->setCursorPosition(2, 3);  // inside "ellipse"

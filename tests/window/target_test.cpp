@@ -122,6 +122,73 @@ TEST_F(TargetTest, AnExerciseOpensUntitledAndCleanAndItsRunShowsTheTarget) {
     EXPECT_TRUE(Part<QScrollArea>(*window, "ScbMain")->isVisible());
 }
 
+TEST_F(TargetTest, AScriptSavedFromAnExerciseKeepsItsTargetAndFindsItAgainWhenOpened) {
+    // A teacher's exercise in a class folder: smiley.php with smiley.target.png.
+    const fs::path installed = fs::path(VELINTO_SOURCE_DIR) / "exercises";
+    const fs::path classDir = install->work / "class";
+    fs::create_directory(classDir);
+    fs::copy_file(installed / "02_house.target.png", classDir / "smiley.target.png");
+    fs::copy_file(installed / "02_house.php", classDir / "smiley.php");
+    const std::string teachers = readFile((classDir / "smiley.php").string());
+    auto scored = [&] {
+        run();
+        const bool shown = view()->isVisible() && scoreLine().contains(" % of the picture matches");
+        stop();
+        return shown;
+    };
+    auto open = [&](const fs::path& path) {
+        DialogResponder responder;
+        responder.chooseFile(path.string());
+        Action(*window, "FileOpen1")->trigger();
+    };
+    auto saveAs = [&](const fs::path& path) {
+        DialogResponder responder;
+        responder.chooseFile(path.string());
+        Action(*window, "FileSaveAs1")->trigger();
+    };
+
+    open(classDir / "smiley.php");
+    EXPECT_TRUE(scored());
+    // Saved under the learner's name: still scored, and the file names the
+    // exercise in its second line.
+    saveAs(classDir / "alice_smiley.php");
+    EXPECT_TRUE(scored());
+    const std::string alices = readFile((classDir / "alice_smiley.php").string());
+    const std::string body = teachers.substr(0, teachers.find_last_not_of('\n') + 1).substr(std::strlen("<?php\n"));
+    EXPECT_EQ(alices, "<?php\n// Exercise: smiley\n" + body);
+    EXPECT_EQ(window->editorText(), window->savedText());
+    EXPECT_EQ(readFile((classDir / "smiley.php").string()), teachers);
+    // New gives the target up; opening Alice's script later finds it again.
+    Action(*window, "FileNew1")->trigger();
+    run();
+    EXPECT_FALSE(view()->isVisible());
+    stop();
+    open(classDir / "alice_smiley.php");
+    EXPECT_TRUE(scored());
+    // Saved again elsewhere under another name, the line is not written twice.
+    saveAs(install->work / "bob.php");
+    EXPECT_EQ(readFile((install->work / "bob.php").string()), alices);
+    EXPECT_TRUE(scored());
+
+    // An installed exercise saved into the learner's folder: reopened, it
+    // finds the installed target.
+    openHouse();
+    saveAs(install->work / "my_house.php");
+    Action(*window, "FileNew1")->trigger();
+    open(install->work / "my_house.php");
+    EXPECT_NE(readFile((install->work / "my_house.php").string()).find("\n// Exercise: 02_house\n"), std::string::npos);
+    EXPECT_TRUE(scored());
+    // A script that names no exercise, or one that is nowhere, has no target.
+    for (const char* text : {"<?php\nsize(300, 300);\n", "<?php\n// Exercise: nowhere\nsize(300, 300);\n"}) {
+        SCOPED_TRACE(text);
+        const std::string path = writeFile("other.php", text);
+        open(path);
+        run();
+        EXPECT_FALSE(view()->isVisible());
+        stop();
+    }
+}
+
 TEST_F(TargetTest, SavePictureAsTargetBesideTheScriptAsksBeforeReplacingAndNeverWritesThroughALink) {
     QAction* saveTarget = Action(*window, "FileSaveTarget1");
     EXPECT_FALSE(saveTarget->isEnabled());
