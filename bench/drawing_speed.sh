@@ -9,14 +9,14 @@
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 src=$(cd "${1:?usage: drawing_speed.sh <build>/dist/php [runs] [scripts...]}" && pwd)/
-runs=${2:-10}
+. "$here/../tools/run_script.sh"
+runs=$(velinto_rounds "${2:-10}")
 shift $(($# < 2 ? $# : 2))
 names=("$@")
 [ ${#names[@]} -gt 0 ] || names=(big_circles string_art random_lines turtle_walk small_circles)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/run" "$work/tmp"
-. "$here/../tools/run_script.sh"
 floor=
 if pkg-config --exists cairo 2>/dev/null; then
     cc -O2 -o "$work/floor" "$here/drawing/cairo_floor.c" $(pkg-config --cflags --libs cairo) -lm && floor=$work/floor

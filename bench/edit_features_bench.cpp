@@ -9,6 +9,7 @@
 #include <QLineEdit>
 
 #include "bench/bench_window.h"
+#include "bench/smoke.h"
 #include "ui/find_bar.h"
 #include "ui/frm_main.h"
 
@@ -75,7 +76,7 @@ void BM_CompletionListAtTheThirdLetter(benchmark::State& state) {
 BENCHMARK(BM_CompletionListAtTheThirdLetter)
     ->Arg(0)
     ->Arg(1)
-    ->Iterations(50)
+    ->Iterations(Rounds(50))
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -91,7 +92,7 @@ void BM_FindStep(benchmark::State& state) {
         w.editor->viewport()->repaint();
     }
 }
-BENCHMARK(BM_FindStep)->Arg(1)->Arg(0)->Iterations(50)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FindStep)->Arg(1)->Arg(0)->Iterations(Rounds(50))->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Replace All of "circle" in a 10,000-line script (10,000 places), painted.
 void BM_ReplaceAll10000(benchmark::State& state) {
@@ -108,7 +109,7 @@ void BM_ReplaceAll10000(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_ReplaceAll10000)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReplaceAll10000)->Iterations(Rounds(20))->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

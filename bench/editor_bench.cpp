@@ -7,11 +7,13 @@
 #include <QApplication>
 #include <QPixmap>
 
+#include "bench/smoke.h"
 #include "editor/editor_setup.h"
 
 namespace {
 
 using Sci = QsciScintillaBase;
+using velinto::bench::Rounds;
 
 constexpr int kLines = 100000;
 
@@ -73,7 +75,7 @@ void BM_LoadAndShowFirstScreen(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_LoadAndShowFirstScreen)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadAndShowFirstScreen)->Iterations(Rounds(20))->Unit(benchmark::kMillisecond);
 
 // After the load, jump to line 50,000: everything above it is highlighted
 // once on the way.
@@ -88,7 +90,7 @@ void BM_FirstJumpToLine50000(benchmark::State& state) {
         benchmark::DoNotOptimize(ed.e.grab());
     }
 }
-BENCHMARK(BM_FirstJumpToLine50000)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstJumpToLine50000)->Iterations(Rounds(20))->Unit(benchmark::kMillisecond);
 
 // One character typed at the start of a line, with the view on that line.
 enum class Measure {
@@ -135,10 +137,10 @@ void BM_KeystrokeAndPaint(benchmark::State& state) {
 void BM_PlainInsertion(benchmark::State& state) {
     TypeOnLine(state, Measure::PlainInsertion);
 }
-BENCHMARK(BM_Restyle)->Arg(1)->Arg(50000)->Iterations(200)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Keystroke)->Arg(1)->Arg(50000)->Iterations(200)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_KeystrokeAndPaint)->Arg(1)->Arg(50000)->Iterations(200)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PlainInsertion)->Arg(1)->Arg(50000)->Iterations(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Restyle)->Arg(1)->Arg(50000)->Iterations(Rounds(200))->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Keystroke)->Arg(1)->Arg(50000)->Iterations(Rounds(200))->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeystrokeAndPaint)->Arg(1)->Arg(50000)->Iterations(Rounds(200))->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainInsertion)->Arg(1)->Arg(50000)->Iterations(Rounds(200))->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 //   error_report_bench --write-warning-log <file> <megabytes>   writes a warning log
 //   error_report_bench --report-once <run dir>                  reports its err.log once
 
+#include "bench/smoke.h"
 #include "run/error_report.h"
 #include "run/run_files.h"
 #include "tests/support/error_log_reference.h"
@@ -23,6 +24,7 @@
 #include <string>
 
 using velinto::PathStyle;
+using velinto::bench::Rounds;
 
 namespace {
 
@@ -204,10 +206,10 @@ BENCHMARK_CAPTURE(BM_MixedThenEntry, Matcher, kMatcher)->Arg(1'000'000)->Unit(be
 BENCHMARK_CAPTURE(BM_MixedThenEntry, Pcre2Verbs, kPcre2Verbs)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_TenMegabyteEntry, Matcher, kMatcher)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_TenMegabyteEntry, FromBytes, kFromBytes)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_TenMegabyteEntry, Pcre2, kPcre2)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_TenMegabyteEntry, Pcre2, kPcre2)->Unit(benchmark::kMillisecond)->Iterations(Rounds(3));
 BENCHMARK_CAPTURE(BM_TenMegabyteEntry, Pcre2Jit, kPcre2Jit)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WarningLog100MB)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_LogTextFromBytes100MB)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_WarningLog100MB)->Unit(benchmark::kMillisecond)->Iterations(Rounds(5));
+BENCHMARK(BM_LogTextFromBytes100MB)->Unit(benchmark::kMillisecond)->Iterations(Rounds(5));
 
 int main(int argc, char** argv) {
     if (argc == 4 && std::string(argv[1]) == "--write-warning-log") {

@@ -11,6 +11,7 @@
 
 #include "app/grade_command.h"
 #include "bench/bench_window.h"
+#include "bench/smoke.h"
 #include "qt_bench_main.h"
 #include "ui/frm_main.h"
 
@@ -63,7 +64,7 @@ void BM_ThirtyF9Runs(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_ThirtyF9Runs)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_ThirtyF9Runs)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(Rounds(5));
 
 void BM_GradeThirty(benchmark::State& state) {
     PrivateInstall install;
@@ -78,7 +79,7 @@ void BM_GradeThirty(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_GradeThirty)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_GradeThirty)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(Rounds(5));
 
 }  // namespace
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "bench/bench_window.h"
+#include "bench/smoke.h"
 #include "ui/frm_main.h"
 #include "ui/live_pane.h"
 #include "ui/picture_pane.h"
@@ -89,7 +90,7 @@ int main(int argc, char** argv) {
     }
     const long radius = editor->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, 4L) + 17;  // "40" in circle()
     std::vector<double> edit, f9, bare, keyLive, keyOff;
-    for (int round = 0; round < kRounds; ++round) {
+    for (int round = 0; round < Rounds(kRounds); ++round) {
         // An edit: the radius changes, as typing a digit over it would.
         const qint64 before = shownKey();
         const auto start = Clock::now();

@@ -1,9 +1,10 @@
 #!/bin/bash
 # How long the runtime takes to write the picture (Kavo::writePng), for a
 # 400 by 400 and a 4000 by 4000 canvas with 200 circles on it: uncompressed,
-# as temp.png is written, and compressed. Best of 10 writes to the temporary
-# directory given, each to a new file, deleted after it was written. The
-# timing script runs as Run runs a script, and prints what it measured.
+# as temp.png is written, and compressed. Best of 10 writes (one in a smoke
+# run, see tools/run_script.sh) to the temporary directory given, each to a
+# new file, deleted after it was written. The timing script runs as Run runs
+# a script, and prints what it measured.
 # usage: bench/picture_write.sh <build>/dist/php [directory]
 set -eu
 src=$(cd "${1:?usage: picture_write.sh <build>/dist/php [directory]}" && pwd)/
@@ -25,7 +26,7 @@ foreach ([400, 4000] as $side) {
     }
     foreach ([false, true] as $compress) {
         $best = INF;
-        for ($k = 0; $k < 10; $k++) {
+        for ($k = 0; $k < WRITES; $k++) {
             $path = $dir . "/$side-$compress-$k.png";
             $t = hrtime(true);
             Kavo::writePng($path, $compress);
@@ -39,6 +40,6 @@ foreach ([400, 4000] as $side) {
     }
 }
 PHP
-velinto_run "$out/run/" "$src" "$out/tmp/" >/dev/null 2>&1 || true
+velinto_run "$out/run/" "$src" "$out/tmp/" "define('WRITES', $(velinto_rounds 10));" >/dev/null 2>&1 || true
 if [ -e "$out/run/err.log" ]; then echo "the run logged errors:" >&2; cat "$out/run/err.log" >&2; exit 1; fi
 cat "$out/tmp/output.txt"

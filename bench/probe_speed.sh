@@ -14,7 +14,8 @@
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 src=$(cd "${1:?usage: probe_speed.sh <build>/dist/php [runs] [scripts...]}" && pwd)/
-runs=${2:-5}
+. "$here/../tools/run_script.sh"
+runs=$(velinto_rounds "${2:-5}")
 shift $(($# < 2 ? $# : 2))
 scripts=("$@")
 [ ${#scripts[@]} -gt 0 ] || scripts=("$here"/../examples/*.php "$here"/drawing/*.php)
@@ -33,7 +34,7 @@ inside() {  # prints "min median" in ms
     done | sort -g | awk '{ v[NR] = $1 } END { printf "%.1f %.1f", v[1], v[int((NR + 1) / 2)] }'
 }
 whole() {  # prints the mean in ms
-    hyperfine -N --style none --runs "$runs" --export-json "$work/h.json" \
+    velinto_hyperfine --style none --runs "$runs" --export-json "$work/h.json" \
         "env VELINTO_SEED=1 VELINTO_PROBE='$1' $php -c $src -r \"$bootstrap\"" > /dev/null
     php -n -r '$j = json_decode(file_get_contents($argv[1]), true); printf("%.1f", $j["results"][0]["mean"] * 1000);' "$work/h.json"
 }

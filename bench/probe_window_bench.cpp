@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bench/bench_window.h"
+#include "bench/smoke.h"
 #include "ui/frm_main.h"
 #include "ui/live_pane.h"
 #include "ui/picture_pane.h"
@@ -69,7 +70,7 @@ int main(int argc, char** argv) {
     picture->ZoomTo(1);
 
     std::vector<double> edit, click, outline, paint1, paint4;
-    for (int round = 0; round < kRounds; ++round) {
+    for (int round = 0; round < Rounds(kRounds); ++round) {
         // An edit: a comment at the end, to a new picture painted.
         editor->setCursorPosition(0, 0);
         const qint64 before = shownKey();

@@ -23,6 +23,7 @@
 
 #include "app/app_paths.h"
 #include "bench/bench_window.h"
+#include "bench/smoke.h"
 #include "run/script_run.h"
 #include "ui/frm_main.h"
 
@@ -133,7 +134,7 @@ static void BM_RunSideBySide(benchmark::State& state) {
     state.counters["extra_ms"] = Median(extra);
     state.counters["window_cpu_ms"] = Median(windowCpu);
 }
-BENCHMARK(BM_RunSideBySide)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(60);
+BENCHMARK(BM_RunSideBySide)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(Rounds(60));
 
 // The drawing scripts of bench/drawing/ through the window: from executing
 // Run to the picture painted on the result page (bench/drawing_speed.sh times
@@ -167,7 +168,11 @@ static void BM_RunDrawingScript(benchmark::State& state) {
     state.counters["median_ms"] = Median(times);
     if (answerer.messageBoxes) state.SkipWithError(answerer.lastMessage.toStdString().c_str());
 }
-BENCHMARK(BM_RunDrawingScript)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_RunDrawingScript)
+    ->DenseRange(0, 4)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(Rounds(10));
 
 // Starting and reaping a child that does nothing, from this process (Qt and a
 // window loaded): what the supervisor's start costs next to posix_spawn.
@@ -224,7 +229,7 @@ static void BM_Stop(benchmark::State& state) {
     state.counters["worst_ms"] = times.empty() ? 0 : *std::max_element(times.begin(), times.end());
     if (answerer.messageBoxes) state.SkipWithError(answerer.lastMessage.toStdString().c_str());
 }
-BENCHMARK(BM_Stop)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
+BENCHMARK(BM_Stop)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(Rounds(30));
 
 int main(int argc, char** argv) {
     return velinto::bench::RunQtBenchmarks(argc, argv);

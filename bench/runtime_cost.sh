@@ -37,7 +37,7 @@ fi
 # left out, which is where a busy machine's noise mostly lands): the smallest
 # and the median of 40 runs each, in milliseconds.
 inside() {  # <label> <run dir> <php dir>
-    for _ in $(seq 40); do
+    for _ in $(seq "$(velinto_rounds 40)"); do
         velinto_run "$2" "$3" "$work/tmp/" '$t0 = hrtime(true);' 'fwrite(STDERR, (hrtime(true) - $t0) / 1e6 . PHP_EOL);' 2>&1 >/dev/null
     done | sort -g | awk -v label="$1" '{ v[NR] = $1 } END { printf "%-32s min %6.2f ms   median %6.2f ms\n", label, v[1], v[int((NR + 1) / 2)] }'
 }

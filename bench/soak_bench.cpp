@@ -4,8 +4,8 @@
 // 1.1 times as long as the last run of that script that was not stopped took); every
 // other script leaves a background program running. Counts what a leak would
 // leave: descriptors of this process, its child processes, the background
-// programs, files in tmp/ (the run directory of an untitled script), and the
-// resident memory, after the first 20 runs and at the end.
+// programs, files below tmp/ (where the runs of an untitled script work), and
+// the resident memory, after the first 20 runs and at the end.
 // usage: soak_bench [runs]   (under a display or QT_QPA_PLATFORM=offscreen)
 #include <dirent.h>
 #include <malloc.h>
@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QStackedWidget>
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <random>
@@ -42,10 +43,28 @@ int CountEntries(const fs::path& dir) {
     return n;
 }
 
+// What is not a folder anywhere below tmp/: the window's runs work in its
+// instance's folder there (tmp/<process>.<start>.<n>/), which stays while the
+// window is open.
+int CountFiles(const fs::path& tmp) {
+    std::error_code ec;
+    int n = 0;
+    for (auto it = fs::recursive_directory_iterator(tmp, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+        if (!it->is_directory(ec) || it->is_symlink(ec)) ++n;
+    return n;
+}
+
+// Whether `dir` is `tmp` or lies below it.
+bool Inside(const fs::path& dir, const fs::path& tmp) {
+    const auto [end, _] = std::mismatch(tmp.begin(), tmp.end(), dir.begin(), dir.end());
+    return end == tmp.end();
+}
+
 // Processes whose parent is this one, and the background programs of this
-// soak's scripts: those working in its run directory (a soak running beside
-// this one has its own).
-std::pair<int, int> CountProcesses(const fs::path& runDir) {
+// soak's scripts: those working below its tmp/ (a soak running beside this
+// one has its own).
+std::pair<int, int> CountProcesses(const fs::path& tmp) {
     int children = 0, background = 0;
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator("/proc", ec)) {
@@ -65,7 +84,7 @@ std::pair<int, int> CountProcesses(const fs::path& runDir) {
         if (cmdline == std::string("sleep\0"
                                    "4321\0",
                                    11) &&
-            fs::equivalent(fs::read_symlink(entry.path() / "cwd", ec), runDir, ec) && !ec)
+            Inside(fs::read_symlink(entry.path() / "cwd", ec), tmp) && !ec)
             ++background;
     }
     return {children, background};
@@ -84,7 +103,7 @@ struct Snapshot {
 
 Snapshot Take(const PrivateInstall& install) {
     const auto [children, background] = CountProcesses(install.tmpDir());
-    return {CountEntries("/proc/self/fd"), children, background, CountEntries(install.tmpDir()), RssKb()};
+    return {CountEntries("/proc/self/fd"), children, background, CountFiles(install.tmpDir()), RssKb()};
 }
 
 void Print(const char* when, const Snapshot& s) {

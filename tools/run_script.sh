@@ -18,6 +18,11 @@
 #       hyperfine without a shell, in the environment Run gives the
 #       interpreter; velinto_command RUN_DIR PHP_DIR TMP_DIR prints the
 #       command line for it.
+#   velinto_rounds N
+#       prints N, or 1 in a smoke run of the benchmarks (VELINTO_BENCH_SMOKE
+#       set and not 0, as the test command runs them: each measurement once,
+#       to show it still runs). In a smoke run velinto_hyperfine times each
+#       command once, without warm-up, whatever run counts it is given.
 #
 # A test compares velinto_bootstrap and velinto_arguments with the program's.
 
@@ -50,6 +55,27 @@ velinto_command() {
     printf '%s' "${2}php -c $2 -r \"$(velinto_bootstrap "$1" "$2" "$3")\""
 }
 
+velinto_smoke() {
+    [ -n "${VELINTO_BENCH_SMOKE:-}" ] && [ "$VELINTO_BENCH_SMOKE" != 0 ]
+}
+
+velinto_rounds() {
+    if velinto_smoke; then echo 1; else echo "$1"; fi
+}
+
 velinto_hyperfine() {
-    PHP_INI_SCAN_DIR= hyperfine -N "$@"
+    if ! velinto_smoke; then
+        PHP_INI_SCAN_DIR= hyperfine -N "$@"
+        return
+    fi
+    # hyperfine refuses an option given twice: the run counts are dropped.
+    local kept=()
+    while [ $# -gt 0 ]; do
+        case "$1" in
+            -r | --runs | -w | --warmup | -m | --min-runs | -M | --max-runs) shift 2 ;;
+            --runs=* | --warmup=* | --min-runs=* | --max-runs=*) shift ;;
+            *) kept+=("$1"); shift ;;
+        esac
+    done
+    PHP_INI_SCAN_DIR= hyperfine -N --runs 1 --warmup 0 "${kept[@]}"
 }
