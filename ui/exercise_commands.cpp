@@ -2,11 +2,9 @@
 // a new document, like an example, and keeps its target for its runs.
 #include <QImage>
 #include <QMenu>
-#include <cstring>
-#include <exception>
 
-#include "run/png_picture.h"
 #include "ui/frm_main.h"
+#include "ui/target_loader.h"
 
 using namespace velinto;
 
@@ -20,17 +18,10 @@ void TFrmMain::FileExercise1Execute(const std::string& path) {
     FTarget.Open(TargetPathBeside(path));
 }
 
+std::string TFrmMain::TargetPathOfRun() const {
+    return FTarget.PathFor(FDocument.FFileName);
+}
+
 QImage TFrmMain::TargetOfRun() const {
-    const std::string path = FTarget.PathFor(FDocument.FFileName);
-    if (path.empty()) return {};
-    DecodedPicture target;
-    try {
-        target = DecodePngFile(path);
-    } catch (const std::exception&) {
-        return {};  // a target that cannot be read leaves the picture alone
-    }
-    QImage image(static_cast<int>(target.width), static_cast<int>(target.height), QImage::Format_RGBA8888);
-    for (int y = 0; y < image.height(); ++y)
-        std::memcpy(image.scanLine(y), target.rgba.data() + size_t(y) * target.width * 4, size_t(target.width) * 4);
-    return image;
+    return FTargetLoader->Get(TargetPathOfRun());
 }

@@ -27,6 +27,7 @@ class TOutputPane;
 class TPictureProbe;
 class TRecoveryKeeper;
 class TLiveMode;
+class TTargetLoader;
 class TReferenceWindow;
 class TResultPage;
 class TScriptMarks;
@@ -121,6 +122,8 @@ private:
     // The live picture beside the editor, redrawn as the text changes.
     QAction* ViewLive1 = nullptr;
     TLiveMode* FLive = nullptr;
+    // The target pictures of runs, decoded once per file and off the window's thread.
+    TTargetLoader* FTargetLoader = nullptr;
 
     // Construction.
     void CreateActions();
@@ -154,9 +157,11 @@ private:
     void FileExample1Execute(const std::string& path);
     void FileSaveTarget1Execute();
     void FileExercise1Execute(const std::string& path);
-    // The target picture of the document's run; a null image when it has none
-    // or it cannot be read.
+    // The target picture of the document's run, when it was decoded (it is
+    // asked for then); a null image when it has none or it cannot be read.
     QImage TargetOfRun() const;
+    // The path of that target; empty when there is none.
+    std::string TargetPathOfRun() const;
     void HelpReference1Execute();
 
     // Shared steps.

@@ -32,6 +32,8 @@ public:
     bool On() const { return on_; }
     TLivePane* Pane() const { return pane_; }
     TLiveProbe* Probe() const { return probe_; }
+    // The target became ready: shown with the picture shown now.
+    void TargetReady();
 
 private:
     void TextChanged();

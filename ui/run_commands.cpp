@@ -6,8 +6,11 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QStackedWidget>
+#include <QtConcurrent/QtConcurrentRun>
 #include <optional>
 
 #include "app/instance_folder.h"
@@ -21,6 +24,7 @@
 #include "ui/picture_probe.h"
 #include "ui/recovery_keeper.h"
 #include "ui/result_page.h"
+#include "ui/target_loader.h"
 
 using namespace velinto;
 
@@ -50,6 +54,17 @@ std::vector<TScriptMarks::TLineMark> LineMarks(const std::vector<ErrorEntry>& en
     return marks;
 }
 
+// What the run left, read and decoded off the window's thread (a picture
+// may take a second), the window's events going on meanwhile.
+RunOutcome CollectAside(const ScriptRun& run) {
+    QFutureWatcher<RunOutcome> watcher;
+    QEventLoop loop;
+    QObject::connect(&watcher, &QFutureWatcher<RunOutcome>::finished, &loop, &QEventLoop::quit);
+    watcher.setFuture(QtConcurrent::run([&run] { return run.Collect(); }));
+    if (!watcher.isFinished()) loop.exec();
+    return watcher.future().takeResult();
+}
+
 }  // namespace
 
 void TFrmMain::RunRun1Execute() {
@@ -62,6 +77,7 @@ void TFrmMain::RunRun1Execute() {
     ApplyMode(Mode::Running);
     FScriptMarks->Clear();
     WaitCursor cursor;
+    FTargetLoader->Get(TargetPathOfRun());  // decoded while the script runs
 
     RunFiles files = FDocument.FFileName.empty()
                          ? RunFiles::InTemporaryDirectory(FPaths)
@@ -100,15 +116,21 @@ int TFrmMain::RunAndWait(const ScriptRun& run) {
 }
 
 void TFrmMain::ResultStage(const ScriptRun& run) {
-    RunOutcome outcome = run.Collect();
+    const unsigned runNumber = FRunNumber;
+    RunOutcome outcome = CollectAside(run);
+    if (!FRunning || runNumber != FRunNumber) return;  // stopped meanwhile
     switch (outcome.kind) {
-        case RunOutcome::Kind::Picture:
+        case RunOutcome::Kind::Picture: {
+            // Decoded while the script ran, or now, with the window's events going on.
+            const QImage target = FTargetLoader->Wait(TargetPathOfRun());
+            if (!FRunning || runNumber != FRunNumber) return;  // stopped meanwhile
             TabResult->ShowPicture(std::move(outcome.picture));
-            TabResult->ShowTarget(TargetOfRun());
+            TabResult->ShowTarget(target);
             FPictureProbe->RunShown();
             MemOutput->ShowOutput(outcome.output);
             PgcMain->setCurrentIndex(1);
             return;
+        }
         case RunOutcome::Kind::Report:
             ShowReportBox(this, outcome.report);
             Execute(RunStop1);
