@@ -2,6 +2,7 @@
 // deleted once read, and turned into the entries of its report.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,17 @@ namespace velinto {
 // loop fills gigabytes, and the report holds four entries at most.
 inline constexpr size_t kMaxErrorLogBytes = size_t{64} << 20;
 
+// The first `maxBytes` of an open file, read in as few reads as its size
+// `sizeSaid` (as fstat told it) allows. The file may have changed since: a
+// shorter one gives what it holds, a longer one no more than the bound.
+// `cut` tells that there was more past the bound. Throws std::system_error
+// when a read fails.
+struct LogBytes {
+    std::string bytes;
+    bool cut = false;
+};
+LogBytes ReadLogBytes(int fd, uint64_t sizeSaid, size_t maxBytes);
+
 // What an error log holds for its report.
 struct ErrorLogEntries {
     std::vector<ErrorEntry> entries;
@@ -25,8 +37,8 @@ struct ErrorLogEntries {
     std::string Report(const std::function<std::string(std::string_view)>& cut = {}) const;
 };
 
-// Reads the error log `log` (mapped, not copied; beyond
-// kMaxErrorLogBytes nothing is searched and the note says so), deletes it
+// Reads the error log `log` (a regular file, never through a link under its
+// name; beyond kMaxErrorLogBytes nothing is read and the note says so), deletes it
 // (only after a successful read; a failed delete is ignored) and returns the
 // entries of its report against the temporary script's path; a log that is
 // not blank never gives an empty report (UnreadEntriesFromBytes). Throws

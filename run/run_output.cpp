@@ -2,12 +2,31 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <string_view>
 
 #include "app/file_io.h"
 #include "app/safe_file.h"
 
 namespace velinto {
+
+namespace {
+
+// Where the text ends without the bytes of a UTF-8 character that was cut
+// through at its end; its end when none was (or it is no UTF-8).
+size_t WholeCharactersEnd(std::string_view text) {
+    size_t start = text.size();
+    // A character is at most four bytes: its lead byte lies among the last four.
+    while (start > 0 && text.size() - start < 4 && (static_cast<unsigned char>(text[start - 1]) & 0xC0) == 0x80)
+        --start;
+    if (start == 0) return text.size();
+    const auto lead = static_cast<unsigned char>(text[start - 1]);
+    const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    return length > text.size() - (start - 1) ? start - 1 : text.size();
+}
+
+}  // namespace
 
 RunOutput ReadRunOutput(const FileAt& file) {
     RunOutput output;
@@ -27,8 +46,19 @@ RunOutput ReadRunOutput(const FileAt& file) {
         got += static_cast<size_t>(n);
     }
     ::close(fd);
-    output.cut = got > kOutputShownBytes;
-    bytes.resize(output.cut ? kOutputShownBytes : got);
+    size_t end = std::min(got, kOutputShownBytes);
+    // The end of the last line shown, when there are more lines than that.
+    size_t lines = 0;
+    for (size_t at = 0; at < end; ++at) {
+        if (bytes[at] == '\n' && ++lines == kOutputShownLines) {
+            end = at + 1;
+            break;
+        }
+    }
+    output.cut = got > end;
+    // A character of several bytes cut through is left out whole.
+    if (output.cut && end == kOutputShownBytes) end = WholeCharactersEnd(std::string_view(bytes.data(), end));
+    bytes.resize(end);
     output.bytes = std::move(bytes);
     return output;
 }

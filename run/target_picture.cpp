@@ -10,6 +10,13 @@ std::string TargetPathBeside(const std::string& scriptPath) {
     return base + ".target.png";
 }
 
+std::optional<FileIdentity> IdentityOf(const std::string& path) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) return std::nullopt;
+    return FileIdentity{path, st.st_dev, st.st_ino, static_cast<int64_t>(st.st_size),
+                        int64_t{st.st_mtim.tv_sec} * 1'000'000'000 + st.st_mtim.tv_nsec};
+}
+
 std::string ExerciseTarget::PathFor(const std::string& documentPath) const {
     if (!documentPath.empty()) {
         const std::string beside = TargetPathBeside(documentPath);

@@ -6,13 +6,11 @@
 
 #include <QImage>
 #include <QMenu>
-#include <cstring>
-#include <exception>
 
 #include "editor/editor_buffer.h"
 #include "editor/exercise_line.h"
-#include "run/png_picture.h"
 #include "ui/frm_main.h"
+#include "ui/target_loader.h"
 
 using namespace velinto;
 
@@ -41,17 +39,10 @@ void TFrmMain::KeepExerciseThroughSaveAs() {
                                  line->text.c_str());
 }
 
+std::string TFrmMain::TargetPathOfRun() const {
+    return FTarget.PathFor(FDocument.FFileName);
+}
+
 QImage TFrmMain::TargetOfRun() const {
-    const std::string path = FTarget.PathFor(FDocument.FFileName);
-    if (path.empty()) return {};
-    DecodedPicture target;
-    try {
-        target = DecodePngFile(path);
-    } catch (const std::exception&) {
-        return {};  // a target that cannot be read leaves the picture alone
-    }
-    QImage image(static_cast<int>(target.width), static_cast<int>(target.height), QImage::Format_RGBA8888);
-    for (int y = 0; y < image.height(); ++y)
-        std::memcpy(image.scanLine(y), target.rgba.data() + size_t(y) * target.width * 4, size_t(target.width) * 4);
-    return image;
+    return FTargetLoader->Get(TargetPathOfRun());
 }

@@ -36,6 +36,7 @@
 #include "ui/result_page.h"
 #include "ui/run_turn.h"
 #include "ui/running_note.h"
+#include "ui/target_loader.h"
 #include "ui/target_view.h"
 #include "ui/view_menu.h"
 
@@ -257,6 +258,7 @@ void TFrmMain::CreateAdditions() {
 void TFrmMain::CreateViewMenu() {
     View1->addSeparator();
 
+    FTargetLoader = new TTargetLoader(this);
     FLive = new TLiveMode(
         SynEditor, FScriptMarks,
         [this] {
@@ -267,6 +269,7 @@ void TFrmMain::CreateViewMenu() {
     ViewLive1 = AddAction("ViewLive1", "&Live Picture", -1,
                           "Live Picture|Shows the picture beside the script, redrawn as you type",
                           [this] { FLive->SetOn(ViewLive1->isChecked()); });
+    connect(FTargetLoader, &TTargetLoader::Ready, FLive, &TLiveMode::TargetReady);
     ViewLive1->setCheckable(true);
     ViewLive1->setShortcut(Qt::Key_F10);
     View1->addAction(ViewLive1);

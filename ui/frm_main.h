@@ -30,6 +30,7 @@ class TPictureProbe;
 class TRecoveryKeeper;
 class TRunningNote;
 class TLiveMode;
+class TTargetLoader;
 class TReferenceWindow;
 class TResultPage;
 class TRunTurn;
@@ -128,6 +129,8 @@ private:
     // The live picture beside the editor, redrawn as the text changes.
     QAction* ViewLive1 = nullptr;
     TLiveMode* FLive = nullptr;
+    // The target pictures of runs, decoded once per file and off the window's thread.
+    TTargetLoader* FTargetLoader = nullptr;
 
     // Construction.
     void CreateActions();
@@ -161,14 +164,16 @@ private:
     void FileExample1Execute(const std::string& path);
     void FileSaveTarget1Execute();
     void FileExercise1Execute(const std::string& path);
-    // The target picture of the document's run; a null image when it has none
-    // or it cannot be read.
+    // The target picture of the document's run, when it was decoded (it is
+    // asked for then); a null image when it has none or it cannot be read.
     QImage TargetOfRun() const;
     // The exercise of a script just opened: its target found again.
     void FindExerciseOfOpened(const std::string& fileName);
     // Before Save As: the document keeps its exercise under the new name, and
     // its text names the exercise when it does not yet.
     void KeepExerciseThroughSaveAs();
+    // The path of that target; empty when there is none.
+    std::string TargetPathOfRun() const;
     void HelpReference1Execute();
 
     // Shared steps.

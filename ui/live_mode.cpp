@@ -11,6 +11,7 @@
 #include "ui/live_pane.h"
 #include "ui/live_probe.h"
 #include "ui/live_runner.h"
+#include "ui/picture_pane.h"
 #include "ui/result_page.h"
 
 using namespace velinto;
@@ -129,6 +130,10 @@ void TLiveMode::Outcome(LiveOutcome& outcome) {
             pane_->ShowNote(QStringLiteral("the script left no picture"));
             return;
     }
+}
+
+void TLiveMode::TargetReady() {
+    if (on_ && !pane_->Picture()->Picture().isNull()) pane_->ShowTarget(target_());
 }
 
 void TLiveMode::Note(const std::string& note) {

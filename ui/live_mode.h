@@ -37,6 +37,8 @@ public:
     void HideFailedRun();
     TLivePane* Pane() const { return pane_; }
     TLiveProbe* Probe() const { return probe_; }
+    // The target became ready: shown with the picture shown now.
+    void TargetReady();
 
 private:
     void TextChanged();

@@ -30,7 +30,9 @@ void TOutputPane::ShowOutput(const velinto::RunOutput& output) {
     QString text = QString::fromUtf8(output.bytes.data(), static_cast<qsizetype>(output.bytes.size()));
     if (output.cut) {
         if (!text.endsWith('\n')) text += '\n';
-        text += tr("\u2026 The rest was cut: only the first megabyte of the output is shown.");
+        text += tr("\u2026 The rest was cut: only the first %1 lines (%2 KB at most) of the output are shown.")
+                    .arg(velinto::kOutputShownLines)
+                    .arg(velinto::kOutputShownBytes / 1024);
     }
     setPlainText(text);
     updateGeometry();

@@ -7,8 +7,11 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QStackedWidget>
+#include <QtConcurrent/QtConcurrentRun>
 #include <optional>
 
 #include "app/instance_folder.h"
@@ -28,6 +31,7 @@
 #include "ui/result_page.h"
 #include "ui/run_turn.h"
 #include "ui/running_note.h"
+#include "ui/target_loader.h"
 
 using namespace velinto;
 
@@ -57,6 +61,17 @@ std::vector<TScriptMarks::TLineMark> LineMarks(const std::vector<ErrorEntry>& en
     return marks;
 }
 
+// What the run left, read and decoded off the window's thread (a picture
+// may take a second), the window's events going on meanwhile.
+RunOutcome CollectAside(const ScriptRun& run) {
+    QFutureWatcher<RunOutcome> watcher;
+    QEventLoop loop;
+    QObject::connect(&watcher, &QFutureWatcher<RunOutcome>::finished, &loop, &QEventLoop::quit);
+    watcher.setFuture(QtConcurrent::run([&run] { return run.Collect(); }));
+    if (!watcher.isFinished()) loop.exec();
+    return watcher.future().takeResult();
+}
+
 }  // namespace
 
 void TFrmMain::RunRun1Execute() {
@@ -69,6 +84,7 @@ void TFrmMain::RunRun1Execute() {
     if (FActiveChild > 0) ::kill(-FActiveChild, SIGKILL);
     ApplyMode(Mode::Running);
     FScriptMarks->Clear();
+    FTargetLoader->Get(TargetPathOfRun());  // decoded while the script runs
 
     RunFiles files = FDocument.FFileName.empty()
                          ? RunFiles::InTemporaryDirectory(FPaths)
@@ -121,7 +137,7 @@ void TFrmMain::RunInTurn(unsigned runNumber, const RunFiles& files, const std::s
     // What the run left is read while the folder is still this run's; the
     // next run there may start while this one's outcome is shown.
     std::optional<RunOutcome> outcome;
-    if (FRunning && runNumber == FRunNumber) outcome = run->Collect();
+    if (FRunning && runNumber == FRunNumber) outcome = CollectAside(*run);
     turn.reset();
     cursor.Restore();
     if (!run->LeftScript().empty()) ShowErrorBox(this, run->LeftScript());
@@ -143,14 +159,19 @@ int TFrmMain::RunAndWait(const ScriptRun& run) {
 }
 
 void TFrmMain::ResultStage(RunOutcome outcome) {
+    const unsigned runNumber = FRunNumber;
     switch (outcome.kind) {
-        case RunOutcome::Kind::Picture:
+        case RunOutcome::Kind::Picture: {
+            // Decoded while the script ran, or now, with the window's events going on.
+            const QImage target = FTargetLoader->Wait(TargetPathOfRun());
+            if (!FRunning || runNumber != FRunNumber) return;  // stopped meanwhile
             TabResult->ShowRunPicture(std::move(outcome.picture));
-            TabResult->ShowTarget(TargetOfRun());
+            TabResult->ShowTarget(target);
             FPictureProbe->RunShown();
             MemOutput->ShowOutput(outcome.output);
             PgcMain->setCurrentIndex(1);
             return;
+        }
         case RunOutcome::Kind::Report:
             ShowReportBox(this, outcome.report);
             Execute(RunStop1);

@@ -22,11 +22,15 @@ namespace {
 constexpr int kGap = 12;  // between the two pictures side by side
 const QColor kDifferent(230, 0, 160);
 
-velinto::DecodedPicture Decoded(const QImage& image) {
-    const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
+// The image as the comparison takes it; with `pixels` false only its size
+// (pictures of different sizes are not compared pixel by pixel, and a large
+// target is not copied for nothing on every new picture).
+velinto::DecodedPicture Decoded(const QImage& image, bool pixels) {
     velinto::DecodedPicture picture;
-    picture.width = static_cast<uint32_t>(rgba.width());
-    picture.height = static_cast<uint32_t>(rgba.height());
+    picture.width = static_cast<uint32_t>(image.width());
+    picture.height = static_cast<uint32_t>(image.height());
+    if (!pixels) return picture;
+    const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
     picture.rgba.resize(size_t{picture.width} * picture.height * 4);
     for (int y = 0; y < rgba.height(); ++y)
         std::memcpy(picture.rgba.data() + size_t(y) * picture.width * 4, rgba.constScanLine(y), picture.width * 4);
@@ -102,7 +106,8 @@ TTargetView::TTargetView(Keys keys, QWidget* parent) : QWidget(parent) {
 void TTargetView::Show(const QImage& picture, const QImage& target) {
     picture_ = picture.convertToFormat(QImage::Format_ARGB32);
     target_ = target.convertToFormat(QImage::Format_ARGB32);
-    score_ = velinto::ScorePicture(Decoded(picture_), Decoded(target_), &matches_);
+    const bool sameSize = picture_.size() == target_.size();
+    score_ = velinto::ScorePicture(Decoded(picture_, sameSize), Decoded(target_, sameSize), &matches_);
     scoreLine_->setText(QString::fromStdString(score_.Sentence()));
     Draw();
 }

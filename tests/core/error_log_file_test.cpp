@@ -1,5 +1,6 @@
 // err.log of a run directory: read, reported and deleted; and the real logs
 // of PHP 8.2 with the drawing runtime, kept as fixtures.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 
 #include "app/file_io.h"
 #include "report_entries.h"
+#include "run/error_log_file.h"
 #include "run/error_report.h"
 #include "tests/support/error_log_reference.h"
 #include "tests/support/report_text.h"
@@ -108,6 +110,58 @@ TEST_F(ErrorLogFile, UnreadableLogFailsAndStays) {
         EXPECT_EQ(std::string(e.what()), "Cannot open file \"" + LogPath() + "\". Is a directory");
     }
     EXPECT_TRUE(std::filesystem::is_directory(LogPath()));
+}
+
+TEST_F(ErrorLogFile, ALinkUnderTheLogsNameIsNotFollowed) {
+    const std::string secret = runDir_ + "passwd";
+    std::ofstream(secret) << "[1] L:  root:x:0:0 in /x on line 1\n";
+    std::filesystem::create_symlink(secret, LogPath());
+    try {
+        Report();
+        ADD_FAILURE() << "a link was followed";
+    } catch (const velinto::EFileError& e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot open file \"" + LogPath() + "\". Too many levels of symbolic links");
+    }
+    EXPECT_TRUE(std::filesystem::exists(secret));
+}
+
+// The log is read, never mapped: a log cut short after its size was told
+// (by the script's own processes, say) is read as far as it goes instead of
+// ending the program, and a log that grew is read up to the bound.
+TEST(ErrorLogBytes, ReadUpToTheBoundWhateverTheSizeSaid) {
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("velinto-logbytes-" + std::to_string(::getpid()));
+    struct Case {
+        const char* what;
+        size_t size;    // of the file
+        uint64_t said;  // as fstat told it before
+        size_t bound;
+        size_t read;
+        bool cut;
+    };
+    const Case cases[] = {
+        {"as said", 1000, 1000, 4096, 1000, false},
+        {"cut short since", 100, 1 << 20, 4096, 100, false},
+        {"emptied since", 0, 1 << 20, 4096, 0, false},
+        {"grew since", 3000, 10, 4096, 3000, false},
+        {"grew past the bound", 3 << 20, 10, 2 << 20, 2 << 20, true},
+        {"the bound exactly", 4096, 4096, 4096, 4096, false},
+        {"larger than the bound", 4097, 4097, 4096, 4096, true},
+        {"far larger", 1 << 20, 1 << 20, 4096, 4096, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string bytes(c.size, 'x');
+        for (size_t i = 0; i < c.size; i += 7) bytes[i] = static_cast<char>('a' + i % 26);
+        std::ofstream(file, std::ios::binary) << bytes;
+        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        const velinto::LogBytes log = velinto::ReadLogBytes(fd, c.said, c.bound);
+        ::close(fd);
+        EXPECT_EQ(log.bytes, bytes.substr(0, c.read));
+        EXPECT_EQ(log.cut, c.cut);
+    }
+    std::filesystem::remove(file);
 }
 
 TEST_F(ErrorLogFile, UndeletableLogIsReportedAgain) {

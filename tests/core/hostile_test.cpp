@@ -234,7 +234,7 @@ TEST_F(HostileTest, NothingIsFollowedBlockedOnReadWithoutEndOrDestroyedOutside) 
              fs::create_symlink("/dev/zero", dir / "err.log");
              return Outcome([&] { return ReportErrorLogText(In("err.log"), In("__temp__.php")); });
          },
-         "Cannot open file \"<dir>/err.log\". Not a regular file"},
+         "Cannot open file \"<dir>/err.log\". Too many levels of symbolic links"},
         {"a FIFO as temp.png",
          [&] {
              ::mkfifo(In("temp.png").c_str(), 0600);

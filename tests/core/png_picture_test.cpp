@@ -85,8 +85,8 @@ TEST_F(PngPictureTest, HugePicturesAreRefusedBeforeAnythingIsAllocated) {
         uint32_t w, h;
         std::string limit;
     };
-    for (const Case& c :
-         {Case{16385, 1, side}, Case{1, 16385, side}, Case{16384, 16384, area}, Case{16000, 16000, area}}) {
+    for (const Case& c : {Case{16385, 1, side}, Case{1, 16385, side}, Case{32000, 8000, side}, Case{16384, 16384, area},
+                          Case{16000, 16000, area}, Case{8193, 8192, area}}) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
         // Only the header is needed: the refusal comes before the image data is looked at.
         try {

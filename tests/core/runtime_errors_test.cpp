@@ -39,6 +39,18 @@ TEST_F(RuntimeTest, ErrorsAreOneLogLineAtTheLearnersLine) {
          "size(): the canvas size must be set before anything is drawn: move size() to the top of your script", true},
         {"image('missing.png', 0, 0);", "Fatal error", 2,
          R"(image(): there is no file "missing.png" beside your script)", true},
+        // Only the header of a picture too large to load: refused before Cairo decodes anything.
+        {"function png_head($w, $h) { $d = pack('NNCCCCC', $w, $h, 8, 6, 0, 0, 0); return \"\\x89PNG\\r\\n\\x1A\\n\" . "
+         "pack('N', 13) . 'IHDR' . $d . pack('N', crc32('IHDR' . $d)); }\n"
+         "file_put_contents('wide.png', png_head(32000, 8000));\nimage('wide.png', 0, 0);",
+         "Fatal error", 4,
+         R"(image(): "wide.png" is too large to load: 32000 by 8000 pixels (at most 16384 on a side))", true},
+        {"file_put_contents('big.png', \"\\x89PNG\\r\\n\\x1A\\n\\0\\0\\0\\x0DIHDR\\0\\0\\x20\\x08\\0\\0\\x20\\x08\");\n"
+         "$w = image_width('big.png');",
+         "Fatal error", 3,
+         R"(image_width(): "big.png" is too large to load: 8200 by 8200 pixels (at most 67108864 pixels in all, )"
+         "such as 8192 by 8192)",
+         true},
         {"function ring($r)\n{\n    circle(10, 10, $r);\n}\nring([1]);", "Fatal error", 4,
          "circle(): the radius must be a number, got a list of 1 value", true, 6},
         {"function check()\n{\n    throw new Exception(\"the list\\nis empty\");\n}\ncheck();", "Fatal error", 4,

@@ -215,16 +215,25 @@ TEST_F(LearnerWindowTest, WhatTheScriptPrintedShowsUnderThePicture) {
     EXPECT_FALSE(fs::exists(runTmp() / "output.txt"));
 }
 
-TEST_F(LearnerWindowTest, OutputBeyondAMegabyteIsCutWithALastLineSayingSo) {
-    draw("<?php\nfor ($i = 0; $i < 20000; $i++) echo str_repeat('x', 99), \"\\n\";\n");
+TEST_F(LearnerWindowTest, OutputBeyondWhatIsShownIsCutWithALastLineSayingSo) {
+    // A megabyte in long lines: cut at the most bytes shown.
+    draw("<?php\nfor ($i = 0; $i < 10000; $i++) echo str_repeat('x', 99), \"\\n\";\n");
     ASSERT_EQ(page(), 1);
-    const QString text = output()->toPlainText();
+    const QString note = QString::fromUtf8(
+        "\xE2\x80\xA6 The rest was cut: only the first 2000 lines (64 KB at most) of the output are shown.");
+    QString text = output()->toPlainText();
     EXPECT_LT(output()->height(), 13 * output()->fontMetrics().lineSpacing()) << "a long output scrolls";
-    const QString last = text.mid(text.lastIndexOf('\n') + 1);
-    EXPECT_EQ(last,
-              QString::fromUtf8("\xE2\x80\xA6 The rest was cut: only the first megabyte of the output is shown."));
-    EXPECT_EQ(text.size() - last.size() - 1, 1024 * 1024);  // the megabyte, and the line break before the note
+    EXPECT_EQ(text.mid(text.lastIndexOf('\n') + 1), note);
+    EXPECT_EQ(text.size() - note.size() - 1, 64 * 1024);  // the bytes, and the line break before the note
     EXPECT_TRUE(text.startsWith(QString(99, 'x') + "\nx"));
+    key(Qt::Key_Escape);
+
+    // A megabyte of short lines: cut at the most lines shown.
+    draw("<?php\necho str_repeat(\"ab\\n\", 350000);\n");
+    ASSERT_EQ(page(), 1);
+    text = output()->toPlainText();
+    EXPECT_EQ(output()->blockCount(), 2001);
+    EXPECT_EQ(text, QString("ab\n").repeated(2000) + note);
 }
 
 TEST_F(LearnerWindowTest, AHugeMessageMakesAShortBoxThatFitsTheScreen) {

@@ -14,6 +14,14 @@ final class KavoImages
      */
     private static array $loaded = [];
 
+    /**
+     * The largest picture loaded, as the window's (run/png_picture.h): the
+     * pixels on a side, and in all (8192 by 8192, a quarter of a gigabyte
+     * once decoded).
+     */
+    private const MAX_SIDE = 16384;
+    private const MAX_PIXELS = 8192 * 8192;
+
     /** @return array{0: FFI\CData, 1: int, 2: int} */
     public static function load(mixed $file, string $function): array
     {
@@ -42,7 +50,14 @@ final class KavoImages
             return $cached['picture'];
         }
         $hash = $settled ? null : (string) Kavo::quietly(static fn () => md5_file($file));
-        $type = Kavo::quietly(static fn () => getimagesize($file))[2] ?? null;
+        // The size the file's header tells is checked before anything is decoded.
+        $size = self::pngSize($file);
+        $info = $size === null ? Kavo::quietly(static fn () => getimagesize($file)) : null;
+        $type = $size !== null ? IMAGETYPE_PNG : ($info[2] ?? null);
+        $size ??= $type === IMAGETYPE_JPEG ? [$info[0], $info[1]] : null;
+        if ($size !== null) {
+            self::checkSize($file, $function, $size[0], $size[1]);
+        }
         $picture = match ($type) {
             IMAGETYPE_PNG => self::png($file),
             IMAGETYPE_JPEG => self::jpeg($file),
@@ -56,6 +71,31 @@ final class KavoImages
         }
         self::$loaded[$file] = ['picture' => $picture, 'key' => $key, 'hash' => $hash];
         return $picture;
+    }
+
+    /**
+     * The width and height in the header of the PNG file $file, read from its
+     * first 24 bytes only; null when it is no PNG file.
+     * @return ?array{0: int, 1: int}
+     */
+    private static function pngSize(string $file): ?array
+    {
+        $head = Kavo::quietly(static fn () => file_get_contents($file, false, null, 0, 24));
+        if (!is_string($head) || strlen($head) < 24 || !str_starts_with($head, "\x89PNG\r\n\x1A\n")
+            || substr($head, 12, 4) !== 'IHDR') {
+            return null;
+        }
+        return array_values(unpack('N2', $head, 16));
+    }
+
+    private static function checkSize(string $file, string $function, int $width, int $height): void
+    {
+        $tooLong = $width > self::MAX_SIDE || $height > self::MAX_SIDE;
+        if ($tooLong || $width * $height > self::MAX_PIXELS) {
+            Kavo::fail($function, Kavo::describe($file) . ' is too large to load: ' . $width . ' by ' . $height
+                . ' pixels (at most ' . ($tooLong ? self::MAX_SIDE . ' on a side)'
+                    : self::MAX_PIXELS . ' pixels in all, such as 8192 by 8192)'));
+        }
     }
 
     /** @return ?array{0: FFI\CData, 1: int, 2: int} */
