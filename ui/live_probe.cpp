@@ -12,6 +12,7 @@
 #include <poll.h>
 
 #include "ui/picture_pane.h"
+#include "ui/run_reaper.h"
 
 using namespace velinto;
 
@@ -21,8 +22,8 @@ constexpr int kFlashMs = 600;
 
 }  // namespace
 
-TLiveProbe::TLiveProbe(QsciScintilla* editor, TPicturePane* picture, QObject* parent)
-    : QObject(parent), editor_(editor), picture_(picture) {
+TLiveProbe::TLiveProbe(QsciScintilla* editor, TPicturePane* picture, TRunReaper* reaper, QObject* parent)
+    : QObject(parent), editor_(editor), picture_(picture), reaper_(reaper) {
     editor_->markerDefine(QsciScintilla::Background, kFlashMarker);
     editor_->setMarkerBackgroundColor(QColor(0xFF, 0xF0, 0x90), kFlashMarker);
     flash_ = new QTimer(this);
@@ -41,26 +42,21 @@ int TLiveProbe::AskPixel(int x, int y) {
     busy_ = true;
     std::optional<ProbeAnswer> answer;
     try {
-        LiveRun run(script, 1);
+        auto run = std::make_unique<LiveRun>(script, ++number_);
         // The window goes on while the question runs, as long as a live run may.
         const QDeadlineTimer deadline(kLiveRunMostMs);
-        while (run.started() && !run.Ended() && !deadline.hasExpired()) {
+        while (run->started() && !run->Ended() && !deadline.hasExpired()) {
             QCoreApplication::processEvents(QEventLoop::AllEvents);
-            pollfd ended{run.endFd(), POLLIN, 0};
+            pollfd ended{run->endFd(), POLLIN, 0};
             ::poll(&ended, 1, 10);
         }
-        if (run.started() && run.Ended()) {
+        if (run->started() && run->Ended()) {
             RunFiles files;
-            files.tmpDir = run.files().dir;
-            files.tmpFolder = run.folder();
+            files.tmpDir = run->files().dir;
+            files.tmpFolder = run->folder();
             answer = TakeProbeAnswer(files);
         }
-        run.Kill();
-        const QDeadlineTimer reaped(kLiveRunMostMs);
-        while (!run.Reaped() && !reaped.hasExpired()) {
-            pollfd none{-1, 0, 0};
-            ::poll(&none, 1, 5);
-        }
+        reaper_->Take(std::move(run));
     } catch (const std::exception&) {
         answer.reset();  // the question's folder could not be made: no answer
     }

@@ -12,12 +12,14 @@
 class QsciScintilla;
 class QTimer;
 class TPicturePane;
+class TRunReaper;
 
 class TLiveProbe : public QObject {
     Q_OBJECT
 
 public:
-    TLiveProbe(QsciScintilla* editor, TPicturePane* picture, QObject* parent = nullptr);
+    // A question's run goes to `reaper` once answered, or once it took too long.
+    TLiveProbe(QsciScintilla* editor, TPicturePane* picture, TRunReaper* reaper, QObject* parent = nullptr);
 
     // The picture shown was drawn by `script`.
     // The picture shown was drawn by `script`; none is shown without one.
@@ -41,8 +43,10 @@ private:
 
     QsciScintilla* editor_;
     TPicturePane* picture_;
+    TRunReaper* reaper_;
     QTimer* flash_;
     std::optional<velinto::LiveScript> shown_;
     unsigned generation_ = 0;
+    unsigned number_ = 0;  // of the questions' runs, each in a folder of its own
     bool busy_ = false;
 };

@@ -8,8 +8,11 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace velinto::test {
 
@@ -47,6 +50,72 @@ inline int ChildProcesses() {
         std::string pid, name, state, ppid;
         if (stat >> pid >> name >> state >> ppid && ppid == self) ++count;
     }
+    return count;
+}
+
+// A process below this test: its number, its number in the innermost PID
+// namespace it is in, whether it is a zombie, and its command line.
+struct Descendant {
+    pid_t pid = 0;
+    pid_t innerPid = 0;
+    bool zombie = false;
+    std::string command;
+};
+
+inline std::vector<Descendant> Descendants() {
+    std::map<pid_t, pid_t> parents;
+    std::map<pid_t, Descendant> all;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream status(entry.path() / "status");
+        Descendant process;
+        pid_t parent = 0;
+        for (std::string line; std::getline(status, line);) {
+            std::istringstream fields(line);
+            std::string key;
+            fields >> key;
+            if (key == "State:") {
+                std::string state;
+                fields >> state;
+                process.zombie = state == "Z";
+            } else if (key == "Pid:") {
+                fields >> process.pid;
+            } else if (key == "PPid:") {
+                fields >> parent;
+            } else if (key == "NSpid:") {
+                for (pid_t pid; fields >> pid;) process.innerPid = pid;
+            }
+        }
+        if (process.pid <= 0) continue;
+        std::ifstream cmdline(entry.path() / "cmdline");
+        process.command.assign(std::istreambuf_iterator<char>(cmdline), std::istreambuf_iterator<char>());
+        parents[process.pid] = parent;
+        all[process.pid] = process;
+    }
+    std::vector<Descendant> below;
+    const pid_t self = ::getpid();
+    for (const auto& [pid, process] : all) {
+        pid_t up = parents[pid];
+        for (int steps = 0; up > 1 && up != self && steps < 64; ++steps) up = parents.count(up) ? parents[up] : 0;
+        if (up == self) below.push_back(process);
+    }
+    return below;
+}
+
+// The live server below this test: the process of the server's program that
+// is second in its sandbox (its first is the sandbox's own); 0 when none is.
+inline pid_t LiveServerProcess() {
+    for (const Descendant& process : Descendants())
+        if (process.innerPid == 2 && process.command.find("KavoLiveServer::serve") != std::string::npos)
+            return process.pid;
+    return 0;
+}
+
+// The processes alive in the sandboxes below this test but their first
+// processes and the live server: a server's runs, and what they left.
+inline int SandboxedRunProcesses() {
+    int count = 0;
+    for (const Descendant& process : Descendants())
+        if (!process.zombie && process.innerPid > 2 && process.innerPid != process.pid) ++count;
     return count;
 }
 
