@@ -24,7 +24,8 @@ TLiveRunner::~TLiveRunner() {
 
 bool TLiveRunner::Serve(const LiveScript& script) {
     const std::string key = script.phpDir + '\n' + script.runsFolder;
-    if (server_ && !server_->gone() && serverKey_ == key) return true;
+    // A server that let a kill go unanswered is replaced now, not when the reaper looks next.
+    if (server_ && !server_->EndIfSilent() && serverKey_ == key) return true;
     EndServer();
     PrepareLiveRunsFolder(script.runsFolder);
     server_ = std::make_shared<LiveServer>(script.phpDir, script.runsFolder);
