@@ -24,6 +24,9 @@ require_once __DIR__ . '/library.php';
 
 final class KavoLiveServer
 {
+    private const PR_SET_DUMPABLE = 4;
+    private const PR_SET_CHILD_SUBREAPER = 36;
+
     /** The runs going: their number => process. */
     private static array $runs = [];
     private static bool $ownNamespace = false;
@@ -100,9 +103,6 @@ final class KavoLiveServer
             'libc.so.6'
         );
     }
-
-    private const PR_SET_DUMPABLE = 4;
-    private const PR_SET_CHILD_SUBREAPER = 36;
 
     public static function childEnded(): void
     {
