@@ -29,6 +29,7 @@ TRunReaper::TRunReaper(QObject* parent) : QObject(parent) {
     for (auto& run : left.runs) runs_.push_back(std::move(run));
     for (auto& server : left.servers) servers_.push_back(std::move(server));
     left = Left{};
+    Reap();
     if (!Idle()) timer_->start();
 }
 
@@ -39,6 +40,13 @@ TRunReaper::~TRunReaper() {
     Left& left = LeftBehind();
     for (auto& run : runs_) left.runs.push_back(std::move(run));
     for (auto& server : servers_) left.servers.push_back(std::move(server));
+}
+
+bool TRunReaper::ReapLeftBehind() {
+    Left& left = LeftBehind();
+    std::erase_if(left.runs, [](const std::unique_ptr<LiveRun>& run) { return run->Reaped(); });
+    std::erase_if(left.servers, [](const std::shared_ptr<LiveServer>& server) { return server->Reaped(); });
+    return left.runs.empty() && left.servers.empty();
 }
 
 void TRunReaper::Take(std::unique_ptr<LiveRun> run) {

@@ -25,6 +25,10 @@ public:
     // Nothing is left to look after.
     bool Idle() const { return runs_.empty() && servers_.empty(); }
 
+    // Reaps what the reapers gone left, without waiting; true once nothing
+    // is left. For a program that closes windows and goes on (the tests).
+    static bool ReapLeftBehind();
+
 private:
     void Reap();
 

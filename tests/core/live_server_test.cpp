@@ -69,9 +69,7 @@ TEST(LiveServerLines, RequestsAndTheServersAnswers) {
 int ProcessesWith(const std::string& token) {
     int count = 0;
     for (const auto& entry : fs::directory_iterator("/proc")) {
-        std::ifstream in(entry.path() / "cmdline");
-        const std::string line{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        if (line.find(token) != std::string::npos) ++count;
+        if (test::ReadProcFile(entry.path() / "cmdline").find(token) != std::string::npos) ++count;
     }
     return count;
 }

@@ -2,6 +2,7 @@
 // name would also find the programs of tests running beside this one.
 #pragma once
 
+#include <fcntl.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -23,9 +24,23 @@ namespace velinto::test {
 inline const std::string kPhpSystemPid = "(int)readlink('/proc/self')";
 inline const std::string kShellReadSystemPid = "read p x < /proc/self/stat";
 
+// A file of /proc, read at most `most` bytes of it; empty when its process
+// went meanwhile (a stream would throw then).
+inline std::string ReadProcFile(const std::filesystem::path& path, size_t most = 65536) {
+    std::string text;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return text;
+    char buffer[4096];
+    ssize_t got;
+    while (text.size() < most && (got = ::read(fd, buffer, sizeof buffer)) > 0)
+        text.append(buffer, static_cast<size_t>(got));
+    ::close(fd);
+    return text;
+}
+
 // Alive, that is, neither gone nor a zombie waiting for its parent to reap it.
 inline bool ProcessAlive(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::istringstream stat(ReadProcFile("/proc/" + std::to_string(pid) + "/stat"));
     std::string pidText, name, state;
     return pid > 0 && stat >> pidText >> name >> state && state != "Z";
 }
@@ -46,7 +61,7 @@ inline int ChildProcesses() {
     int count = 0;
     const std::string self = std::to_string(::getpid());
     for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        std::ifstream stat(entry.path() / "stat");
+        std::istringstream stat(ReadProcFile(entry.path() / "stat"));
         std::string pid, name, state, ppid;
         if (stat >> pid >> name >> state >> ppid && ppid == self) ++count;
     }
@@ -66,7 +81,7 @@ inline std::vector<Descendant> Descendants() {
     std::map<pid_t, pid_t> parents;
     std::map<pid_t, Descendant> all;
     for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        std::ifstream status(entry.path() / "status");
+        std::istringstream status(ReadProcFile(entry.path() / "status"));
         Descendant process;
         pid_t parent = 0;
         for (std::string line; std::getline(status, line);) {
@@ -86,8 +101,7 @@ inline std::vector<Descendant> Descendants() {
             }
         }
         if (process.pid <= 0) continue;
-        std::ifstream cmdline(entry.path() / "cmdline");
-        process.command.assign(std::istreambuf_iterator<char>(cmdline), std::istreambuf_iterator<char>());
+        process.command = ReadProcFile(entry.path() / "cmdline");
         parents[process.pid] = parent;
         all[process.pid] = process;
     }
