@@ -83,7 +83,6 @@ LiveRun::LiveRun(const LiveScript& script, unsigned number, std::shared_ptr<Live
         RunEnvironment(script.seed, script.question ? &*script.question : nullptr);
     if (server_) {
         started_ = server_->Run(number, files_.dir, files_.workDir, environment);
-        serverEnded_ = !started_;
         return;
     }
     const std::vector<std::string> args = SandboxedArguments(
@@ -100,7 +99,7 @@ LiveRun::~LiveRun() {
 }
 
 bool LiveRun::Ended() const {
-    if (server_) return serverEnded_;
+    if (server_) return !server_->Waiting(number_) || server_->gone();
     if (pid_ <= 0 || leaderReaped_) return true;
     siginfo_t info{};
     if (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) != 0) return errno != EINTR;
@@ -109,7 +108,7 @@ bool LiveRun::Ended() const {
 
 void LiveRun::Kill() {
     if (server_) {
-        if (!serverEnded_) server_->Kill(number_);
+        server_->Kill(number_);
         return;
     }
     // The sandbox's first process inside is in the group too: when it dies,
@@ -118,7 +117,9 @@ void LiveRun::Kill() {
 }
 
 bool LiveRun::Reaped() {
-    if (server_ && !serverEnded_) return false;
+    // Told ended, nothing of the run is left; else it goes with the server's
+    // sandbox, once a server that does not answer is ended and reaped.
+    if (server_ && server_->Waiting(number_) && (!server_->EndIfSilent() || !server_->Reaped())) return false;
     if (pid_ > 0 && !leaderReaped_) {
         int status = 0;
         const pid_t got = ::waitpid(pid_, &status, WNOHANG);

@@ -107,16 +107,18 @@ public:
     bool started() const { return started_; }
     // A descriptor that becomes readable when the run's own interpreter has
     // ended; -1 when it did not start, and for a run of the server, which
-    // tells of its end itself (ServerEnded()).
+    // tells of its end itself (LiveServer::ReadEnded()).
     int endFd() const { return pidFd_; }
+    // Its interpreter ended; for a run of the server: the server told so, or
+    // is gone.
     bool Ended() const;
-    // The server told that this run ended, or ended itself.
-    void ServerEnded() { serverEnded_ = true; }
 
     // Kills the interpreter and everything it started, without waiting.
     void Kill();
     // Reaps what has died; true once nothing of the run is left (then the
-    // run's folder is removed too). Never waits.
+    // run's folder is removed too). Never waits. A run of a server that does
+    // not tell of its end within kLiveServerAnswerMs of the kill ends the
+    // server (LiveServer::EndIfSilent()).
     bool Reaped();
 
     // Reads what the ended run left (the error log before the picture).
@@ -129,7 +131,6 @@ private:
     unsigned number_ = 0;
     std::shared_ptr<LiveServer> server_;
     bool started_ = false;
-    bool serverEnded_ = false;
     pid_t pid_ = -1;
     int pidFd_ = -1;
     bool leaderReaped_ = false;

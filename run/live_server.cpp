@@ -1,12 +1,14 @@
 #include "run/live_server.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
+#include <ctime>
 
 #include "run/bootstrap.h"
 #include "run/group_spawn.h"
@@ -45,26 +47,61 @@ std::string LiveRunRequest(unsigned number, const std::string& dir, const std::s
     return line.append("\n");
 }
 
-std::vector<unsigned> ParseEndedRuns(std::string& pending, std::string_view received) {
-    pending.append(received);
-    std::vector<unsigned> ended;
-    size_t start = 0;
-    for (size_t end; (end = pending.find('\n', start)) != std::string::npos; start = end + 1) {
-        const std::string_view line(pending.data() + start, end - start);
-        constexpr std::string_view kEnded = "ended ";
-        unsigned number = 0;
-        if (line.starts_with(kEnded)) {
-            const char* first = line.data() + kEnded.size();
-            const char* last = line.data() + line.size();
-            const auto [at, ec] = std::from_chars(first, last, number);
-            if (ec == std::errc() && at == last) ended.push_back(number);
+namespace {
+
+bool EndedNumber(std::string_view line, unsigned& number) {
+    constexpr std::string_view kEnded = "ended ";
+    if (!line.starts_with(kEnded)) return false;
+    const char* first = line.data() + kEnded.size();
+    const char* last = line.data() + line.size();
+    const auto [at, ec] = std::from_chars(first, last, number);
+    return ec == std::errc() && at == last && first != last;
+}
+
+// The server's requests and answers go on descriptors 3 and 4, not on its
+// standard streams: the sandbox's first process keeps its own standard
+// streams open, and a run could reach it through /proc/1/fd. That process
+// closes every other descriptor it is given, so the pipes are the server's
+// alone. The shell moves them there and starts the sandbox in its place.
+const char kOnDescriptorsThreeAndFour[] = "exec 3<&0 4>&1 0</dev/null 1>/dev/null; exec \"$@\"";
+
+}  // namespace
+
+EndedLines ParseEndedRuns(std::string& pending, std::string_view received) {
+    EndedLines lines;
+    while (!received.empty()) {
+        const size_t end = received.find('\n');
+        const std::string_view piece = received.substr(0, end);
+        if (pending.size() + piece.size() > kLiveServerLineMost) {
+            lines.wrong = true;
+            break;
         }
+        pending.append(piece);
+        if (end == std::string_view::npos) return lines;
+        unsigned number = 0;
+        if (!EndedNumber(pending, number)) {
+            lines.wrong = true;
+            break;
+        }
+        lines.ended.push_back(number);
+        pending.clear();
+        received.remove_prefix(end + 1);
     }
-    pending.erase(0, start);
-    return ended;
+    if (lines.wrong) pending.clear();
+    return lines;
 }
 
 LiveServer::LiveServer(const std::string& phpDir, const std::string& runsFolder) {
+    Start(SandboxedArguments(SandboxKind::ReadOnly, InterpreterArguments(phpDir, LiveServerBootstrap(phpDir)),
+                             runsFolder));
+}
+
+LiveServer::LiveServer(const std::vector<std::string>& args) {
+    Start(args);
+}
+
+void LiveServer::Start(const std::vector<std::string>& args) {
+    gone_ = true;
     int in[2], out[2];
     if (::pipe2(in, O_CLOEXEC) != 0) return;
     if (::pipe2(out, O_CLOEXEC) != 0) {
@@ -72,9 +109,9 @@ LiveServer::LiveServer(const std::string& phpDir, const std::string& runsFolder)
         ::close(in[1]);
         return;
     }
-    const std::vector<std::string> args = SandboxedArguments(
-        SandboxKind::ReadOnly, InterpreterArguments(phpDir, LiveServerBootstrap(phpDir)), runsFolder);
-    pid_ = SpawnInOwnGroup(args, {}, in[0], out[1]);
+    std::vector<std::string> shell{"/bin/sh", "-c", kOnDescriptorsThreeAndFour, "velinto-live-server"};
+    shell.insert(shell.end(), args.begin(), args.end());
+    pid_ = SpawnInOwnGroup(shell, {}, in[0], out[1]);
     ::close(in[0]);
     ::close(out[1]);
     input_ = in[1];
@@ -83,7 +120,7 @@ LiveServer::LiveServer(const std::string& phpDir, const std::string& runsFolder)
     // ended, and its output is read as it comes.
     ::fcntl(input_, F_SETFL, O_NONBLOCK);
     ::fcntl(output_, F_SETFL, O_NONBLOCK);
-    if (pid_ <= 0) gone_ = true;
+    gone_ = pid_ <= 0;
 }
 
 LiveServer::~LiveServer() {
@@ -94,9 +131,23 @@ LiveServer::~LiveServer() {
 
 bool LiveServer::Send(const std::string& line) {
     if (gone_ || input_ < 0) return false;
+    // A server that died since has no reader left on its pipe: the write
+    // fails, and the SIGPIPE that would end the program is taken back here.
+    sigset_t pipe, before;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    ::pthread_sigmask(SIG_BLOCK, &pipe, &before);
+    sigset_t pendingBefore;
+    sigpending(&pendingBefore);
     ssize_t written;
     while ((written = ::write(input_, line.data(), line.size())) < 0 && errno == EINTR) {
     }
+    if (written < 0 && errno == EPIPE && !sigismember(&pendingBefore, SIGPIPE)) {
+        const timespec now{};
+        while (::sigtimedwait(&pipe, nullptr, &now) < 0 && errno == EINTR) {
+        }
+    }
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
     if (written == static_cast<ssize_t>(line.size())) return true;
     // Half a request would be read as another: a server that cannot take a
     // whole one is of no further use.
@@ -106,26 +157,53 @@ bool LiveServer::Send(const std::string& line) {
 
 bool LiveServer::Run(unsigned number, const std::string& dir, const std::string& workDir,
                      const std::vector<std::string>& environment) {
-    return Send(LiveRunRequest(number, dir, workDir, environment));
+    if (asked_.count(number) || !Send(LiveRunRequest(number, dir, workDir, environment))) return false;
+    asked_.emplace(number, std::nullopt);
+    return true;
 }
 
 bool LiveServer::Kill(unsigned number) {
+    const auto run = asked_.find(number);
+    if (run == asked_.end() || run->second) return !gone_;  // ended already, or asked before
+    run->second = std::chrono::steady_clock::now();
     return Send("kill " + std::to_string(number) + "\n");
+}
+
+bool LiveServer::EndIfSilent() {
+    if (gone_) return true;
+    const auto now = std::chrono::steady_clock::now();
+    for (const auto& [number, killed] : asked_) {
+        if (killed && now - *killed > std::chrono::milliseconds(kLiveServerAnswerMs)) {
+            End();  // stopped, or too slow to be of use: its runs end with it
+            return true;
+        }
+    }
+    return false;
 }
 
 std::vector<unsigned> LiveServer::ReadEnded(bool* gone) {
     std::vector<unsigned> ended;
     char buffer[4096];
-    while (output_ >= 0) {
+    // Every line must end a run asked for, and none is longer than
+    // kLiveServerLineMost: what the runs asked for explains a few hundred
+    // bytes at most, and anything more ends the server before the next read.
+    while (!gone_ && output_ >= 0) {
         const ssize_t got = ::read(output_, buffer, sizeof buffer);
-        if (got > 0) {
-            for (unsigned number : ParseEndedRuns(pending_, std::string_view(buffer, static_cast<size_t>(got))))
-                ended.push_back(number);
-            continue;
-        }
         if (got < 0 && errno == EINTR) continue;
-        if (got == 0) End();
-        break;
+        if (got < 0) break;  // nothing more for now
+        if (got == 0) {
+            End();
+            break;
+        }
+        EndedLines lines = ParseEndedRuns(pending_, std::string_view(buffer, static_cast<size_t>(got)));
+        for (unsigned number : lines.ended) {
+            if (asked_.erase(number) == 0) {  // no run of that number is waiting
+                lines.wrong = true;
+                break;
+            }
+            ended.push_back(number);
+        }
+        if (lines.wrong) End();
     }
     if (gone) *gone = gone_;
     return ended;

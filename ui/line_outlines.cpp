@@ -2,23 +2,20 @@
 
 #include <Qsci/qsciscintilla.h>
 
-#include <QElapsedTimer>
 #include <QSocketNotifier>
-#include <QThread>
 #include <QTimer>
 #include <exception>
 #include <string_view>
 
 #include "run/shape_outlines.h"
 #include "ui/picture_pane.h"
+#include "ui/run_reaper.h"
 
 using namespace velinto;
 
 namespace {
 
 constexpr int kRestMs = 150;
-constexpr int kReapEveryMs = 20;
-constexpr int kReapAtEndMs = 2000;
 // The most shapes kept of lines asked about before.
 constexpr size_t kMostToldShapes = 100000;
 
@@ -35,8 +32,8 @@ std::string_view LineOf(std::string_view script, int line) {
 
 }  // namespace
 
-TLineOutlines::TLineOutlines(QsciScintilla* editor, TPicturePane* picture, QObject* parent)
-    : QObject(parent), editor_(editor), picture_(picture) {
+TLineOutlines::TLineOutlines(QsciScintilla* editor, TPicturePane* picture, TRunReaper* reaper, QObject* parent)
+    : QObject(parent), editor_(editor), picture_(picture), reaper_(reaper) {
     setObjectName("LineOutlines");
     rest_ = new QTimer(this);
     rest_->setSingleShot(true);
@@ -44,20 +41,11 @@ TLineOutlines::TLineOutlines(QsciScintilla* editor, TPicturePane* picture, QObje
     tooLong_ = new QTimer(this);
     tooLong_->setSingleShot(true);
     connect(tooLong_, &QTimer::timeout, this, &TLineOutlines::StopAsking);
-    reaper_ = new QTimer(this);
-    reaper_->setInterval(kReapEveryMs);
-    connect(reaper_, &QTimer::timeout, this, &TLineOutlines::ReapDying);
     connect(editor_, &QsciScintilla::cursorPositionChanged, this, [this](int line, int) { CaretMoved(line + 1); });
 }
 
 TLineOutlines::~TLineOutlines() {
     StopAsking();
-    QElapsedTimer waited;
-    waited.start();
-    while (!dying_.empty() && waited.elapsed() < kReapAtEndMs) {
-        ReapDying();
-        if (!dying_.empty()) QThread::msleep(2);
-    }
 }
 
 bool TLineOutlines::Pending() const {
@@ -146,16 +134,6 @@ void TLineOutlines::StopAsking() {
         ended_->deleteLater();  // this may be its own signal
         ended_ = nullptr;
     }
-    if (!run_) return;
-    run_->Kill();
-    if (!run_->Reaped()) {
-        dying_.push_back(std::move(run_));
-        reaper_->start();
-    }
+    reaper_->Take(std::move(run_));
     run_.reset();
-}
-
-void TLineOutlines::ReapDying() {
-    std::erase_if(dying_, [](const std::unique_ptr<LiveRun>& run) { return run->Reaped(); });
-    if (dying_.empty()) reaper_->stop();
 }

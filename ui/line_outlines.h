@@ -16,13 +16,15 @@ class QsciScintilla;
 class QSocketNotifier;
 class QTimer;
 class TPicturePane;
+class TRunReaper;
 
 class TLineOutlines : public QObject {
     Q_OBJECT
 
 public:
-    TLineOutlines(QsciScintilla* editor, TPicturePane* picture, QObject* parent = nullptr);
-    ~TLineOutlines() override;  // kills what still runs and reaps it
+    // Killed runs go to `reaper`, which outlives the outlines.
+    TLineOutlines(QsciScintilla* editor, TPicturePane* picture, TRunReaper* reaper, QObject* parent = nullptr);
+    ~TLineOutlines() override;  // kills what still runs, never waiting for it
 
     // The picture shown was drawn by `script`: the caret's line is asked about.
     void Shown(const velinto::LiveScript& script);
@@ -41,7 +43,6 @@ private:
     void Answered();
     void Outline(const std::vector<velinto::LineShape>& shapes);
     void StopAsking();
-    void ReapDying();
 
     QsciScintilla* editor_;
     TPicturePane* picture_;
@@ -54,6 +55,5 @@ private:
     QSocketNotifier* ended_ = nullptr;
     QTimer* tooLong_;
     unsigned number_ = 0;
-    QTimer* reaper_;  // looks after killed runs until nothing of them is left
-    std::vector<std::unique_ptr<velinto::LiveRun>> dying_;
+    TRunReaper* reaper_;  // looks after killed runs until nothing of them is left
 };

@@ -13,13 +13,15 @@
 #include "ui/live_runner.h"
 #include "ui/picture_pane.h"
 #include "ui/result_page.h"
+#include "ui/run_reaper.h"
 
 using namespace velinto;
 
 TLiveMode::TLiveMode(QsciScintilla* editor, TScriptMarks* marks, std::function<LiveScript()> script,
                      std::function<QImage()> target, QObject* parent)
     : QObject(parent), editor_(editor), marks_(marks), script_(std::move(script)), target_(std::move(target)) {
-    runner_ = new TLiveRunner(this);
+    reaper_ = new TRunReaper(this);
+    runner_ = new TLiveRunner(reaper_, this);
     numbers_ = new TNumberDrag(editor_);
     runner_->onOutcome = [this](LiveOutcome& outcome) { Outcome(outcome); };
     runner_->onNote = [this](const std::string& note) { Note(note); };
@@ -30,9 +32,16 @@ TLiveMode::TLiveMode(QsciScintilla* editor, TScriptMarks* marks, std::function<L
     pane_ = new TLivePane;
     splitter_->addWidget(pane_);
     connect(pane_, &TLivePane::LineChosen, this, &TLiveMode::GoToLine);
-    probe_ = new TLiveProbe(editor_, pane_->Picture(), this);
-    outlines_ = new TLineOutlines(editor_, pane_->Picture(), this);
+    probe_ = new TLiveProbe(editor_, pane_->Picture(), reaper_, this);
+    outlines_ = new TLineOutlines(editor_, pane_->Picture(), reaper_, this);
     connect(editor_, &QsciScintilla::textChanged, this, &TLiveMode::TextChanged);
+}
+
+TLiveMode::~TLiveMode() {
+    // Before the reaper, which they hand their runs to.
+    delete outlines_;
+    delete probe_;
+    delete runner_;
 }
 
 void TLiveMode::SetOn(bool on) {

@@ -15,6 +15,7 @@ class TLivePane;
 class TNumberDrag;
 class TLiveProbe;
 class TLiveRunner;
+class TRunReaper;
 class TScriptMarks;
 
 class TLiveMode : public QObject {
@@ -25,6 +26,7 @@ public:
     // the picture the script is meant to draw, if it has one (else a null image).
     TLiveMode(QsciScintilla* editor, TScriptMarks* marks, std::function<velinto::LiveScript()> script,
               std::function<QImage()> target, QObject* parent = nullptr);
+    ~TLiveMode() override;
 
     // On: the picture beside the editor (the editor keeps the focus), and a
     // run of the text at once. Off: the editor alone, no run going.
@@ -52,6 +54,7 @@ private:
     TScriptMarks* marks_;
     std::function<velinto::LiveScript()> script_;
     std::function<QImage()> target_;
+    TRunReaper* reaper_;  // of the runs of the picture, its clicks and outlines; goes after them
     TLiveRunner* runner_;
     TNumberDrag* numbers_;
     TLivePane* pane_;

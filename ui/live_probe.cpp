@@ -17,7 +17,7 @@ constexpr int kFlashMs = 600;
 
 }  // namespace
 
-TLiveProbe::TLiveProbe(QsciScintilla* editor, TPicturePane* picture, QObject* parent)
+TLiveProbe::TLiveProbe(QsciScintilla* editor, TPicturePane* picture, TRunReaper* reaper, QObject* parent)
     : QObject(parent), editor_(editor), picture_(picture) {
     editor_->markerDefine(QsciScintilla::Background, kFlashMarker);
     editor_->setMarkerBackgroundColor(QColor(0xFF, 0xF0, 0x90), kFlashMarker);
@@ -25,7 +25,7 @@ TLiveProbe::TLiveProbe(QsciScintilla* editor, TPicturePane* picture, QObject* pa
     flash_->setSingleShot(true);
     connect(flash_, &QTimer::timeout, this, [this] { editor_->markerDeleteAll(kFlashMarker); });
     picture_->View()->installEventFilter(this);
-    question_ = new TSandboxedQuestion(kLiveRunMostMs, this);
+    question_ = new TSandboxedQuestion(kLiveRunMostMs, reaper, this);
 }
 
 void TLiveProbe::Shown(std::optional<LiveScript> script) {

@@ -12,13 +12,15 @@
 class QsciScintilla;
 class QTimer;
 class TPicturePane;
+class TRunReaper;
 class TSandboxedQuestion;
 
 class TLiveProbe : public QObject {
     Q_OBJECT
 
 public:
-    TLiveProbe(QsciScintilla* editor, TPicturePane* picture, QObject* parent = nullptr);
+    // A question's run goes to `reaper` once answered, or once it took too long.
+    TLiveProbe(QsciScintilla* editor, TPicturePane* picture, TRunReaper* reaper, QObject* parent = nullptr);
 
     // The picture shown was drawn by `script`; none is shown without one.
     // A question about the picture shown before is answered no more.

@@ -1,43 +1,31 @@
 #include "ui/live_runner.h"
 
-#include <QElapsedTimer>
 #include <QSocketNotifier>
-#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <exception>
 
 #include "run/sandbox.h"
+#include "ui/run_reaper.h"
 
 using namespace velinto;
 
 namespace {
 
 constexpr size_t kMostGoing = 2;
-constexpr int kReapEveryMs = 20;
-constexpr int kReapAtEndMs = 2000;
 
 }  // namespace
 
-TLiveRunner::TLiveRunner(QObject* parent) : QObject(parent) {
-    reaper_ = new QTimer(this);
-    reaper_->setInterval(kReapEveryMs);
-    connect(reaper_, &QTimer::timeout, this, &TLiveRunner::ReapDying);
-}
+TLiveRunner::TLiveRunner(TRunReaper* reaper, QObject* parent) : QObject(parent), reaper_(reaper) {}
 
 TLiveRunner::~TLiveRunner() {
     End();
-    QElapsedTimer waited;
-    waited.start();
-    while ((!dying_.empty() || !dyingServers_.empty()) && waited.elapsed() < kReapAtEndMs) {
-        ReapDying();
-        if (!dying_.empty() || !dyingServers_.empty()) QThread::msleep(2);
-    }
 }
 
 bool TLiveRunner::Serve(const LiveScript& script) {
     const std::string key = script.phpDir + '\n' + script.runsFolder;
-    if (server_ && !server_->gone() && serverKey_ == key) return true;
+    // A server that let a kill go unanswered is replaced now, not when the reaper looks next.
+    if (server_ && !server_->EndIfSilent() && serverKey_ == key) return true;
     EndServer();
     PrepareLiveRunsFolder(script.runsFolder);
     server_ = std::make_shared<LiveServer>(script.phpDir, script.runsFolder);
@@ -51,27 +39,20 @@ bool TLiveRunner::Serve(const LiveScript& script) {
     return true;
 }
 
+// The server's word is read as it comes, never more than the runs asked for
+// explain (LiveServer::ReadEnded()): a server that tells more is ended, and
+// the next text starts another. Killed runs the reaper holds learn of their
+// end from the server as well.
 void TLiveRunner::ServerTold() {
     if (!server_) return;
     bool gone = false;
-    const std::vector<unsigned> ended = server_->ReadEnded(&gone);
-    auto runOf = [this](unsigned number) -> LiveRun* {
-        for (Going& going : going_)
-            if (going.number == number) return going.run.get();
-        for (const auto& run : dying_)
-            if (run->number() == number) return run.get();
-        return nullptr;
-    };
-    for (unsigned number : ended)
-        if (LiveRun* run = runOf(number)) run->ServerEnded();
-    std::vector<unsigned> tell = ended;
+    std::vector<unsigned> tell = server_->ReadEnded(&gone);
     if (gone) {
         // Every run of the server ended with it, most likely without a picture.
         for (const Going& going : going_) tell.push_back(going.number);
         EndServer();
     }
     for (unsigned number : tell) Ended(number);
-    ReapDying();
 }
 
 void TLiveRunner::EndServer() {
@@ -81,20 +62,13 @@ void TLiveRunner::EndServer() {
         serverTold_ = nullptr;
     }
     if (!server_) return;
-    server_->End();  // the sandbox and every run in it end
-    for (Going& going : going_) going.run->ServerEnded();
-    for (const auto& run : dying_) run->ServerEnded();
-    if (!server_->Reaped()) {
-        dyingServers_.push_back(server_);
-        reaper_->start();
-    }
+    reaper_->Take(std::move(server_));  // the sandbox and every run in it end
     server_.reset();
 }
 
 void TLiveRunner::End() {
     Cancel();
     EndServer();
-    ReapDying();
 }
 
 void TLiveRunner::Start(const LiveScript& script) {
@@ -178,16 +152,7 @@ void TLiveRunner::Retire(Going& going) {
         going.tooLong->deleteLater();
         going.tooLong = nullptr;
     }
-    going.run->Kill();
-    if (!going.run->Reaped()) {
-        dying_.push_back(std::move(going.run));
-        reaper_->start();
-    }
-    going.run.reset();
-}
-
-void TLiveRunner::ReapDying() {
-    std::erase_if(dying_, [](const std::unique_ptr<LiveRun>& run) { return run->Reaped(); });
-    std::erase_if(dyingServers_, [](const std::shared_ptr<LiveServer>& server) { return server->Reaped(); });
-    if (dying_.empty() && dyingServers_.empty()) reaper_->stop();
+    // Of a server that does not tell of its end soon after this, the reaper
+    // ends the server (LiveRun::Reaped()); the next text starts another.
+    reaper_->Take(std::move(going.run));
 }

@@ -20,13 +20,15 @@
 
 class QSocketNotifier;
 class QTimer;
+class TRunReaper;
 
 class TLiveRunner : public QObject {
     Q_OBJECT
 
 public:
-    explicit TLiveRunner(QObject* parent = nullptr);
-    ~TLiveRunner() override;  // kills what still runs and reaps it
+    // Killed runs and servers go to `reaper`, which outlives the runner.
+    explicit TLiveRunner(TRunReaper* reaper, QObject* parent = nullptr);
+    ~TLiveRunner() override;  // kills what still runs, never waiting for it
 
     // Starts a run of the script; where the sandbox cannot start, tells the
     // note that says so instead.
@@ -58,17 +60,14 @@ private:
     // Kills the runs up to the one numbered `number` (all of them: 0 kills none).
     void RetireUpTo(unsigned number);
     void Retire(Going& going);
-    void ReapDying();
     bool Newest(unsigned number) const { return number > told_; }
 
     unsigned number_ = 0;
     unsigned told_ = 0;                           // the newest run whose outcome or note was told
     std::vector<Going> going_;                    // oldest first
     std::optional<velinto::LiveScript> pending_;  // the newest text, while as many runs go as may
-    QTimer* reaper_;                              // looks after killed runs until nothing of them is left
-    std::vector<std::unique_ptr<velinto::LiveRun>> dying_;
+    TRunReaper* reaper_;                          // looks after killed runs until nothing of them is left
     std::shared_ptr<velinto::LiveServer> server_;
     std::string serverKey_;  // the interpreter and runs' folder it was started for
     QSocketNotifier* serverTold_ = nullptr;
-    std::vector<std::shared_ptr<velinto::LiveServer>> dyingServers_;
 };

@@ -51,7 +51,7 @@ TPictureProbe::TPictureProbe(TResultPage* page, QWidget* parent) : QWidget(paren
     layout->addWidget(slider_, 1);
     layout->addWidget(bar_, 2);
     connect(slider_, &QSlider::valueChanged, this, [this](int calls) { ShowStep(calls); });
-    question_ = new TSandboxedQuestion(0, this);  // as long as the picture is shown, as Run may take
+    question_ = new TSandboxedQuestion(0, nullptr, this);  // as long as the picture is shown, as Run may take
     picture_ = page_->PictureWidget();
     picture_->installEventFilter(this);
 }

@@ -1,38 +1,21 @@
 #include "ui/sandboxed_question.h"
 
-#include <poll.h>
-
-#include <QDeadlineTimer>
 #include <QSocketNotifier>
-#include <algorithm>
 #include <exception>
 #include <utility>
 
+#include "ui/run_reaper.h"
+
 using namespace velinto;
 
-namespace {
-
-// How often the killed runs are looked at until nothing of them is left.
-constexpr int kReapEveryMs = 5;
-
-}  // namespace
-
-TSandboxedQuestion::TSandboxedQuestion(int mostMs, QObject* parent) : QObject(parent), mostMs_(mostMs) {
+TSandboxedQuestion::TSandboxedQuestion(int mostMs, TRunReaper* reaper, QObject* parent)
+    : QObject(parent), mostMs_(mostMs), reaper_(reaper ? reaper : new TRunReaper(this)) {
     overTime_.setSingleShot(true);
     connect(&overTime_, &QTimer::timeout, this, &TSandboxedQuestion::Cancel);
-    reaper_.setInterval(kReapEveryMs);
-    connect(&reaper_, &QTimer::timeout, this, &TSandboxedQuestion::Reap);
 }
 
 TSandboxedQuestion::~TSandboxedQuestion() {
     Cancel();
-    // Killed: the kernel ends them at once; nothing is left behind the window.
-    const QDeadlineTimer deadline(kLiveRunMostMs);
-    while (!dying_.empty() && !deadline.hasExpired()) {
-        Reap();
-        pollfd none{-1, 0, 0};
-        ::poll(&none, 1, kReapEveryMs);
-    }
 }
 
 bool TSandboxedQuestion::Ask(const LiveScript& script, Ended ended) {
@@ -75,14 +58,5 @@ void TSandboxedQuestion::RunEnded() {
 }
 
 void TSandboxedQuestion::Bury(std::unique_ptr<LiveRun> run) {
-    run->Kill();  // whatever the script left running in the sandbox
-    if (run->Reaped()) return;
-    dying_.push_back(std::move(run));
-    if (!reaper_.isActive()) reaper_.start();
-}
-
-void TSandboxedQuestion::Reap() {
-    dying_.erase(std::remove_if(dying_.begin(), dying_.end(), [](const auto& run) { return run->Reaped(); }),
-                 dying_.end());
-    if (dying_.empty()) reaper_.stop();
+    reaper_->Take(std::move(run));  // killed with whatever the script left running in the sandbox
 }

@@ -8,11 +8,11 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
-#include <vector>
 
 #include "run/live_run.h"
 
 class QSocketNotifier;
+class TRunReaper;
 
 class TSandboxedQuestion : public QObject {
     Q_OBJECT
@@ -22,7 +22,8 @@ public:
     using Ended = std::function<void(const velinto::LiveRun& run)>;
 
     // A run still going after `mostMs` (0: no bound) is killed unanswered.
-    explicit TSandboxedQuestion(int mostMs, QObject* parent = nullptr);
+    // Runs done with go to `reaper`; without one, to a reaper of its own.
+    explicit TSandboxedQuestion(int mostMs, TRunReaper* reaper = nullptr, QObject* parent = nullptr);
     ~TSandboxedQuestion() override;
 
     // Starts `script` (in a numbered folder below its `runsFolder`), the
@@ -38,13 +39,12 @@ public:
 private:
     void RunEnded();
     void Bury(std::unique_ptr<velinto::LiveRun> run);
-    void Reap();
 
     int mostMs_;
     unsigned number_ = 0;
     std::unique_ptr<velinto::LiveRun> run_;
     std::unique_ptr<QSocketNotifier> ended_;
     Ended tell_;
-    QTimer overTime_, reaper_;
-    std::vector<std::unique_ptr<velinto::LiveRun>> dying_;  // killed, not yet reaped
+    QTimer overTime_;
+    TRunReaper* reaper_;
 };

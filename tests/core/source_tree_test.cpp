@@ -1,5 +1,6 @@
 // The rules of the source tree that the compiler does not check: which
-// folder may include which, that every file of the runtime is installed, and
+// folder may include which, that the window leaves processes to the process
+// layer, that every file of the runtime is installed, and
 // that every drawing function has its row in the drawing reference.
 #include <gtest/gtest.h>
 
@@ -28,6 +29,25 @@ TEST(SourceTree, NothingOutsideUiIncludesUiButTheProgramsEntry) {
             if (path.extension() != ".cpp" && path.extension() != ".h") continue;
             if (path == kSource / "app" / "main.cpp") continue;
             EXPECT_FALSE(std::regex_search(ReadFile(path), includesUi)) << fs::relative(path, kSource);
+        }
+    }
+}
+
+// The window never waits by sleeping and leaves processes to the process
+// layer (run/): no code of the window sleeps or reaps, and none signals a
+// process but F9's stop.
+TEST(SourceTree, TheWindowNeitherSleepsNorReapsProcesses) {
+    const std::regex waits(R"(\b(msleep|usleep|nanosleep|sleep_for|waitpid|waitid)\s*\()");
+    const std::regex signals(R"(\bkill\s*\()");
+    for (const char* folder : {"ui", "editor"}) {
+        for (const auto& entry : fs::recursive_directory_iterator(kSource / folder)) {
+            const fs::path& path = entry.path();
+            if (path.extension() != ".cpp" && path.extension() != ".h") continue;
+            const std::string text = ReadFile(path);
+            EXPECT_FALSE(std::regex_search(text, waits)) << fs::relative(path, kSource);
+            if (path != kSource / "ui" / "run_commands.cpp") {
+                EXPECT_FALSE(std::regex_search(text, signals)) << fs::relative(path, kSource);
+            }
         }
     }
 }

@@ -2,14 +2,18 @@
 // name would also find the programs of tests running beside this one.
 #pragma once
 
+#include <fcntl.h>
 #include <sys/types.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace velinto::test {
 
@@ -20,9 +24,23 @@ namespace velinto::test {
 inline const std::string kPhpSystemPid = "(int)readlink('/proc/self')";
 inline const std::string kShellReadSystemPid = "read p x < /proc/self/stat";
 
+// A file of /proc, read at most `most` bytes of it; empty when its process
+// went meanwhile (a stream would throw then).
+inline std::string ReadProcFile(const std::filesystem::path& path, size_t most = 65536) {
+    std::string text;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return text;
+    char buffer[4096];
+    ssize_t got;
+    while (text.size() < most && (got = ::read(fd, buffer, sizeof buffer)) > 0)
+        text.append(buffer, static_cast<size_t>(got));
+    ::close(fd);
+    return text;
+}
+
 // Alive, that is, neither gone nor a zombie waiting for its parent to reap it.
 inline bool ProcessAlive(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::istringstream stat(ReadProcFile("/proc/" + std::to_string(pid) + "/stat"));
     std::string pidText, name, state;
     return pid > 0 && stat >> pidText >> name >> state && state != "Z";
 }
@@ -43,10 +61,75 @@ inline int ChildProcesses() {
     int count = 0;
     const std::string self = std::to_string(::getpid());
     for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        std::ifstream stat(entry.path() / "stat");
+        std::istringstream stat(ReadProcFile(entry.path() / "stat"));
         std::string pid, name, state, ppid;
         if (stat >> pid >> name >> state >> ppid && ppid == self) ++count;
     }
+    return count;
+}
+
+// A process below this test: its number, its number in the innermost PID
+// namespace it is in, whether it is a zombie, and its command line.
+struct Descendant {
+    pid_t pid = 0;
+    pid_t innerPid = 0;
+    bool zombie = false;
+    std::string command;
+};
+
+inline std::vector<Descendant> Descendants() {
+    std::map<pid_t, pid_t> parents;
+    std::map<pid_t, Descendant> all;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::istringstream status(ReadProcFile(entry.path() / "status"));
+        Descendant process;
+        pid_t parent = 0;
+        for (std::string line; std::getline(status, line);) {
+            std::istringstream fields(line);
+            std::string key;
+            fields >> key;
+            if (key == "State:") {
+                std::string state;
+                fields >> state;
+                process.zombie = state == "Z";
+            } else if (key == "Pid:") {
+                fields >> process.pid;
+            } else if (key == "PPid:") {
+                fields >> parent;
+            } else if (key == "NSpid:") {
+                for (pid_t pid; fields >> pid;) process.innerPid = pid;
+            }
+        }
+        if (process.pid <= 0) continue;
+        process.command = ReadProcFile(entry.path() / "cmdline");
+        parents[process.pid] = parent;
+        all[process.pid] = process;
+    }
+    std::vector<Descendant> below;
+    const pid_t self = ::getpid();
+    for (const auto& [pid, process] : all) {
+        pid_t up = parents[pid];
+        for (int steps = 0; up > 1 && up != self && steps < 64; ++steps) up = parents.count(up) ? parents[up] : 0;
+        if (up == self) below.push_back(process);
+    }
+    return below;
+}
+
+// The live server below this test: the process of the server's program that
+// is second in its sandbox (its first is the sandbox's own); 0 when none is.
+inline pid_t LiveServerProcess() {
+    for (const Descendant& process : Descendants())
+        if (process.innerPid == 2 && process.command.find("KavoLiveServer::serve") != std::string::npos)
+            return process.pid;
+    return 0;
+}
+
+// The processes alive in the sandboxes below this test but their first
+// processes and the live server: a server's runs, and what they left.
+inline int SandboxedRunProcesses() {
+    int count = 0;
+    for (const Descendant& process : Descendants())
+        if (!process.zombie && process.innerPid > 2 && process.innerPid != process.pid) ++count;
     return count;
 }
 

@@ -1,5 +1,6 @@
 #include "window_fixture.h"
 #include "tests/support/fresh_directory.h"
+#include "ui/run_reaper.h"
 
 #include <Qsci/qsciscintilla.h>
 #include <unistd.h>
@@ -42,13 +43,12 @@ int RunProcesses() {
     std::map<int, int> parents;
     std::vector<int> servers;
     for (const auto& entry : fs::directory_iterator("/proc")) {
-        std::ifstream stat(entry.path() / "stat");
+        std::istringstream stat(velinto::test::ReadProcFile(entry.path() / "stat"));
         int pid = 0, parent = 0;
         std::string name, state;
         if (!(stat >> pid >> name >> state >> parent)) continue;
         parents[pid] = parent;
-        std::ifstream cmdline(entry.path() / "cmdline");
-        const std::string command{std::istreambuf_iterator<char>(cmdline), std::istreambuf_iterator<char>()};
+        const std::string command = velinto::test::ReadProcFile(entry.path() / "cmdline");
         if (name == "(php)" && command.find("KavoLiveServer::serve") != std::string::npos) servers.push_back(pid);
     }
     const int self = ::getpid();
@@ -246,6 +246,9 @@ void WindowTest::SetUp() {
 
 void WindowTest::TearDown() {
     window.reset();
+    // A closed window leaves what it killed to the kernel; the next test
+    // counts this process's children.
+    EXPECT_TRUE(Eventually([] { return TRunReaper::ReapLeftBehind(); }));
     install.reset();
 }
 
