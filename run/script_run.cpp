@@ -82,6 +82,21 @@ int ScriptRun::Supervise(const SupervisorHooks& hooks, const std::function<std::
     return result;
 }
 
+namespace {
+
+// What a run that failed drew and printed until its error, for looking at
+// beside the editor; the report stays the outcome when neither can be read.
+void ReadPartialResult(const HeldFolder& tmp, RunOutcome& outcome) {
+    try {
+        outcome.output = ReadRunOutput(tmp.File(kOutputName));
+        if (tmp.Exists(kPictureName)) outcome.picture = DecodePngFile(tmp.File(kPictureName));
+    } catch (const std::exception&) {
+        outcome.picture = {};
+    }
+}
+
+}  // namespace
+
 RunOutcome ScriptRun::Collect() const {
     RunOutcome outcome;
     // The interpreter wrote by path: a folder moved or swapped (for a link,
@@ -101,6 +116,7 @@ RunOutcome ScriptRun::Collect() const {
             outcome.report = ReadErrorLogEntries(runDir_->File(kErrorLogName), files_.TempScript());
             outcome.message = outcome.report.Report();
             outcome.kind = RunOutcome::Kind::Report;
+            ReadPartialResult(*tmpDir_, outcome);
             // The interpreter opened its log and could write nothing into it: no empty box for that.
             if (outcome.report.entries.empty() && outcome.message.empty()) {
                 outcome.kind = RunOutcome::Kind::Error;

@@ -26,8 +26,11 @@ struct RunOutcome {
     Kind kind = Kind::Error;
     std::string message;     // the report, or what failed
     ErrorLogEntries report;  // with Kind::Report: what the report was made of
-    DecodedPicture picture;  // with Kind::Picture
-    RunOutput output;        // with Kind::Picture: what the script printed
+    // With Kind::Picture the picture and what the script printed; with
+    // Kind::Report how far they got before the error (an empty picture when
+    // it could not be read).
+    DecodedPicture picture;
+    RunOutput output;
 };
 
 class ScriptRun {
@@ -66,11 +69,13 @@ public:
     const std::string& LeftScript() const { return leftScript_; }
 
     // What the run left: when the error log exists, its report (the log is
-    // read and deleted); otherwise the picture, and what the script printed.
-    // Failing to read either is the outcome's error, with the reader's
-    // message; so is a directory that was moved or replaced while the script
-    // ran (the interpreter wrote by path, elsewhere). The output file is
-    // deleted in every case: a failed run's output is not shown.
+    // read and deleted), and the picture and output as far as they got;
+    // otherwise the picture, and what the script printed. Failing to read
+    // the log or a whole run's picture is the outcome's error, with the
+    // reader's message (a failed run's picture that cannot be read is only
+    // left out); so is a directory that was moved or replaced while the
+    // script ran (the interpreter wrote by path, elsewhere). The output file
+    // is deleted in every case.
     RunOutcome Collect() const;
 
     // Deletes the picture, the output and the drawing calls' answers of the

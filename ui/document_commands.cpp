@@ -10,6 +10,7 @@
 #include "ui/action_guard.h"
 #include "ui/file_dialog.h"
 #include "ui/frm_main.h"
+#include "ui/live_mode.h"
 #include "ui/recovery_keeper.h"
 #include "ui/screen_centre.h"
 
@@ -58,6 +59,7 @@ void TFrmMain::ConfirmSave() {
 
 void TFrmMain::FileNew1Execute() {
     ConfirmSave();
+    FLive->HideFailedRun();
     FTarget.Forget();
     SetEditorBuffer(SynEditor, kNewDocumentText);
     PlaceCaret(SynEditor, kStartCaretIndex);
@@ -80,6 +82,7 @@ void TFrmMain::FileOpen1Accept(const std::string& fileName) {
 void TFrmMain::LoadScript(const std::string& fileName) {
     const ScriptText script = ParseScript(ReadFileBytes(fileName));
     FTarget.Forget();  // an exercise keeps its target from here on
+    FLive->HideFailedRun();
     SetEditorBuffer(SynEditor, SerializeScript(script.lines, LineBreak::Lf));  // the editor's own breaks
     FLineBreak = script.style;
     PlaceCaret(SynEditor, kStartCaretIndex);

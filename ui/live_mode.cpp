@@ -37,32 +37,63 @@ TLiveMode::TLiveMode(QsciScintilla* editor, TScriptMarks* marks, std::function<L
 void TLiveMode::SetOn(bool on) {
     if (on == on_) return;
     on_ = on;
+    failedRun_ = false;
     numbers_->SetEnabled(on);
-    QLayout* page = splitter_->parentWidget()->layout();  // the editor page
     const bool focused = editor_->hasFocus();
     if (on) {
-        const int width = editor_->width();
-        delete page->replaceWidget(editor_, splitter_);  // the item that held the editor
-        splitter_->insertWidget(0, editor_);
-        splitter_->setSizes({width / 2, width - width / 2});
-        splitter_->show();
-        editor_->show();
+        Place(true);
         seed_ = NewRunSeed();
         TextChanged();
     } else {
         runner_->End();
         outlines_->Clear();
-        delete page->replaceWidget(splitter_, editor_);
-        splitter_->hide();
-        editor_->show();
+        Place(false);
     }
     if (focused || on) editor_->setFocus();
+}
+
+void TLiveMode::Place(bool beside) {
+    if (beside == placed_) return;
+    placed_ = beside;
+    QLayout* page = splitter_->parentWidget()->layout();  // the editor page
+    // Moved to another parent, the editor loses the focus; also the focus it
+    // is to get back once a dialog in front of the window has closed.
+    const bool focused = editor_->hasFocus() || editor_->window()->focusWidget() == editor_;
+    if (beside) {
+        const int width = editor_->width();
+        delete page->replaceWidget(editor_, splitter_);  // the item that held the editor
+        splitter_->insertWidget(0, editor_);
+        splitter_->setSizes({width / 2, width - width / 2});
+        splitter_->show();
+    } else {
+        delete page->replaceWidget(splitter_, editor_);
+        splitter_->hide();
+    }
+    editor_->show();
+    if (focused) editor_->setFocus();
+}
+
+void TLiveMode::ShowFailedRun(const QImage& picture, const RunOutput& output) {
+    outlines_->Clear();
+    probe_->Shown(std::nullopt);  // a click asks nothing of a picture the live runs did not draw
+    pane_->ShowFailedRun(picture, output);
+    if (on_) return;  // until the next live picture
+    failedRun_ = true;
+    Place(true);
+}
+
+void TLiveMode::HideFailedRun() {
+    if (!failedRun_) return;
+    failedRun_ = false;
+    Place(false);
+    pane_->Clear();
 }
 
 void TLiveMode::TextChanged() {
     // One edit may change the text more than once (a replace deletes, then
     // inserts): the run starts as soon as the edit is whole, when control
     // is back in the event loop.
+    HideFailedRun();
     if (!on_) return;
     outlines_->Clear();  // of a picture older than the text now
     if (startPending_) return;

@@ -30,11 +30,18 @@ public:
     // run of the text at once. Off: the editor alone, no run going.
     void SetOn(bool on);
     bool On() const { return on_; }
+    // An F9 run failed: what it drew until its error, faded, and what it
+    // printed stand in the live picture's place (in its pane when it is on)
+    // until the text changes or HideFailedRun (Run, New, Open).
+    void ShowFailedRun(const QImage& picture, const velinto::RunOutput& output);
+    void HideFailedRun();
     TLivePane* Pane() const { return pane_; }
     TLiveProbe* Probe() const { return probe_; }
 
 private:
     void TextChanged();
+    // The pane beside the editor, or the editor alone.
+    void Place(bool beside);
     void Outcome(velinto::LiveOutcome& outcome);
     void Note(const std::string& note);
     void GoToLine(int line);
@@ -50,6 +57,8 @@ private:
     TLineOutlines* outlines_;
     QSplitter* splitter_;
     bool on_ = false;
+    bool placed_ = false;     // the pane is beside the editor
+    bool failedRun_ = false;  // and shows a failed run's picture and output
     bool startPending_ = false;
     uint32_t seed_ = 0;  // the same for every text while on, so a changed number moves only what it draws
 };

@@ -69,6 +69,19 @@ void TLivePane::ShowNote(const QString& text, int line) {
     note_->show();
 }
 
+void TLivePane::ShowFailedRun(const QImage& picture, const velinto::RunOutput& output) {
+    ShowTarget(QImage());
+    if (picture.isNull())
+        picture_->Clear();
+    else
+        picture_->ShowPicture(picture);
+    SetOlder(true);
+    note_->clear();
+    note_->hide();
+    noteLine_ = 0;
+    output_->ShowOutput(output);
+}
+
 // The picture, with the target beside it when there is one, is faded while it
 // is older than the text.
 void TLivePane::SetOlder(bool older) {

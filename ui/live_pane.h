@@ -25,6 +25,9 @@ public:
     // The text has an error at `line` (0: no line of the script), or a note
     // to give: the last good picture stays, marked as older.
     void ShowNote(const QString& text, int line = 0);
+    // What an F9 run that failed drew until its error (none: a null image),
+    // faded as older than the text, alone, and what it printed under it.
+    void ShowFailedRun(const QImage& picture, const velinto::RunOutput& output);
     void Clear();
 
     TPicturePane* Picture() const { return picture_; }

@@ -17,6 +17,7 @@
 #include "run/script_run.h"
 #include "ui/error_box.h"
 #include "ui/frm_main.h"
+#include "ui/live_mode.h"
 #include "ui/output_pane.h"
 #include "ui/picture_probe.h"
 #include "ui/recovery_keeper.h"
@@ -55,6 +56,7 @@ std::vector<TScriptMarks::TLineMark> LineMarks(const std::vector<ErrorEntry>& en
 
 void TFrmMain::RunRun1Execute() {
     FRecovery->KeepQuickly();  // a script that hangs the machine is not lost
+    FLive->HideFailedRun();
     FRunning = true;
     const unsigned runNumber = ++FRunNumber;
     // A run stopped a moment ago may still wait for its interpreter to be
@@ -115,6 +117,7 @@ void TFrmMain::ResultStage(const ScriptRun& run) {
             ShowReportBox(this, outcome.report);
             Execute(RunStop1);
             FScriptMarks->Mark(LineMarks(outcome.report.entries));  // back in the editor: where to look, and why
+            FLive->ShowFailedRun(ImageOf(std::move(outcome.picture)), outcome.output);  // how far it got
             return;
         case RunOutcome::Kind::Error:
             ShowErrorBox(this, outcome.message);  // the error log or the picture could not be read

@@ -102,6 +102,29 @@ TEST_F(ScriptRunTest, WhatARunLeftTheLogBeforeThePicture) {
     EXPECT_EQ(outcome.message, "Cannot open file \"" + files_.Picture() + "\". No such file or directory");
 }
 
+// A run that failed leaves what it drew and printed until its error beside
+// the report; a picture of it that cannot be read leaves the report alone.
+TEST_F(ScriptRunTest, AFailedRunKeepsWhatItDrewAndPrintedSoFar) {
+    const ScriptRun run(files_);
+    run.WriteScript("<?php size(4, 3);\necho 'so far';\ncircle(1, 1);\n", "");
+    Supervise(run);
+    RunOutcome outcome = run.Collect();
+    ASSERT_EQ(outcome.kind, RunOutcome::Kind::Report) << outcome.message;
+    EXPECT_EQ(outcome.report.entries.size(), 1u);
+    EXPECT_EQ(outcome.picture.width, 4u);
+    EXPECT_EQ(outcome.picture.height, 3u);
+    EXPECT_EQ(outcome.output.bytes, "so far");
+    EXPECT_FALSE(fs::exists(files_.Output()));
+
+    std::ofstream(files_.Picture(), std::ios::trunc) << "\x89PNG\r\n\x1a\nnot really";
+    std::ofstream(files_.ErrorLog()) << "[1] PHP Warning:  w in " << files_.TempScript() << " on line 2\n";
+    outcome = run.Collect();
+    EXPECT_EQ(outcome.kind, RunOutcome::Kind::Report);
+    EXPECT_EQ(outcome.message, "Time\t: 1\r\nLevel\t: PHP Warning\r\nLine\t: 2\r\nText\t: w\r\n");
+    EXPECT_EQ(outcome.picture.width, 0u);
+    EXPECT_EQ(outcome.output.bytes, "");
+}
+
 // A picture the disk had no room for is told in one line, never shown half
 // written; and a log the interpreter could write nothing into is no empty box.
 // The run's files may not grow past 64 KB here, as on a disk that filled up.
