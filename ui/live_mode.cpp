@@ -85,6 +85,7 @@ void TLiveMode::Place(bool beside) {
 
 void TLiveMode::ShowFailedRun(const QImage& picture, const RunOutput& output) {
     outlines_->Clear();
+    probe_->Shown(std::nullopt);  // a click asks nothing of a picture the live runs did not draw
     pane_->ShowFailedRun(picture, output);
     if (on_) return;  // until the next live picture
     failedRun_ = true;

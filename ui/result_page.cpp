@@ -52,6 +52,8 @@ QWidget* TResultPage::PictureWidget() const {
 }
 
 QImage ImageOf(velinto::DecodedPicture picture) {
+    // A QImage of no size takes no rows, and would never free them.
+    if (picture.width == 0 || picture.height == 0) return QImage();
     auto* rows = new std::vector<unsigned char>(std::move(picture.rgba));
     return QImage(
         rows->data(), static_cast<int>(picture.width), static_cast<int>(picture.height),

@@ -50,5 +50,5 @@ private:
 };
 
 // The picture of a run as an image that takes the decoded rows over instead
-// of copying them.
+// of copying them; a null image for a picture of no size.
 QImage ImageOf(velinto::DecodedPicture picture);
