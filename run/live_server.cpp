@@ -35,7 +35,8 @@ std::string Hex(std::string_view bytes) {
 std::string LiveServerBootstrap(const std::string& phpDir) {
     // The server's own warnings go nowhere; each run names its own log.
     return "ini_set('error_log', '/dev/null');require('" + EscapeSingleQuoted(phpDir) +
-           "inc/kavo/live_server.php');KavoLiveServer::serve(true);" +
+           "inc/kavo/live_server.php');KavoLiveServer::serve(true, " + std::to_string(kLiveServerRequestsFd) + ", " +
+           std::to_string(kLiveServerAnswersFd) + ");" +
            LiveRunStatements("KavoLiveServer::folder()", "KavoLiveServer::workDir()", phpDir);
 }
 
@@ -58,12 +59,15 @@ bool EndedNumber(std::string_view line, unsigned& number) {
     return ec == std::errc() && at == last && first != last;
 }
 
-// The server's requests and answers go on descriptors 3 and 4, not on its
-// standard streams: the sandbox's first process keeps its own standard
-// streams open, and a run could reach it through /proc/1/fd. That process
-// closes every other descriptor it is given, so the pipes are the server's
+// The server's requests and answers do not go on its standard streams: the
+// sandbox's first process keeps its own standard streams open, and a run
+// could reach them through /proc/1/fd. That process closes every other
+// descriptor it is given, so pipes on other descriptors are the server's
 // alone. The shell moves them there and starts the sandbox in its place.
-const char kOnDescriptorsThreeAndFour[] = "exec 3<&0 4>&1 0</dev/null 1>/dev/null; exec \"$@\"";
+std::string OnServerDescriptors() {
+    return "exec " + std::to_string(kLiveServerRequestsFd) + "<&0 " + std::to_string(kLiveServerAnswersFd) +
+           ">&1 0</dev/null 1>/dev/null; exec \"$@\"";
+}
 
 }  // namespace
 
@@ -109,7 +113,7 @@ void LiveServer::Start(const std::vector<std::string>& args) {
         ::close(in[1]);
         return;
     }
-    std::vector<std::string> shell{"/bin/sh", "-c", kOnDescriptorsThreeAndFour, "velinto-live-server"};
+    std::vector<std::string> shell{"/bin/sh", "-c", OnServerDescriptors(), "velinto-live-server"};
     shell.insert(shell.end(), args.begin(), args.end());
     pid_ = SpawnInOwnGroup(shell, {}, in[0], out[1]);
     ::close(in[0]);

@@ -31,6 +31,11 @@ namespace velinto {
 inline constexpr size_t kLiveServerLineMost = 64;
 // How long after a kill was asked the server has to tell that the run ended.
 inline constexpr int kLiveServerAnswerMs = 500;
+// The server's descriptors of the requests and of its answers: neither its
+// standard streams nor the first free ones, which the sandbox may take for
+// its own (see LiveServer::Start()).
+inline constexpr int kLiveServerRequestsFd = 8;
+inline constexpr int kLiveServerAnswersFd = 9;
 
 // The one-line PHP program of the server: it waits for requests and, in the
 // copy made for a run, runs the temporary script of the run's folder with the
@@ -58,7 +63,7 @@ public:
     // Starts the server, sandboxed, writing only below `runsFolder`.
     LiveServer(const std::string& phpDir, const std::string& runsFolder);
     // Starts `args` in its place (a test's stand-in): it reads the requests
-    // on descriptor 3 and tells on descriptor 4.
+    // on kLiveServerRequestsFd and tells on kLiveServerAnswersFd.
     explicit LiveServer(const std::vector<std::string>& args);
     ~LiveServer();  // ends the server; see Reaped()
     LiveServer(const LiveServer&) = delete;

@@ -277,11 +277,12 @@ TEST_F(LiveServerTest, AServerThatStopsAnsweringIsEnded) {
 // Standing in for a server: more than the runs asked for explain cuts the
 // server off, within the reading it came in.
 TEST(LiveServerFlood, AServerThatTellsTooMuchIsEnded) {
+    static_assert(kLiveServerRequestsFd == 8 && kLiveServerAnswersFd == 9, "the stand-ins read and write there");
     const char* floods[] = {
-        "yes 'ended 1' >&4",                           // one run asked for, its end told endlessly
-        "yes 'ended 1' | head -c 100000000 >&4",       // 100 MB of it
-        "yes 'ended 1' | tr -d '\\n' >&4",             // one endless line
-        "printf 'ended 2\\n' >&4; exec sleep 30 <&3",  // the end of a run not asked for
+        "yes 'ended 1' >&9",                           // one run asked for, its end told endlessly
+        "yes 'ended 1' | head -c 100000000 >&9",       // 100 MB of it
+        "yes 'ended 1' | tr -d '\\n' >&9",             // one endless line
+        "printf 'ended 2\\n' >&9; exec sleep 30 <&8",  // the end of a run not asked for
     };
     for (const char* flood : floods) {
         SCOPED_TRACE(flood);

@@ -4,11 +4,12 @@
 // and forks a fresh copy of itself for every run the program asks for: a run
 // pays neither the interpreter's start nor loading the runtime.
 //
-// Requests come one a line on descriptor 3, their fields hex-encoded:
+// Requests come one a line on the descriptor serve() is given, their fields
+// hex-encoded:
 //   run <n> <folder> <working directory> [<NAME=value> ...]
 //   kill <n>
-// and each run that ended is told on descriptor 4, once every process the
-// run left in the sandbox has been killed:
+// and each run that ended is told on the other, once every process the run
+// left in the sandbox has been killed:
 //   ended <n>
 // The end of the requests ends the server and every run with it.
 //
@@ -41,9 +42,10 @@ final class KavoLiveServer
      * Serves requests; returns only in the process of a run, set up to run
      * its script: its own process group, the requested environment, no
      * descriptor of the server's left. `$ownNamespace` says the server was
-     * started in a sandbox's process namespace of its own.
+     * started in a sandbox's process namespace of its own; the requests come
+     * on descriptor `$requests`, the runs' ends are told on `$answers`.
      */
-    public static function serve(bool $ownNamespace): void
+    public static function serve(bool $ownNamespace, int $requests, int $answers): void
     {
         self::$ownNamespace = $ownNamespace;
         // Before anything is forked: every run inherits it.
@@ -51,8 +53,8 @@ final class KavoLiveServer
         // What a run leaves behind comes back to the server, not to the
         // sandbox's first process, and is killed when the run ends.
         self::libc()->prctl(self::PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0);
-        self::$requests = fopen('php://fd/3', 'r');
-        self::$answers = fopen('php://fd/4', 'w');
+        self::$requests = fopen("php://fd/$requests", 'r');
+        self::$answers = fopen("php://fd/$answers", 'w');
         if (!self::$requests || !self::$answers) {
             exit(1);
         }
