@@ -6,8 +6,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
-#include <QPixmap>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSlider>
@@ -41,6 +41,24 @@ velinto::DecodedPicture Decoded(const QImage& image, bool pixels) {
 QRgb Pale(QRgb c) {
     return qRgb(255 - (255 - qRed(c)) / 4, 255 - (255 - qGreen(c)) / 4, 255 - (255 - qBlue(c)) / 4);
 }
+
+// Draws the view's image as it is, only where it is exposed: a view of a
+// large target is neither copied into a pixmap nor drawn whole on every
+// new picture.
+class TImageLabel : public QLabel {
+public:
+    explicit TImageLabel(const QImage* image) : image_(image) {}
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QPainter painter(this);
+        const QRect exposed = event->rect() & image_->rect();
+        if (!exposed.isEmpty()) painter.drawImage(exposed.topLeft(), *image_, exposed);
+    }
+
+private:
+    const QImage* image_;
+};
 
 }  // namespace
 
@@ -81,9 +99,8 @@ TTargetView::TTargetView(Keys keys, QWidget* parent) : QWidget(parent) {
     area_->setFrameShape(QFrame::NoFrame);
     area_->setWidgetResizable(false);
     area_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    image_ = new QLabel;
+    image_ = new TImageLabel(&shown_);
     image_->setObjectName("TargetImage");
-    image_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     image_->installEventFilter(this);
     area_->setWidget(image_);
 
@@ -137,6 +154,21 @@ bool TTargetView::eventFilter(QObject* watched, QEvent* event) {
 
 void TTargetView::Draw() {
     slider_->setVisible(view_ == View::Overlay);
+    // Side by side with the same target as before, a picture of the same
+    // size is drawn over the last one alone.
+    const bool samePlaces = view_ == View::SideBySide && drawn_ == view_ && drawnTarget_ == target_.cacheKey() &&
+                            drawnPictureSize_ == picture_.size();
+    drawn_ = view_;
+    drawnTarget_ = target_.cacheKey();
+    drawnPictureSize_ = picture_.size();
+    if (samePlaces) {
+        QPainter painter(&shown_);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(0, 0, picture_);
+        painter.end();
+        image_->update(picture_.rect());
+        return;
+    }
     switch (view_) {
         case View::SideBySide:
             shown_ = SideBySide();
@@ -148,8 +180,8 @@ void TTargetView::Draw() {
             shown_ = Difference();
             break;
     }
-    image_->setPixmap(QPixmap::fromImage(shown_));
     image_->resize(shown_.size());
+    image_->update();
 }
 
 QImage TTargetView::SideBySide() const {

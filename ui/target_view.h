@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QWidget>
+#include <optional>
 #include <vector>
 
 #include "run/picture_score.h"
@@ -54,6 +55,10 @@ private:
     QLabel* image_;
     View view_ = View::SideBySide;
     QImage picture_, target_, shown_;
+    // What `shown_` was drawn of last: the view, the target and the picture's size.
+    std::optional<View> drawn_;
+    qint64 drawnTarget_ = 0;
+    QSize drawnPictureSize_;
     velinto::PictureScore score_;
     std::vector<velinto::PixelMatch> matches_;
 };

@@ -67,6 +67,9 @@ TEST_F(LiveCostsTest, ABigTargetIsDecodedOnceNotOnEveryKeystroke) {
         typeText(step.colour);
         ASSERT_TRUE(Eventually([&] { return picture().pixelColor(1, 1) == QColor(step.colour); }))
             << pane()->Note().toStdString();
+        // Side by side, the new picture is drawn over the last one beside the same target.
+        EXPECT_TRUE(Eventually([&] { return pane()->TargetView()->Shown().pixelColor(1, 1) == QColor(step.colour); }));
+        EXPECT_EQ(pane()->TargetView()->Shown().width(), 40 + 12 + 8192);
     }
     EXPECT_TRUE(pane()->TargetView()->isVisible());
     EXPECT_EQ(TTargetLoader::DecodesStarted() - before, 1);
