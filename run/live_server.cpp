@@ -9,7 +9,6 @@
 #include <charconv>
 
 #include "run/bootstrap.h"
-#include "run/group_spawn.h"
 #include "run/live_run.h"
 #include "run/sandbox.h"
 
@@ -64,7 +63,8 @@ std::vector<unsigned> ParseEndedRuns(std::string& pending, std::string_view rece
     return ended;
 }
 
-LiveServer::LiveServer(const std::string& phpDir, const std::string& runsFolder) {
+LiveServer::LiveServer(const std::string& phpDir, const std::string& runsFolder, const std::string& readable,
+                       const std::vector<std::string>& hidden) {
     int in[2], out[2];
     if (::pipe2(in, O_CLOEXEC) != 0) return;
     if (::pipe2(out, O_CLOEXEC) != 0) {
@@ -72,9 +72,10 @@ LiveServer::LiveServer(const std::string& phpDir, const std::string& runsFolder)
         ::close(in[1]);
         return;
     }
-    const std::vector<std::string> args = SandboxedArguments(
-        SandboxKind::ReadOnly, InterpreterArguments(phpDir, LiveServerBootstrap(phpDir)), runsFolder);
-    pid_ = SpawnInOwnGroup(args, {}, in[0], out[1]);
+    const SandboxView view{runsFolder, readable, hidden};
+    const std::vector<std::string> args =
+        SandboxedArguments(SandboxKind::ReadOnly, InterpreterArguments(phpDir, LiveServerBootstrap(phpDir)), view);
+    pid_ = StartSandboxed(args, in[0], out[1]);
     ::close(in[0]);
     ::close(out[1]);
     input_ = in[1];

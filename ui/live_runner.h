@@ -68,7 +68,7 @@ private:
     QTimer* reaper_;                              // looks after killed runs until nothing of them is left
     std::vector<std::unique_ptr<velinto::LiveRun>> dying_;
     std::shared_ptr<velinto::LiveServer> server_;
-    std::string serverKey_;  // the interpreter and runs' folder it was started for
+    std::string serverKey_;  // the interpreter, runs' folder and script's folder it was started for
     QSocketNotifier* serverTold_ = nullptr;
     std::vector<std::shared_ptr<velinto::LiveServer>> dyingServers_;
 };

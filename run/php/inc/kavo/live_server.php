@@ -35,7 +35,9 @@ final class KavoLiveServer
     {
         self::$ownNamespace = $ownNamespace;
         KavoCairo::lib();
-        self::libc();
+        // No run reaches into the server's memory through the files of /proc
+        // (the sandbox's filter refuses ptrace); the runs it forks inherit it.
+        self::libc()->prctl(4 /* PR_SET_DUMPABLE */, 0, 0, 0, 0);
         pcntl_async_signals(false);
         // A child's end interrupts the wait for input; the handler itself has nothing to do.
         pcntl_signal(SIGCHLD, [self::class, 'childEnded']);
@@ -75,7 +77,8 @@ final class KavoLiveServer
     private static function libc(): FFI
     {
         static $libc = null;
-        return $libc ??= FFI::cdef('int kill(int pid, int sig); int setpgid(int pid, int pgid); void _exit(int status);', 'libc.so.6');
+        return $libc ??= FFI::cdef('int kill(int pid, int sig); int setpgid(int pid, int pgid); void _exit(int status);'
+            . ' int prctl(int option, unsigned long a, unsigned long b, unsigned long c, unsigned long d);', 'libc.so.6');
     }
 
     public static function childEnded(): void
