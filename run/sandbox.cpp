@@ -110,8 +110,8 @@ std::string WithoutSlash(std::string path) {
 }
 
 // Whether the folder holds a home (or is one): showing it would show the
-// user's own files, keys and settings, so a script saved there reads
-// nothing beside it in the sandbox.
+// user's own files, keys and settings, so a script saved there finds its
+// folder empty in the sandbox.
 bool HoldsAHome(const std::string& folder) {
     const std::string dir = WithoutSlash(folder) + "/";
     if (dir == "/") return true;
@@ -205,15 +205,20 @@ std::vector<std::string> SandboxedArguments(SandboxKind kind, const std::vector<
     // The session's own sockets (D-Bus, the display, agents) live there.
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime == '/' && Exists(runtime))
         args.insert(args.end(), {"--size", Tmpfs(), "--tmpfs", runtime});
+    // The script's folder first: the program's folder or the run's may lie inside it.
+    const std::string readable = WithoutSlash(view.readable);
+    if (!view.readable.empty() && readable != "/" && IsFolder(readable)) {
+        if (HoldsAHome(readable)) {
+            Cover(args, readable, true);  // the working directory, empty
+        } else {
+            args.insert(args.end(), {"--ro-bind", readable, readable});
+            for (const std::string& file : view.hidden)
+                if (Exists(file)) Cover(args, file, false);
+        }
+    }
     const std::string program = ProgramFolder(interpreterArgs);
     if (program.starts_with("/") && !InSystemView(program) && IsFolder(program))
         args.insert(args.end(), {"--ro-bind", program, program});
-    if (!view.readable.empty() && !HoldsAHome(view.readable) && Exists(view.readable)) {
-        const std::string readable = WithoutSlash(view.readable);
-        args.insert(args.end(), {"--ro-bind", readable, readable});
-        for (const std::string& file : view.hidden)
-            if (Exists(file)) Cover(args, file, false);
-    }
     const std::string writable = WithoutSlash(view.writable);
     if (!view.writable.empty()) args.insert(args.end(), {"--bind", writable, writable, "--chdir", writable});
     args.insert(args.end(),

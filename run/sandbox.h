@@ -25,8 +25,9 @@ enum class SandboxKind {
 struct SandboxView {
     std::string writable;  // the run's own folder: bound writable; empty for none
     std::string readable;  // the script's folder, read-only; empty for none
-    std::vector<std::string>
-        hidden;  // files inside `readable` the run must not see (a target picture), covered by an empty file
+    // Files inside `readable` the run must not see (a target picture): each
+    // covered by the null device, which the run cannot open.
+    std::vector<std::string> hidden;
     std::vector<std::string> environment = {};  // the run's own variables ("NAME=value"), besides the fixed ones
 };
 

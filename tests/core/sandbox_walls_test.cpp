@@ -298,6 +298,23 @@ TEST_F(SandboxWalls, HoldForAnOrdinaryUser) {
     EXPECT_TRUE(held) << "see the mismatches above";
 }
 
+// A script saved in the home folder itself finds its folder, but empty: the
+// home's files are not shown beside it.
+TEST_F(SandboxWalls, AScriptInTheHomeFolderFindsItEmpty) {
+    const std::string home = (base_ / "home").string();
+    const std::string script = "<?php echo getcwd() === '" + home +
+                               "' ? 'in ' : 'elsewhere ', count(scandir('.')), ' ', "
+                               "@file_get_contents('secret.txt') === false ? 'unreadable' : 'read';";
+    LiveRun run(LiveScript{script, home + "/", (base_ / "live").string() + "/", kPhpDir, 1}, 1);
+    ASSERT_TRUE(run.started());
+    ASSERT_TRUE(Eventually([&] { return run.Ended(); }));
+    const LiveOutcome outcome = run.Collect();
+    EXPECT_EQ(outcome.kind == LiveOutcome::Kind::Picture ? outcome.output.bytes : "(" + outcome.entry + ")",
+              "in 2 unreadable");
+    run.Kill();
+    EXPECT_TRUE(Eventually([&] { return run.Reaped(); }));
+}
+
 // A run of the live server, forked from it, cannot trace, read or stop it:
 // the server keeps answering.
 TEST_F(SandboxWalls, ARunCannotReachTheLiveServer) {
