@@ -35,11 +35,12 @@ struct SandboxView {
 // starter (StartSandboxed) puts a copy of SeccompProgramFd() there.
 inline constexpr int kSandboxFilterFd = 3;
 
-// The resources of every process in a ReadOnly sandbox. The size of a file
-// bounds also what the run's folder can be filled with by one file: a picture
-// needs less (the picture-size limit).
+// The resources of every process in a ReadOnly sandbox. A file may be
+// larger than the largest picture the runtime writes (4000 by 4000 pixels,
+// RGBA, stored uncompressed: 64 MB), no more: it bounds what one file can
+// fill the run's folder with.
 inline constexpr uint64_t kSandboxAddressSpace = uint64_t{1} << 30;
-inline constexpr uint64_t kSandboxFileSize = uint64_t{64} << 20;
+inline constexpr uint64_t kSandboxFileSize = uint64_t{80} << 20;
 inline constexpr uint64_t kSandboxTmpfsSize = uint64_t{64} << 20;  // each private /tmp, /run, /dev/shm...
 // Set by the run's own process once the runtime is loaded (LiveRunStatements):
 // a long-lived server's CPU time adds up, a run's starts at 0 when it is forked.

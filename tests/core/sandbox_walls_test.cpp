@@ -221,10 +221,13 @@ protected:
              "echo $c->malloc(3 << 30) === null ? 'refused' : 'allocated', ' ';"
              "try {FFI::new('char[3221225472]', false, true);echo 'allocated';} catch (Throwable $e) {echo 'refused';}",
              "refused refused"},
-            {"1 GB into shared memory", "echo walls_fill('/dev/shm/fill') <= (64 << 20) ? 'bounded' : 'unbounded';",
+            {"1 GB into shared memory",
+             "echo walls_fill('/dev/shm/fill') <= " + std::to_string(kSandboxTmpfsSize) + " ? 'bounded' : 'unbounded';",
              "bounded"},
             {"1 GB into the run's folder",
-             "echo walls_fill(getenv('HOME') . '/fill') <= (64 << 20) ? 'bounded' : 'unbounded';", "bounded"},
+             "echo walls_fill(getenv('HOME') . '/fill') <= " + std::to_string(kSandboxFileSize) +
+                 " ? 'bounded' : 'unbounded';",
+             "bounded"},
             {"tracing another process",
              "echo $c->ptrace(16, 1, null, null) === -1 ? 'refused' : 'attached', ' ', @fopen('/proc/1/mem', 'r') === "
              "false ? 'refused' : 'opened';",
