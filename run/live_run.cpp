@@ -17,7 +17,6 @@
 #include "app/safe_file.h"
 #include "run/bootstrap.h"
 #include "run/error_log_file.h"
-#include "run/group_spawn.h"
 #include "run/live_server.h"
 #include "run/report_box.h"
 #include "run/run_files.h"
@@ -53,7 +52,7 @@ std::string LiveFiles::TempScript() const {
 }
 
 std::string LiveRunStatements(const std::string& dirExpr, const std::string& workExpr, const std::string& phpDir) {
-    return BootstrapStatements(dirExpr, workExpr, dirExpr, phpDir, "$_MAIN['live'] = true;");
+    return BootstrapStatements(dirExpr, workExpr, dirExpr, phpDir, SandboxLimitsStatement() + "$_MAIN['live'] = true;");
 }
 
 std::string LiveBootstrap(const LiveFiles& files) {
@@ -85,9 +84,10 @@ LiveRun::LiveRun(const LiveScript& script, unsigned number, std::shared_ptr<Live
         started_ = server_->Run(number, files_.dir, files_.workDir, environment);
         return;
     }
-    const std::vector<std::string> args = SandboxedArguments(
-        SandboxKind::ReadOnly, InterpreterArguments(files_.phpDir, LiveBootstrap(files_)), files_.dir);
-    pid_ = SpawnInOwnGroup(args, environment);
+    const SandboxView view{files_.dir, script.workDir, script.hiddenFiles, environment};
+    const std::vector<std::string> args =
+        SandboxedArguments(SandboxKind::ReadOnly, InterpreterArguments(files_.phpDir, LiveBootstrap(files_)), view);
+    pid_ = StartSandboxed(args);
     if (pid_ > 0) pidFd_ = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
     started_ = pid_ > 0 && pidFd_ >= 0;
 }

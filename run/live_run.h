@@ -52,6 +52,7 @@ struct LiveScript {
     std::string phpDir;                      // the interpreter and the drawing runtime
     uint32_t seed = 0;                       // of the random numbers
     std::optional<ProbeRequest> question{};  // asked of the drawing runtime; none for a picture
+    std::vector<std::string> hiddenFiles{};  // files in `workDir` the run must not read (a target picture)
 };
 
 // What a live run left.

@@ -11,7 +11,6 @@
 #include <ctime>
 
 #include "run/bootstrap.h"
-#include "run/group_spawn.h"
 #include "run/live_run.h"
 #include "run/sandbox.h"
 
@@ -95,9 +94,10 @@ EndedLines ParseEndedRuns(std::string& pending, std::string_view received) {
     return lines;
 }
 
-LiveServer::LiveServer(const std::string& phpDir, const std::string& runsFolder) {
+LiveServer::LiveServer(const std::string& phpDir, const std::string& runsFolder, const std::string& readable,
+                       const std::vector<std::string>& hidden) {
     Start(SandboxedArguments(SandboxKind::ReadOnly, InterpreterArguments(phpDir, LiveServerBootstrap(phpDir)),
-                             runsFolder));
+                             SandboxView{runsFolder, readable, hidden}));
 }
 
 LiveServer::LiveServer(const std::vector<std::string>& args) {
@@ -115,7 +115,7 @@ void LiveServer::Start(const std::vector<std::string>& args) {
     }
     std::vector<std::string> shell{"/bin/sh", "-c", OnServerDescriptors(), "velinto-live-server"};
     shell.insert(shell.end(), args.begin(), args.end());
-    pid_ = SpawnInOwnGroup(shell, {}, in[0], out[1]);
+    pid_ = StartSandboxed(shell, in[0], out[1]);
     ::close(in[0]);
     ::close(out[1]);
     input_ = in[1];

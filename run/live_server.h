@@ -60,11 +60,11 @@ EndedLines ParseEndedRuns(std::string& pending, std::string_view received);
 
 class LiveServer {
 public:
-    // Starts the server, sandboxed, writing only below `runsFolder`.
-    LiveServer(const std::string& phpDir, const std::string& runsFolder);
-    // Starts `args` in its place (a test's stand-in): it reads the requests
-    // on kLiveServerRequestsFd and tells on kLiveServerAnswersFd.
-    explicit LiveServer(const std::vector<std::string>& args);
+    // Starts the server, sandboxed, writing only below `runsFolder` and
+    // reading the script's folder `readable` (none when empty) but its
+    // `hidden` files.
+    LiveServer(const std::string& phpDir, const std::string& runsFolder, const std::string& readable = {},
+               const std::vector<std::string>& hidden = {});
     ~LiveServer();  // ends the server; see Reaped()
     LiveServer(const LiveServer&) = delete;
     LiveServer& operator=(const LiveServer&) = delete;

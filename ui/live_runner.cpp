@@ -23,12 +23,14 @@ TLiveRunner::~TLiveRunner() {
 }
 
 bool TLiveRunner::Serve(const LiveScript& script) {
-    const std::string key = script.phpDir + '\n' + script.runsFolder;
+    // The server reads only the script's folder: a script elsewhere needs another.
+    std::string key = script.phpDir + '\n' + script.runsFolder + '\n' + script.workDir;
+    for (const std::string& hidden : script.hiddenFiles) key.append("\n").append(hidden);
     // A server that let a kill go unanswered is replaced now, not when the reaper looks next.
     if (server_ && !server_->EndIfSilent() && serverKey_ == key) return true;
     EndServer();
     PrepareLiveRunsFolder(script.runsFolder);
-    server_ = std::make_shared<LiveServer>(script.phpDir, script.runsFolder);
+    server_ = std::make_shared<LiveServer>(script.phpDir, script.runsFolder, script.workDir, script.hiddenFiles);
     serverKey_ = key;
     if (!server_->started()) {
         EndServer();

@@ -68,6 +68,6 @@ private:
     std::optional<velinto::LiveScript> pending_;  // the newest text, while as many runs go as may
     TRunReaper* reaper_;                          // looks after killed runs until nothing of them is left
     std::shared_ptr<velinto::LiveServer> server_;
-    std::string serverKey_;  // the interpreter and runs' folder it was started for
+    std::string serverKey_;  // the interpreter, runs' folder and script's folder it was started for
     QSocketNotifier* serverTold_ = nullptr;
 };

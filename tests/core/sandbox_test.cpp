@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "run/supervisor.h"
+#include "tests/core/sandboxed_wait.h"
 #include "tests/core/unprivileged.h"
 #include "tests/support/fresh_directory.h"
 
@@ -23,15 +24,19 @@ std::string ReadAll(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// A ReadOnly sandbox starts as the program starts it (its filter and limits
+// given); the PidNamespace one as a supervised run.
 int RunSandboxed(SandboxKind kind, const std::string& shellCommand, const std::string& writableDir) {
+    const auto args = SandboxedArguments(kind, {"/bin/sh", "-c", shellCommand}, {writableDir, {}, {}});
+    if (kind == SandboxKind::ReadOnly) return test::WaitForSandboxed(StartSandboxed(args));
     SupervisorHooks hooks{[] {}, [] { return true; }};
-    return SuperviseChild(SandboxedArguments(kind, {"/bin/sh", "-c", shellCommand}, writableDir), hooks);
+    return SuperviseChild(args, hooks);
 }
 
 TEST(Sandbox, TheInterpretersArgumentsComeLastAndUnchanged) {
     const std::vector<std::string> interpreter{"/my dir/php/php", "-c", "/my dir/php/", "-r", "echo '--';"};
     for (SandboxKind kind : {SandboxKind::PidNamespace, SandboxKind::ReadOnly}) {
-        const auto args = SandboxedArguments(kind, interpreter, "/w/");
+        const auto args = SandboxedArguments(kind, interpreter, {"/w/", {}, {}});
         ASSERT_GT(args.size(), interpreter.size() + 1);
         EXPECT_EQ(args[args.size() - interpreter.size() - 1], "--");
         EXPECT_TRUE(std::equal(interpreter.begin(), interpreter.end(), args.end() - interpreter.size()));
