@@ -65,6 +65,9 @@ public:
     // `hidden` files.
     LiveServer(const std::string& phpDir, const std::string& runsFolder, const std::string& readable = {},
                const std::vector<std::string>& hidden = {});
+    // Starts `args` in its place (a test's stand-in): it reads the requests
+    // on kLiveServerRequestsFd and tells on kLiveServerAnswersFd.
+    explicit LiveServer(const std::vector<std::string>& args);
     ~LiveServer();  // ends the server; see Reaped()
     LiveServer(const LiveServer&) = delete;
     LiveServer& operator=(const LiveServer&) = delete;

@@ -336,7 +336,6 @@ TEST_F(SandboxWalls, ARunCannotReachTheLiveServer) {
             for (unsigned told : server->ReadEnded(&gone)) ended.insert(told);
             return ended.count(number) || gone;
         }));
-        run.ServerEnded();
         const LiveOutcome got = run.Collect();
         return got.kind == LiveOutcome::Kind::Picture ? got.output.bytes : "(" + got.entry + ")";
     };
