@@ -2,10 +2,15 @@
 // question about unsaved changes and the document's name.
 #include <Qsci/qsciscintilla.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QStandardPaths>
+#include <filesystem>
 
 #include "app/file_io.h"
+#include "app/save_place.h"
 #include "editor/editor_buffer.h"
 #include "ui/action_guard.h"
 #include "ui/file_dialog.h"
@@ -19,6 +24,14 @@ namespace {
 
 // The file dialogs' filter, in the form "label|patterns|label|patterns".
 const char* const kFilter = "PHP files (*.php)|*.php|All files|*.*";
+
+// Where the dialogs open before a folder was chosen in them: the user's
+// documents folder, else the home folder.
+QString DocumentsFolder() {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir()) return documents;
+    return QDir::homePath();
+}
 
 QStringList NameFilters() {
     const QStringList parts = QString::fromUtf8(kFilter).split('|');
@@ -108,6 +121,12 @@ void TFrmMain::FileSave1Execute() {
         Execute(FileSaveAs1);
         return;
     }
+    // A script opened from the installation's own folders is saved elsewhere.
+    if (const QString refusal = SaveRefusal(FDocument.FFileName); !refusal.isEmpty()) {
+        ShowSaveRefusal(refusal);
+        Execute(FileSaveAs1);
+        return;
+    }
     const std::string buffer = EditorBuffer(SynEditor);
     WriteFileAtomic(FDocument.FFileName, ScriptBytesOf(buffer, FLineBreak));
     FSavedText = EditorTextOf(buffer);
@@ -124,17 +143,57 @@ void TFrmMain::FileSaveAs1Accept(const std::string& fileName) {
     Execute(FileSave1);
 }
 
+QString TFrmMain::SaveRefusal(const std::string& fileName) const {
+    const SavePlace place = SavePlaceOf(fileName, FPaths.FAppDir);
+    const QString folder = QFile::decodeName(SavePlaceFolder(place, FPaths.FAppDir).c_str());
+    switch (place) {
+        case SavePlace::Temporary:
+            return tr("\"%1\" is Velinto's temporary folder, which is emptied when Velinto closes: choose another "
+                      "folder.")
+                .arg(folder);
+        case SavePlace::Examples:
+            return tr("\"%1\" holds the examples installed with Velinto, which an update replaces: choose another "
+                      "folder.")
+                .arg(folder);
+        case SavePlace::Exercises:
+            return tr("\"%1\" holds the exercises installed with Velinto, which an update replaces: choose another "
+                      "folder.")
+                .arg(folder);
+        case SavePlace::Free:
+            break;
+    }
+    return {};
+}
+
+void TFrmMain::ShowSaveRefusal(const QString& refusal) {
+    ScreenCentredMessageBox box(QMessageBox::Warning, tr("Save"), refusal, QMessageBox::Ok, this);
+    box.exec();
+}
+
 std::string TFrmMain::AskFileName(bool save, const std::string& prefill) {
-    TFileDialog dialog(this, save ? tr("Save") : tr("Open"));
-    dialog.setObjectName(save ? "SaveDialog" : "OpenDialog");
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setOption(QFileDialog::HideNameFilterDetails);
-    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::AnyFile);  // no demand that the file exists
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    dialog.setNameFilters(NameFilters());
-    dialog.setDefaultSuffix(QStringLiteral("php"));
-    if (!prefill.empty()) dialog.selectFile(QFile::decodeName(prefill.c_str()));
-    if (dialog.exec() != QDialog::Accepted) return {};
-    return QFile::encodeName(dialog.chosenFile()).toStdString();
+    std::string name = prefill;
+    // Not offered again where it may not stay: only its name, in the usual folder.
+    if (save && !name.empty() && !SaveRefusal(name).isEmpty()) name = std::filesystem::path(name).filename().string();
+    for (;;) {
+        TFileDialog dialog(this, save ? tr("Save") : tr("Open"));
+        dialog.setObjectName(save ? "SaveDialog" : "OpenDialog");
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setOption(QFileDialog::HideNameFilterDetails);
+        dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::AnyFile);  // no demand that the file exists
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        dialog.setNameFilters(NameFilters());
+        dialog.setDefaultSuffix(QStringLiteral("php"));
+        dialog.setDirectory(FDialogDir.empty() ? DocumentsFolder() : QFile::decodeName(FDialogDir.c_str()));
+        if (!name.empty()) dialog.selectFile(QFile::decodeName(name.c_str()));
+        if (dialog.exec() != QDialog::Accepted) return {};
+        const std::string chosen = QFile::encodeName(dialog.chosenFile()).toStdString();
+        const QString refusal = save ? SaveRefusal(chosen) : QString();
+        if (refusal.isEmpty()) {
+            FDialogDir = std::filesystem::path(chosen).parent_path().string();
+            return chosen;
+        }
+        ShowSaveRefusal(refusal);
+        name = std::filesystem::path(chosen).filename().string();
+    }
 }

@@ -179,9 +179,15 @@ private:
     enum class Mode { Editing, Running };
     void ApplyMode(Mode mode);
 
-    // The file dialogs of Open and Save As, pre-filled with a name; an empty
-    // result means Cancel.
+    // The file dialogs of Open and Save As, pre-filled with a name, opening in
+    // the folder last chosen in one of them (else the user's documents). Save
+    // As refuses the installation's own folders, says why and asks again. An
+    // empty result means Cancel.
     std::string AskFileName(bool save, const std::string& prefill);
+    // Why a script may not be saved as `fileName`, as the learner is told;
+    // empty when it may.
+    QString SaveRefusal(const std::string& fileName) const;
+    void ShowSaveRefusal(const QString& refusal);
 
     bool FRunning = false;
     bool FEnding = false;     // closing without questions, after a shutdown signal
@@ -195,4 +201,5 @@ private:
     std::string FSavedText;
     velinto::LineBreak FLineBreak = velinto::LineBreak::CrLf;
     std::map<QAction*, std::function<void()>> FHandlers;
+    std::string FDialogDir;  // the folder of the file last chosen in Open or Save As, this session
 };
