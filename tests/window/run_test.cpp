@@ -225,10 +225,12 @@ TEST_F(RunTest, AMissingRuntimeFileEndsInTheErrorBox) {
     expectCleanAfterRun(runTmp());
 }
 
-TEST_F(RunTest, SavingUnderTheTemporaryScriptsNameDuringARunKeepsTheFile) {
+TEST_F(RunTest, SavingUnderTheTemporaryScriptsNameDuringARunIsRefusedAndTheRunStillEnds) {
+    // tmp/ is emptied when the program closes: a save there is refused, with
+    // the reason, also under the running script's own name.
     const std::string target = (runTmp() / "__temp__.php").string();
     DialogResponder responder;
-    responder.chooseFile(target);
+    responder.chooseFile(target).press(QMessageBox::Ok).cancelFile();
     when([&] { return window->running(); },
          [&] {
              Action(*window, "FileSaveAs1")->trigger();
@@ -236,8 +238,11 @@ TEST_F(RunTest, SavingUnderTheTemporaryScriptsNameDuringARunKeepsTheFile) {
          });
     run("<?php\nwhile (true) { usleep(1000); }\n");
     EXPECT_EQ(ModeOf(*window), kEditingMode);
-    EXPECT_EQ(window->document().FFileName, target);
-    EXPECT_EQ(readFile(target), "<?php\r\nwhile (true) { usleep(1000); }\r\n");
+    EXPECT_EQ(window->document().FFileName, "");
+    ASSERT_EQ(responder.seen.size(), 3u);
+    EXPECT_TRUE(responder.seen[1].text.contains("is Velinto's temporary folder"))
+        << responder.seen[1].text.toStdString();
+    EXPECT_FALSE(fs::exists(target));  // the run's own script went with the run
 }
 
 TEST_F(RunTest, RunPressedRightAfterStopEndsTheStoppedInterpreterFirst) {
