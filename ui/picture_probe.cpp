@@ -11,6 +11,7 @@
 
 #include "ui/picture_pane.h"
 #include "ui/result_page.h"
+#include "ui/run_aside.h"
 
 using namespace velinto;
 
@@ -108,7 +109,8 @@ ProbeResult TPictureProbe::Ask(const ProbeRequest& request) {
     busy_ = true;
     ProbeResult result;
     try {
-        result = RunProbe(files_, scriptBytes_, documentPath_, seed_, request, hooks);
+        result = RunProbe(files_, scriptBytes_, documentPath_, seed_, request, hooks,
+                          [](const std::function<void()>& collect) { RunAside(collect); });
     } catch (const std::exception& e) {
         result.message = e.what();
     }

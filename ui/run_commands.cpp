@@ -6,11 +6,8 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QEventLoop>
-#include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QStackedWidget>
-#include <QtConcurrent/QtConcurrentRun>
 #include <optional>
 
 #include "app/instance_folder.h"
@@ -24,6 +21,7 @@
 #include "ui/picture_probe.h"
 #include "ui/recovery_keeper.h"
 #include "ui/result_page.h"
+#include "ui/run_aside.h"
 #include "ui/target_loader.h"
 
 using namespace velinto;
@@ -52,17 +50,6 @@ std::vector<TScriptMarks::TLineMark> LineMarks(const std::vector<ErrorEntry>& en
     for (const ScriptLine& line : ScriptLines(entries))
         marks.push_back({line.line, QString::fromUtf8(line.text.data(), static_cast<qsizetype>(line.text.size()))});
     return marks;
-}
-
-// What the run left, read and decoded off the window's thread (a picture
-// may take a second), the window's events going on meanwhile.
-RunOutcome CollectAside(const ScriptRun& run) {
-    QFutureWatcher<RunOutcome> watcher;
-    QEventLoop loop;
-    QObject::connect(&watcher, &QFutureWatcher<RunOutcome>::finished, &loop, &QEventLoop::quit);
-    watcher.setFuture(QtConcurrent::run([&run] { return run.Collect(); }));
-    if (!watcher.isFinished()) loop.exec();
-    return watcher.future().takeResult();
 }
 
 }  // namespace
@@ -117,7 +104,8 @@ int TFrmMain::RunAndWait(const ScriptRun& run) {
 
 void TFrmMain::ResultStage(const ScriptRun& run) {
     const unsigned runNumber = FRunNumber;
-    RunOutcome outcome = CollectAside(run);
+    // Read and decoded off the window's thread: a picture may take a second.
+    RunOutcome outcome = RunAside([&run] { return run.Collect(); });
     if (!FRunning || runNumber != FRunNumber) return;  // stopped meanwhile
     switch (outcome.kind) {
         case RunOutcome::Kind::Picture: {
