@@ -122,7 +122,7 @@ std::optional<ProbeAnswer> TakeProbeAnswer(const RunFiles& files) {
 }
 
 ProbeResult RunProbe(const RunFiles& runFiles, std::string_view scriptBytes, const std::string& documentPath,
-                     uint32_t seed, const ProbeRequest& request, const SupervisorHooks& hooks) {
+                     uint32_t seed, const ProbeRequest& request, const SupervisorHooks& hooks, const AsideWork& aside) {
     ProbeResult result;
     RunFiles files = runFiles;
     files.tmpFolder = runFiles.HeldTmpDir();  // the run and the answers' reading share it
@@ -137,17 +137,25 @@ ProbeResult RunProbe(const RunFiles& runFiles, std::string_view scriptBytes, con
         result.message = "The run was stopped";
         return result;
     }
-    RunOutcome outcome = run.Collect();
-    std::optional<ProbeAnswer> answer = TakeProbeAnswer(files);
-    for (int step = request.firstStep; step < request.lastStep; ++step) {
-        const std::string name = "step-" + std::to_string(step) + ".png";
-        try {
-            if (outcome.kind == RunOutcome::Kind::Picture) result.steps[step] = DecodePngFile(tmp.File(name));
-        } catch (const std::exception&) {
-            // not reached: the script ended before
+    RunOutcome outcome;
+    std::optional<ProbeAnswer> answer;
+    const auto collect = [&] {
+        outcome = run.Collect();
+        answer = TakeProbeAnswer(files);
+        for (int step = request.firstStep; step < request.lastStep; ++step) {
+            const std::string name = "step-" + std::to_string(step) + ".png";
+            try {
+                if (outcome.kind == RunOutcome::Kind::Picture) result.steps[step] = DecodePngFile(tmp.File(name));
+            } catch (const std::exception&) {
+                // not reached: the script ended before
+            }
+            tmp.Remove(name);
         }
-        tmp.Remove(name);
-    }
+    };
+    if (aside)
+        aside(collect);
+    else
+        collect();
     if (outcome.kind != RunOutcome::Kind::Picture) {
         result.message = outcome.message.empty() ? "The script ran differently this time" : outcome.message;
     } else if (!answer) {

@@ -5,6 +5,7 @@
 // the temporary directory (run/php/inc/kavo/probe.php).
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -106,8 +107,12 @@ struct ProbeResult {
 // bootstrap), in `files`' directories, with `seed` and the question. The
 // answer file is removed before and after; an error log the run left is
 // read and removed like Run's, so it is not reported again later. A stopped
-// run leaves no picture behind.
+// run leaves no picture behind. Reading and decoding what the run left is
+// handed to `aside`, when given, to be done (another thread's work while the
+// window goes on); else it is done at once.
+using AsideWork = std::function<void(const std::function<void()>& work)>;
 ProbeResult RunProbe(const RunFiles& files, std::string_view scriptBytes, const std::string& documentPath,
-                     uint32_t seed, const ProbeRequest& request, const SupervisorHooks& hooks);
+                     uint32_t seed, const ProbeRequest& request, const SupervisorHooks& hooks,
+                     const AsideWork& aside = {});
 
 }  // namespace velinto

@@ -7,11 +7,8 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QEventLoop>
-#include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QStackedWidget>
-#include <QtConcurrent/QtConcurrentRun>
 #include <optional>
 
 #include "app/instance_folder.h"
@@ -31,6 +28,7 @@
 #include "ui/result_page.h"
 #include "ui/run_turn.h"
 #include "ui/running_note.h"
+#include "ui/run_aside.h"
 #include "ui/target_loader.h"
 
 using namespace velinto;
@@ -59,17 +57,6 @@ std::vector<TScriptMarks::TLineMark> LineMarks(const std::vector<ErrorEntry>& en
     for (const ScriptLine& line : ScriptLines(entries))
         marks.push_back({line.line, QString::fromUtf8(line.text.data(), static_cast<qsizetype>(line.text.size()))});
     return marks;
-}
-
-// What the run left, read and decoded off the window's thread (a picture
-// may take a second), the window's events going on meanwhile.
-RunOutcome CollectAside(const ScriptRun& run) {
-    QFutureWatcher<RunOutcome> watcher;
-    QEventLoop loop;
-    QObject::connect(&watcher, &QFutureWatcher<RunOutcome>::finished, &loop, &QEventLoop::quit);
-    watcher.setFuture(QtConcurrent::run([&run] { return run.Collect(); }));
-    if (!watcher.isFinished()) loop.exec();
-    return watcher.future().takeResult();
 }
 
 }  // namespace
@@ -137,7 +124,7 @@ void TFrmMain::RunInTurn(unsigned runNumber, const RunFiles& files, const std::s
     // What the run left is read while the folder is still this run's; the
     // next run there may start while this one's outcome is shown.
     std::optional<RunOutcome> outcome;
-    if (FRunning && runNumber == FRunNumber) outcome = CollectAside(*run);
+    if (FRunning && runNumber == FRunNumber) outcome = RunAside([&run] { return run->Collect(); });
     turn.reset();
     cursor.Restore();
     if (!run->LeftScript().empty()) ShowErrorBox(this, run->LeftScript());

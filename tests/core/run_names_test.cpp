@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "run/bootstrap.h"
+#include "run/png_picture.h"
 #include "run/run_files.h"
 #include "runtime_fixture.h"
 
@@ -52,6 +53,16 @@ TEST(RunNames, TheRuntimeSpellsTheRunsFilesAsTheProgramDoes) {
             EXPECT_EQ(text.find("\"" + fileName + "\""), std::string::npos) << "use KavoRunFiles::" << constantName;
         }
     }
+}
+
+// A picture the runtime loads is as large as one the window shows, at most.
+TEST(RunNames, TheRuntimeLimitsLoadedPicturesAsTheWindowDoes) {
+    const std::string images = ReadFile(kRuntime / "inc" / "kavo" / "images.php");
+    std::smatch side, pixels;
+    ASSERT_TRUE(std::regex_search(images, side, std::regex(R"(const MAX_SIDE = (\d+);)")));
+    ASSERT_TRUE(std::regex_search(images, pixels, std::regex(R"(const MAX_PIXELS = (\d+) \* (\d+);)")));
+    EXPECT_EQ(std::stoul(side[1]), velinto::kMaxPictureSide);
+    EXPECT_EQ(std::stoull(pixels[1]) * std::stoull(pixels[2]) * 4, velinto::kMaxPictureBytes);
 }
 
 // The arguments tools/run_script.sh starts the interpreter with, for the
