@@ -4,8 +4,11 @@
 // the children's together) per run. `walls` starts it with every wall
 // (SandboxedArguments, StartSandboxed); `plain` with the options the
 // sandbox had before them (the whole tree read-only, one writable folder, no
-// network, no capabilities, a PID namespace). Usage:
+// network, no capabilities, a PID namespace). `print` writes the walls'
+// options for /bin/true (one a line, for bench/sandbox_walls.sh) and the
+// filter's program to FILTER. Usage:
 //   sandboxed_start RUNS walls|plain PHP_DIR
+//   sandboxed_start print FILTER WRITABLE_DIR
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/prctl.h>
@@ -25,6 +28,7 @@
 #include "run/live_run.h"
 #include "run/run_files.h"
 #include "run/sandbox.h"
+#include "run/seccomp_filter.h"
 
 namespace {
 
@@ -51,6 +55,12 @@ bool RunOnce(const std::vector<std::string>& args, bool walls) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::strcmp(argv[1], "print") == 0) {
+        std::ofstream(argv[2], std::ios::binary) << velinto::SeccompProgram();
+        const auto args = velinto::SandboxedArguments(velinto::SandboxKind::ReadOnly, {"/bin/true"}, {argv[3], {}, {}});
+        for (size_t i = 1; i + 1 < args.size(); ++i) std::printf("%s\n", args[i].c_str());
+        return 0;
+    }
     if (argc != 4 || (std::strcmp(argv[2], "walls") != 0 && std::strcmp(argv[2], "plain") != 0)) {
         std::fprintf(stderr, "usage: %s RUNS walls|plain PHP_DIR\n", argv[0]);
         return 2;
