@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -72,8 +73,8 @@ int main(int argc, char** argv) {
     const bool walls = std::strcmp(argv[2], "walls") == 0;
     std::string phpDir = argv[3];
     if (phpDir.back() != '/') phpDir += '/';
-    char pattern[] = "/tmp/velinto-sandboxed-start-XXXXXX";
-    if (::mkdtemp(pattern) == nullptr) return 1;
+    std::string pattern = (std::filesystem::temp_directory_path() / "velinto-sandboxed-start-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) return 1;
     velinto::LiveFiles files;
     files.dir = std::string(pattern) + "/";
     files.workDir = files.dir;
@@ -110,10 +111,11 @@ int main(int argc, char** argv) {
     for (int i = 0; i < runs; ++i)
         if (!RunOnce(args, walls)) {
             std::fprintf(stderr, "the run failed\n");
-            std::system(("cat " + files.dir + "err.log").c_str());
+            std::ifstream log(files.dir + "err.log");
+            std::fprintf(stderr, "%s", std::string(std::istreambuf_iterator<char>(log), {}).c_str());
             return 1;
         }
     const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     std::printf("%s: %.2f ms wall, %.2f ms CPU per run\n", argv[2], wall / runs, (CpuMs() - cpu) / runs);
-    std::system(("rm -rf '" + std::string(pattern) + "'").c_str());
+    std::filesystem::remove_all(pattern);
 }

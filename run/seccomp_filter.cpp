@@ -18,9 +18,10 @@ namespace velinto {
 
 namespace {
 
-// Every clone flag that makes a namespace.
-constexpr uint64_t kNamespaceFlags[] = {CLONE_NEWNS,  CLONE_NEWUSER, CLONE_NEWPID,    CLONE_NEWNET,
-                                        CLONE_NEWUTS, CLONE_NEWIPC,  CLONE_NEWCGROUP, 0x80 /* CLONE_NEWTIME */};
+// Every clone flag that makes a namespace (a time namespace only unshare
+// makes: its flag is an exit signal's bit to clone).
+constexpr uint64_t kNamespaceFlags[] = {CLONE_NEWNS,  CLONE_NEWUSER, CLONE_NEWPID,   CLONE_NEWNET,
+                                        CLONE_NEWUTS, CLONE_NEWIPC,  CLONE_NEWCGROUP};
 
 constexpr const char* kRefused[] = {
     "ptrace",
