@@ -4,8 +4,11 @@
 // the children's together) per run. `walls` starts it with every wall
 // (SandboxedArguments, StartSandboxed); `plain` with the options the
 // sandbox had before them (the whole tree read-only, one writable folder, no
-// network, no capabilities, a PID namespace). Usage:
+// network, no capabilities, a PID namespace). `print` writes the walls'
+// options for /bin/true (one a line, for bench/sandbox_walls.sh) and the
+// filter's program to FILTER. Usage:
 //   sandboxed_start RUNS walls|plain PHP_DIR
+//   sandboxed_start print FILTER WRITABLE_DIR
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/prctl.h>
@@ -16,6 +19,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -25,6 +29,7 @@
 #include "run/live_run.h"
 #include "run/run_files.h"
 #include "run/sandbox.h"
+#include "run/seccomp_filter.h"
 
 namespace {
 
@@ -51,6 +56,12 @@ bool RunOnce(const std::vector<std::string>& args, bool walls) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::strcmp(argv[1], "print") == 0) {
+        std::ofstream(argv[2], std::ios::binary) << velinto::SeccompProgram();
+        const auto args = velinto::SandboxedArguments(velinto::SandboxKind::ReadOnly, {"/bin/true"}, {argv[3], {}, {}});
+        for (size_t i = 1; i + 1 < args.size(); ++i) std::printf("%s\n", args[i].c_str());
+        return 0;
+    }
     if (argc != 4 || (std::strcmp(argv[2], "walls") != 0 && std::strcmp(argv[2], "plain") != 0)) {
         std::fprintf(stderr, "usage: %s RUNS walls|plain PHP_DIR\n", argv[0]);
         return 2;
@@ -62,8 +73,8 @@ int main(int argc, char** argv) {
     const bool walls = std::strcmp(argv[2], "walls") == 0;
     std::string phpDir = argv[3];
     if (phpDir.back() != '/') phpDir += '/';
-    char pattern[] = "/tmp/velinto-sandboxed-start-XXXXXX";
-    if (::mkdtemp(pattern) == nullptr) return 1;
+    std::string pattern = (std::filesystem::temp_directory_path() / "velinto-sandboxed-start-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) return 1;
     velinto::LiveFiles files;
     files.dir = std::string(pattern) + "/";
     files.workDir = files.dir;
@@ -100,10 +111,11 @@ int main(int argc, char** argv) {
     for (int i = 0; i < runs; ++i)
         if (!RunOnce(args, walls)) {
             std::fprintf(stderr, "the run failed\n");
-            std::system(("cat " + files.dir + "err.log").c_str());
+            std::ifstream log(files.dir + "err.log");
+            std::fprintf(stderr, "%s", std::string(std::istreambuf_iterator<char>(log), {}).c_str());
             return 1;
         }
     const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     std::printf("%s: %.2f ms wall, %.2f ms CPU per run\n", argv[2], wall / runs, (CpuMs() - cpu) / runs);
-    std::system(("rm -rf '" + std::string(pattern) + "'").c_str());
+    std::filesystem::remove_all(pattern);
 }

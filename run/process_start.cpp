@@ -1,6 +1,7 @@
 #include "run/process_start.h"
 
 #include <fcntl.h>
+#include <linux/seccomp.h>
 #include <poll.h>
 #include <pthread.h>
 #include <sched.h>
@@ -124,6 +125,8 @@ VELINTO_CHILD_CODE int StartChild(void* data) {
         const struct rlimit limit { start.limits[i].value, start.limits[i].value };
         if (::syscall(SYS_prlimit64, 0, start.limits[i].resource, &limit, nullptr) != 0) Fail(child.errorPipe);
     }
+    if (start.filter != nullptr && ::syscall(SYS_prctl, PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0)
+        ::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, 0, start.filter);
     ::syscall(SYS_execve, start.args[0], start.args, start.environment);
     Fail(child.errorPipe);  // only reached when exec failed
 }

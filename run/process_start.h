@@ -38,6 +38,9 @@ struct ProcessStart {
     int keptAs = -1;               // open across the exec
     const ResourceLimit* limits = nullptr;
     int limitCount = 0;
+    // A seccomp program (struct sock_fprog) the child runs its program under,
+    // with no new privileges; where the kernel refuses it, without.
+    const void* filter = nullptr;
 };
 
 // A process descriptor of this process, or -1 where the kernel has none.

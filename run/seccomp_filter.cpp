@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -17,9 +18,10 @@ namespace velinto {
 
 namespace {
 
-// Every clone flag that makes a namespace.
-constexpr uint64_t kNamespaceFlags[] = {CLONE_NEWNS,  CLONE_NEWUSER, CLONE_NEWPID,    CLONE_NEWNET,
-                                        CLONE_NEWUTS, CLONE_NEWIPC,  CLONE_NEWCGROUP, 0x80 /* CLONE_NEWTIME */};
+// Every clone flag that makes a namespace (a time namespace only unshare
+// makes: its flag is an exit signal's bit to clone).
+constexpr uint64_t kNamespaceFlags[] = {CLONE_NEWNS,  CLONE_NEWUSER, CLONE_NEWPID,   CLONE_NEWNET,
+                                        CLONE_NEWUTS, CLONE_NEWIPC,  CLONE_NEWCGROUP};
 
 constexpr const char* kRefused[] = {
     "ptrace",
@@ -75,6 +77,34 @@ bool Add(scmp_filter_ctx ctx, uint32_t action, const char* name, std::initialize
     return rc == 0 || rc == -EDOM;  // EDOM: not on this architecture
 }
 
+// The filter as a BPF program, or empty when a rule could not be added or
+// the program not exported.
+std::string Exported(scmp_filter_ctx ctx, bool ok) {
+    std::string program;
+    if (ok) {
+        const int fd = ::memfd_create("velinto-seccomp", MFD_CLOEXEC);
+        if (fd >= 0 && ::seccomp_export_bpf(ctx, fd) == 0) {
+            const off_t size = ::lseek(fd, 0, SEEK_END);
+            program.resize(size > 0 ? static_cast<size_t>(size) : 0);
+            if (size <= 0 || ::pread(fd, program.data(), program.size(), 0) != size) program.clear();
+        }
+        if (fd >= 0) ::close(fd);
+    }
+    ::seccomp_release(ctx);
+    return program;
+}
+
+std::string MakeDeathSignalProgram() {
+    scmp_filter_ctx ctx = ::seccomp_init(SCMP_ACT_ALLOW);
+    if (ctx == nullptr) return {};
+    const uint32_t refuse = SCMP_ACT_ERRNO(EPERM);
+    bool ok = Add(ctx, refuse, "prctl", {SCMP_A0(SCMP_CMP_EQ, PR_SET_PDEATHSIG), SCMP_A1(SCMP_CMP_NE, SIGKILL)});
+    for (const char* name :
+         {"setuid", "setgid", "setreuid", "setregid", "setresuid", "setresgid", "setfsuid", "setfsgid", "setgroups"})
+        ok = ok && Add(ctx, refuse, name);
+    return Exported(ctx, ok);
+}
+
 std::string MakeProgram() {
     scmp_filter_ctx ctx = ::seccomp_init(SCMP_ACT_ALLOW);
     if (ctx == nullptr) return {};
@@ -101,24 +131,18 @@ std::string MakeProgram() {
              Add(ctx, refuse, "rt_tgsigqueueinfo", {SCMP_A2(SCMP_CMP_EQ, s)}) &&
              Add(ctx, refuse, "pidfd_send_signal", {SCMP_A1(SCMP_CMP_EQ, s)});
     }
-    std::string program;
-    if (ok) {
-        const int fd = ::memfd_create("velinto-seccomp", MFD_CLOEXEC);
-        if (fd >= 0 && ::seccomp_export_bpf(ctx, fd) == 0) {
-            const off_t size = ::lseek(fd, 0, SEEK_END);
-            program.resize(size > 0 ? static_cast<size_t>(size) : 0);
-            if (size <= 0 || ::pread(fd, program.data(), program.size(), 0) != size) program.clear();
-        }
-        if (fd >= 0) ::close(fd);
-    }
-    ::seccomp_release(ctx);
-    return program;
+    return Exported(ctx, ok);
 }
 
 }  // namespace
 
 const std::string& SeccompProgram() {
     static const std::string program = MakeProgram();
+    return program;
+}
+
+const std::string& DeathSignalProgram() {
+    static const std::string program = MakeDeathSignalProgram();
     return program;
 }
 

@@ -31,4 +31,12 @@ const std::string& SeccompProgram();
 // -1 when there is no program.
 int SeccompProgramFd();
 
+// The filter of a supervised run (F9's), whose first process the PID
+// namespace hangs on and which dies with the program by its death signal:
+// the run may neither clear that signal nor change it (prctl
+// PR_SET_PDEATHSIG with anything but SIGKILL) nor change its user or groups
+// (which clears it too). Refused calls fail with EPERM. Empty when
+// libseccomp cannot make it here.
+const std::string& DeathSignalProgram();
+
 }  // namespace velinto

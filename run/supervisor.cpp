@@ -1,6 +1,7 @@
 #include "run/supervisor.h"
 
 #include <fcntl.h>
+#include <linux/filter.h>
 #include <poll.h>
 #include <sched.h>
 #include <signal.h>
@@ -15,6 +16,7 @@
 
 #include "run/process_start.h"
 #include "run/run_processes.h"
+#include "run/seccomp_filter.h"
 
 namespace velinto {
 
@@ -38,6 +40,17 @@ struct Isolation {
 };
 
 int ReapExitCode(pid_t pid);
+
+// The filter that keeps the child's death signal (the child's PID namespace
+// hangs on it): made once, null where libseccomp cannot make it.
+const sock_fprog* DeathSignalFilter() {
+    static const sock_fprog program = [] {
+        const std::string& bytes = DeathSignalProgram();
+        return sock_fprog{static_cast<unsigned short>(bytes.size() / sizeof(sock_filter)),
+                          reinterpret_cast<sock_filter*>(const_cast<char*>(bytes.data()))};
+    }();
+    return program.len > 0 ? &program : nullptr;
+}
 
 // Tries the isolation with a child that only sets itself up and ends.
 bool IsolationWorks(const Isolation& isolation) {
@@ -120,6 +133,7 @@ int SuperviseChild(const std::vector<std::string>& argv, const SupervisorHooks& 
     start.args = args.data();
     start.environment = childEnvironment.data();
     start.deathSignal = SIGKILL;
+    start.filter = DeathSignalFilter();
     start.parent = ::getpid();
     start.parentFd = parentFd;
     if (!isolation.uidMap.empty()) {

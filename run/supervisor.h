@@ -31,6 +31,9 @@ std::vector<char*> ChildEnvironment(const std::vector<std::string>& extra = {});
 // namespace of its own for an ordinary user, mapped to the same user and
 // group): when the child ends, also because this process was killed, the
 // kernel ends every process inside. The child then sees itself as process 1.
+// It runs with no new privileges under DeathSignalProgram() (see
+// run/seccomp_filter.h), where the kernel allows it: its death signal, which
+// the namespace hangs on, stays.
 // `environment` ("NAME=value" entries) is added to the child's environment,
 // The child's environment is ChildEnvironment(environment).
 int SuperviseChild(const std::vector<std::string>& argv, const SupervisorHooks& hooks,
