@@ -1,15 +1,10 @@
-// The drawing functions as the reference lists them, their call tips, and
-// that the reference, the taken names and the runtime name the same ones.
+// The drawing functions as the reference lists them, and their call tips
+// (that the reference names the runtime's functions: function_lists_test.cpp).
 #include "editor/drawing_functions.h"
 
-#include <map>
-#include <set>
-#include <sstream>
-
-#include "runtime_fixture.h"
+#include <gtest/gtest.h>
 
 using namespace velinto;
-using namespace velinto::test;
 
 namespace {
 
@@ -55,48 +50,6 @@ TEST(DrawingFunctions, CallTipMarksEachParameter) {
         const auto [begin, end] = CallTipParameter(*c.function, c.index);
         EXPECT_EQ(CallTipText(*c.function).substr(begin, end - begin), c.marked);
     }
-}
-
-// The reference that is installed and compiled into the program, the taken
-// names it lists and the runtime's own functions are one and the same list,
-// down to the names of the parameters.
-class DrawingFunctionsAgreeTest : public RuntimeTest {};
-
-TEST_F(DrawingFunctionsAgreeTest, ReferenceTakenNamesAndRuntime) {
-    const RunResult run =
-        Run("<?php\nforeach (get_defined_functions()['user'] as $f) {\n"
-            "  if (str_starts_with($f, 'kavo_')) continue;\n"
-            "  echo $f, ' ', implode(',', array_map(fn ($p) => $p->getName(), (new "
-            "ReflectionFunction($f))->getParameters())), \"\\n\";\n"
-            "}\n");
-    ASSERT_TRUE(run.output);
-    std::map<std::string, std::vector<std::string>> runtime;
-    std::istringstream lines(*run.output);
-    for (std::string line; std::getline(lines, line);) {
-        std::istringstream fields(line);
-        std::string name, parameters;
-        fields >> name >> parameters;
-        std::vector<std::string>& list = runtime[name];
-        std::istringstream split(parameters);
-        for (std::string p; std::getline(split, p, ',');) list.push_back(p);
-    }
-
-    const std::string guide = ReadFile(fs::path(VELINTO_SOURCE_DIR) / "docs" / "drawing.md");
-    const std::vector<DrawingFunction> listed = ParseDrawingReference(guide);
-    std::set<std::string> names;
-    for (const DrawingFunction& f : listed) {
-        SCOPED_TRACE(f.name);
-        names.insert(f.name);
-        ASSERT_TRUE(runtime.count(f.name)) << "not a function of the runtime";
-        const std::vector<std::string>& own = runtime[f.name];
-        // The reference may leave trailing parameters out (a colour's green, blue, alpha).
-        ASSERT_LE(f.parameters.size(), own.size());
-        EXPECT_TRUE(std::equal(f.parameters.begin(), f.parameters.end(), own.begin()));
-        EXPECT_FALSE(f.summary.empty());
-    }
-    std::set<std::string> runtimeNames;
-    for (const auto& [name, parameters] : runtime) runtimeNames.insert(name);
-    EXPECT_EQ(names, runtimeNames);
 }
 
 }  // namespace

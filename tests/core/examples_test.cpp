@@ -1,5 +1,6 @@
 #include "app/examples.h"
 #include "editor/script_file.h"
+#include "tests/support/bytes_read.h"
 #include "tests/support/fresh_directory.h"
 
 #include <gtest/gtest.h>
@@ -74,7 +75,9 @@ TEST(ListExamples, OnlyRegularPhpFilesOfAtMostAMegabyteAreListedAndNoneIsReadPas
     fs::create_symlink(dir / "b.php", dir / "c-link.php");
     ASSERT_EQ(::mkfifo((dir / "d-fifo.php").c_str(), 0600), 0);
     fs::create_directory(dir / "e-dir.php");
-    const auto examples = ListExamples(dir.string());
+    std::vector<Example> examples;
+    // The start of each (for its title), not the megabyte of a.php nor the gigabyte of f-big.php.
+    EXPECT_LT(velinto::test::BytesReadBy([&] { examples = ListExamples(dir.string()); }), 64u * 1024);
     ASSERT_EQ(examples.size(), 2u);
     EXPECT_EQ(examples[0].title, "Ay");
     EXPECT_EQ(examples[1].title, "Bee");

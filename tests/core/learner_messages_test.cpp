@@ -1,8 +1,5 @@
 // What a learner reads after the mistakes beginners make most, from the real
 // interpreter and runtime through the error report; and what a script prints.
-#include <regex>
-#include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -153,26 +150,6 @@ TEST_F(LearnerMessagesTest, APictureInAnUnsavedScriptAsksToSaveItFirst) {
               Entry("Fatal error", 2,
                     "image(): your script is not saved yet, so \"cat.png\" cannot lie beside it: save the script "
                     "first, in the folder where the picture is"));
-}
-
-TEST_F(LearnerMessagesTest, TheTakenNamesInTheGuideAreTheRuntimesFunctions) {
-    const RunResult run =
-        Run("<?php\necho implode(' ', array_filter(get_defined_functions()['user'],"
-            " fn ($f) => !str_starts_with($f, 'kavo_')));\n");
-    ASSERT_TRUE(run.output);
-    std::set<std::string> runtime;
-    std::istringstream words(*run.output);
-    for (std::string word; words >> word;) runtime.insert(word);
-
-    const std::string guide = ReadFile(fs::path(VELINTO_SOURCE_DIR) / "docs" / "drawing.md");
-    const size_t from = guide.find("## Names that are taken");
-    ASSERT_NE(from, std::string::npos);
-    const std::string section = guide.substr(from, guide.find("\n## ", from + 1) - from);
-    std::set<std::string> listed;
-    const std::regex name(R"(`([a-z_]+)`[,.])");
-    for (auto it = std::sregex_iterator(section.begin(), section.end(), name); it != std::sregex_iterator(); ++it)
-        listed.insert((*it)[1]);
-    EXPECT_EQ(listed, runtime);
 }
 
 // ---------------------------------------------------------------- what a script prints

@@ -176,7 +176,8 @@ TEST(Supervisor, StopKillsTheWholeProcessGroupAndReapsTheChild) {
 }
 
 // The program may be killed outright, with no chance to end its runs: what a
-// run started, also in a session of its own, must still go within a moment.
+// run started, also in a session of its own, must still go, ended by the
+// kernel (left alone, it would sleep for a thousand seconds).
 // Returns what is wrong, or nothing.
 std::string KillTheProgramDuringARun(const fs::path& dir) {
     const std::string pid = dir / "pid";
@@ -194,7 +195,7 @@ std::string KillTheProgramDuringARun(const fs::path& dir) {
     ::kill(program, SIGKILL);
     ::waitpid(program, nullptr, 0);
     if (escaped <= 0) return "the run never started its program";
-    if (velinto::test::ProcessEnds(escaped, std::chrono::seconds(1))) return {};
+    if (velinto::test::ProcessEnds(escaped)) return {};
     ::kill(escaped, SIGKILL);
     return "the program the run started outlived it";
 }

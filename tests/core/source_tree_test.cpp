@@ -1,13 +1,11 @@
 // The rules of the source tree that the compiler does not check: which
 // folder may include which, that the window leaves processes to the process
-// layer, that every file of the runtime is installed, and
-// that every drawing function has its row in the drawing reference.
+// layer, and that every file of the runtime is installed (that every drawing
+// function has its row in the reference: function_lists_test.cpp).
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <regex>
-#include <set>
-#include <sstream>
 #include <string>
 
 #include "runtime_fixture.h"
@@ -66,33 +64,6 @@ TEST(SourceTree, EveryFileOfTheRuntimeIsInTheBuild) {
             << relative << " is not in CMakeLists.txt's VELINTO_PHP_FILES";
     }
     EXPECT_GT(files, 3);
-}
-
-// Every function named in the reference's list of taken names (which a test
-// of the runtime holds to the runtime's functions) has a row in its tables,
-// or is named in the row of its other spelling ("`pen_color` works too").
-TEST(SourceTree, EveryDrawingFunctionHasARowInTheReference) {
-    const std::string guide = ReadFile(kSource / "docs" / "drawing.md");
-    const size_t from = guide.find("## Names that are taken");
-    ASSERT_NE(from, std::string::npos);
-    const std::string section = guide.substr(from, guide.find("\n## ", from + 1) - from);
-    const std::regex name(R"(`([a-z_]+)`[,.])");
-    std::set<std::string> taken;
-    for (auto it = std::sregex_iterator(section.begin(), section.end(), name); it != std::sregex_iterator(); ++it)
-        taken.insert((*it)[1]);
-    EXPECT_GT(taken.size(), 10u);
-
-    std::set<std::string> inRows;
-    const std::regex named(R"(`([a-z_]+)[`(])");
-    std::istringstream lines(guide);
-    for (std::string line; std::getline(lines, line);) {
-        if (!line.starts_with("| `")) continue;
-        for (auto it = std::sregex_iterator(line.begin(), line.end(), named); it != std::sregex_iterator(); ++it)
-            inRows.insert((*it)[1]);
-    }
-    for (const std::string& function : taken)
-        EXPECT_TRUE(inRows.contains(function))
-            << function << "() has no row \"| `" << function << "(...)` | what it does | example |\"";
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <Qsci/qsciscintilla.h>
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QPixmap>
 #include <QSignalBlocker>
 #include <random>
@@ -13,37 +12,15 @@
 #include "editor/editor_setup.h"
 #include "editor/highlight_scheme.h"
 #include "editor/scheme_lexer.h"
+#include "tests/support/highlight_sample.h"
 
 namespace {
 
 using Sci = QsciScintillaBase;
+using velinto::test::ScriptText;
 
 long Send(QsciScintilla& e, unsigned int m, unsigned long w = 0, long l = 0) {
     return e.SendScintilla(m, w, l);
-}
-
-const char* const kScript[] = {
-    "<!DOCTYPE html>",
-    "<html><body class=\"page",
-    "wide\">&copy; <!-- note",
-    "--> <b>Hello</b>",
-    "<?php",
-    "/* a picture",
-    "   of a circle */",
-    "$img = imagecreatetruecolor(200, 0x64);",
-    "$text = <<<EOT",
-    "  Size: $size ?> back in HTML <i>",
-    "<?php $s = 'it''s'; // done",
-    "function f(int $r): float { return 3.14 * $r ** 2; }",
-    "?>",
-    "<p>tail &amp; end</p>",
-};
-
-QByteArray ScriptText(int copies) {
-    QByteArray text;
-    for (int c = 0; c < copies; ++c)
-        for (const char* line : kScript) text += QByteArray(line) + "\n";
-    return text;
 }
 
 // The style of every byte, the current line's styles counted as the others.
@@ -194,26 +171,6 @@ TEST(EditorHighlight, TheCaretLineHasItsOwnStyles) {
     EXPECT_EQ(styleAt(0, 3), text);
     EXPECT_EQ(styleAt(2, 3), SchemeLexer::StyleNumber(velinto::Style::HtmlText, true));
     EXPECT_EQ(styleAt(1, 0), SchemeLexer::StyleNumber(velinto::Style::Marker, false));
-}
-
-// Renders a highlighted script to the PNG file named by
-// VELINTO_EDITOR_SCREENSHOT, for a person to look at.
-TEST(EditorHighlight, Screenshot) {
-    const QByteArray file = qgetenv("VELINTO_EDITOR_SCREENSHOT");
-    if (file.isEmpty()) GTEST_SKIP() << "set VELINTO_EDITOR_SCREENSHOT to a PNG file name";
-    QsciScintilla e;
-    ConfigureEditor(&e);
-    e.resize(700, 330);
-    e.show();
-    QByteArray text = ScriptText(1);
-    text += "<a href=\"x.php?a=1&amp;b=2\" title='<?= $t ?>'>link</a><blink>old</blink><foo>?</foo>\n";
-    text += "<?php echo \"$x and {$y}\" . 0b101 + 1_000.5e-3; #[Attr] $o->list(); ?>\n";
-    text += "A line long enough to cross the margin line at column eighty, and a bit more.....\n";
-    Load(e, text);
-    e.setCursorPosition(8, 4);
-    QApplication::processEvents();
-    e.grab();
-    ASSERT_TRUE(e.grab().save(QString::fromLocal8Bit(file)));
 }
 
 }  // namespace

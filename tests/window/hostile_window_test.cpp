@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <QAction>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
 #include <QStackedWidget>
@@ -18,9 +17,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 
 #include "app/examples.h"
+#include "tests/support/bytes_read.h"
 #include "tests/support/processes.h"
 #include "window_fixture.h"
 
@@ -196,8 +195,11 @@ TEST_F(HostileWindowTest, ProgramsThatLeftTheProcessGroupEndWithTheRun) {
             Action(*window, "RunStop1")->trigger();
         }
         EXPECT_TRUE(editing());
-        // The kernel ends what is left of the run moments after its first process: within a second.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return Gone(marks / "one") && Gone(marks / "two"); }, 1000));
+        // Gone once the run is over: in the run's PID namespace the kernel
+        // reaps its first process only after every other one has gone, and
+        // the window reaps what it killed outside one (no child is left).
+        EXPECT_TRUE(Gone(marks / "one"));
+        EXPECT_TRUE(Gone(marks / "two"));
         EXPECT_EQ(ChildProcesses(), 0);
     }
 }
@@ -229,33 +231,14 @@ TEST_F(HostileWindowTest, TwoWindowsOnOneInstallationKeepTheirRunsApart) {
     EXPECT_FALSE(fs::exists(install->tmpDir()));
 }
 
-// The longest time the event loop gave no answer while `work` ran inside it:
-// a timer ticks every 10 ms, and the longest time between two ticks counts.
-qint64 LongestPauseMs(const std::function<void()>& work) {
-    QElapsedTimer clock;
-    QTimer ticker;
-    qint64 last = 0, longest = 0;
-    int ticksAfter = -1;
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        const qint64 now = clock.elapsed();
-        longest = std::max(longest, now - last);
-        last = now;
-        if (ticksAfter >= 0) ++ticksAfter;
-    });
-    clock.start();
-    ticker.start(10);
-    QTimer::singleShot(20, [&] {
-        work();
-        ticksAfter = 0;
-    });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ticksAfter >= 2; }, 60000));
-    return longest;
-}
-
 // Files of the installation that are far too large: an example of 1 GB is left
-// out of the menu, a reference of 5 MB is refused before it is read or laid out.
-// Neither keeps the window from answering for long.
-TEST_F(HostileWindowTest, HugeFilesOfTheInstallationAreLeftOutOrRefused) {
+// out of the menu, a reference of 5 MB is refused. Both are looked at on the
+// thread that answers the user, so the window keeps answering because it
+// reads neither: of the examples it lists it reads the start, and it looks
+// at the reference's size before it reads it or lays it out. The kernel's
+// count of the bytes read says so (how long the two take:
+// bench/hostile_files_bench.cpp).
+TEST_F(HostileWindowTest, HugeFilesOfTheInstallationAreLeftOutOrRefusedUnread) {
     window.reset();
     for (const char* dir : {"examples", "docs"}) {
         fs::remove(install->root / dir);
@@ -266,22 +249,22 @@ TEST_F(HostileWindowTest, HugeFilesOfTheInstallationAreLeftOutOrRefused) {
     fs::resize_file(install->root / "examples" / "02_huge.php", 1ull << 30);  // sparse: no disk used
     std::ofstream(install->root / "docs" / "drawing.md") << std::string(5 << 20, 'x');
     ::alarm(60);  // a window that blocks on them ends the test instead of hanging it
-    // The examples' folder as the menu reads it; the rest of building a
-    // window takes about as long as the bound under the sanitizers, whatever
-    // the folder holds, so it is not timed here.
+    // The examples' folder as the menu reads it: the start of each file.
     const std::string examples = (install->root / "examples").string() + "/";
-    EXPECT_LT(LongestPauseMs([&] { velinto::ListExamples(examples); }), 100) << "the examples read";
+    EXPECT_LT(BytesReadBy([&] { velinto::ListExamples(examples); }), 64u * 1024) << "bytes of the examples read";
     restart();
     QStringList titles;
     for (QAction* a : window->findChild<QMenu*>("FileExamples1")->actions()) titles << a->text();
     EXPECT_EQ(titles, QStringList{"Small"});
     DialogResponder responder;
     responder.press(QMessageBox::Ok);
-    EXPECT_LT(LongestPauseMs([&] { Action(*window, "HelpReference1")->trigger(); }), 100) << "the reference asked for";
+    EXPECT_LT(BytesReadBy([&] { Action(*window, "HelpReference1")->trigger(); }), 64u * 1024)
+        << "bytes read while the reference was asked for";
     ::alarm(0);
     ASSERT_EQ(responder.seen.size(), 1u);
     EXPECT_EQ(responder.seen[0].text.toStdString(), "The drawing reference \"" + install->root.string() +
                                                         "/docs/drawing.md\" is larger than 256 KB: it is not shown.");
+    EXPECT_EQ(window->findChild<QWidget*>("ReferenceText"), nullptr) << "a reference laid out";
 }
 
 TEST_F(HostileWindowTest, AFullDiskDuringRunLeavesNoPartialTemporaryScript) {

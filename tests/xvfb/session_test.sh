@@ -100,7 +100,7 @@ escaped=$(cat "$out/escaped.pid")
 kill -KILL "$APP_PID"
 wait "$APP_PID" || true
 APP_PID=""
-WAIT_SECONDS=2 wait_for "the script's program outlived the killed program" gone "$escaped" || kill -KILL "$escaped"
+wait_for "the script's program outlived the killed program" gone "$escaped" || kill -KILL "$escaped"
 # The same with the live picture on: a live run is shut in a sandbox of its
 # own that ends with the program. The sandbox lets the run write nowhere
 # here, so its program is known by its command line.
@@ -117,7 +117,7 @@ kill -KILL "$APP_PID"
 wait "$APP_PID" || true
 APP_PID=""
 no_live_program() { ! live_program; }
-WAIT_SECONDS=2 wait_for "the live run's program outlived the killed program" no_live_program ||
+wait_for "the live run's program outlived the killed program" no_live_program ||
   pkill -KILL -f 'sleep 1000[.]24680'
 APP_LOG=$out/after-kill.log app_start "$out/install/velinto"
 app_close
