@@ -96,8 +96,9 @@ LiveRun::LiveRun(const LiveScript& script, unsigned number, std::shared_ptr<Live
         serverEnded_ = !started_;
         return;
     }
-    const std::vector<std::string> args = SandboxedArguments(
-        SandboxKind::ReadOnly, InterpreterArguments(files_.phpDir, LiveBootstrap(files_)), files_.dir);
+    const std::vector<std::string> args =
+        SandboxedArguments(SandboxKind::ReadOnly, InterpreterArguments(files_.phpDir, LiveBootstrap(files_)),
+                           SandboxView{files_.dir, script.workDir, script.hiddenFiles});
     pid_ = SpawnInOwnGroup(args, environment);
     if (pid_ > 0) pidFd_ = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
     started_ = pid_ > 0 && pidFd_ >= 0;
@@ -161,6 +162,7 @@ LiveOutcome LiveRun::Collect() const {
         if (folder_->Exists(kErrorLogName)) {
             const ErrorLogEntries log = ReadErrorLogEntries(folder_->File(kErrorLogName), files_.TempScript());
             outcome.kind = LiveOutcome::Kind::Error;
+            outcome.entries = log.entries;
             if (log.entries.empty()) {
                 outcome.entry = log.note;
             } else {

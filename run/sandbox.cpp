@@ -62,12 +62,21 @@ bool SandboxAvailable() {
 
 std::vector<std::string> SandboxedArguments(SandboxKind kind, const std::vector<std::string>& interpreterArgs,
                                             const std::string& writableDir) {
+    return SandboxedArguments(kind, interpreterArgs, SandboxView{writableDir, {}, {}});
+}
+
+std::vector<std::string> SandboxedArguments(SandboxKind kind, const std::vector<std::string>& interpreterArgs,
+                                            const SandboxView& view) {
     std::vector<std::string> args{BubblewrapPath().empty() ? std::string("bwrap") : BubblewrapPath()};
     if (kind == SandboxKind::ReadOnly) {
         // Binds apply in order: the whole tree read-only, then the fresh
-        // /dev and /proc of the sandbox, then the one writable folder.
+        // /dev and /proc of the sandbox, the script's folder read-only, the
+        // one writable folder, and last the files of the script's folder
+        // that stay out of sight, each under an empty file.
         args.insert(args.end(), {"--ro-bind", "/", "/", "--dev", "/dev", "--proc", "/proc"});
-        if (!writableDir.empty()) args.insert(args.end(), {"--bind", writableDir, writableDir});
+        if (!view.readable.empty()) args.insert(args.end(), {"--ro-bind", view.readable, view.readable});
+        if (!view.writable.empty()) args.insert(args.end(), {"--bind", view.writable, view.writable});
+        for (const std::string& file : view.hidden) args.insert(args.end(), {"--ro-bind", "/dev/null", file});
         args.insert(args.end(), {"--unshare-net", "--cap-drop", "ALL"});
     } else {
         args.insert(args.end(), {"--dev-bind", "/", "/"});
