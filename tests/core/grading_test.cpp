@@ -113,6 +113,22 @@ TEST_F(GradeTest, AllAtOnceInTheirOrderWithASummaryOrAsCsv) {
     EXPECT_TRUE(NothingLeft());
 }
 
+// A script's own folder is its working directory: the files beside it are
+// found by their names, also by one in a folder of its own.
+TEST_F(GradeTest, FilesBesideTheScriptAreFound) {
+    if (!SandboxAvailable()) GTEST_SKIP() << "bubblewrap cannot start a sandbox here";
+    fs::create_directories(class_ / "carol");
+    for (const fs::path& dir : {class_, class_ / "carol"}) {
+        fs::copy_file(base_ / "target.png", dir / "drawn.png");
+        WriteFile(dir / "pictured.php", "<?php\nsize(60, 40);\nimage('drawn.png', 0, 0);\n");
+    }
+    std::string out, err;
+    EXPECT_EQ(Grade({"pictured.php", "carol/pictured.php"}, out, err), 0);
+    EXPECT_EQ(out.substr(0, out.find("2 scripts: ")),
+              "pictured.php: The picture matches the target\ncarol/pictured.php: The picture matches the target\n");
+    EXPECT_TRUE(NothingLeft());
+}
+
 TEST_F(GradeTest, MistakesOnTheCommandLine) {
     WriteFile(class_ / "a.php", kSolution);
     WriteFile(class_ / "broken.png", "not a picture");
