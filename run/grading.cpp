@@ -215,10 +215,4 @@ void GradeScripts(const std::vector<std::string>& scripts, const DecodedPicture&
     }
 }
 
-GradeResult GradeScript(const std::string& scriptPath, const DecodedPicture& target, const GradeSettings& settings) {
-    GradeResult result;
-    GradeScripts({scriptPath}, target, settings, [&](size_t, const GradeResult& graded) { result = graded; });
-    return result;
-}
-
 }  // namespace velinto

@@ -43,7 +43,4 @@ struct GradeSettings {
 void GradeScripts(const std::vector<std::string>& scripts, const DecodedPicture& target, const GradeSettings& settings,
                   const std::function<void(size_t, const GradeResult&)>& done);
 
-// One script graded so.
-GradeResult GradeScript(const std::string& scriptPath, const DecodedPicture& target, const GradeSettings& settings);
-
 }  // namespace velinto
