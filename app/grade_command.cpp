@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <ostream>
 
+#include "app/instance_folder.h"
 #include "run/grading.h"
 #include "run/png_picture.h"
 
@@ -123,7 +124,7 @@ bool IsGradeCommand(const std::vector<std::string>& args) {
 }
 
 int GradeCommand(const std::vector<std::string>& args, const std::string& cwd, const std::string& phpDir,
-                 std::ostream& out, std::ostream& err) {
+                 const std::string& tmpDir, std::ostream& out, std::ostream& err) {
     GradeRequest request;
     std::string problem;
     if (!ParseRequest(args, request, problem)) {
@@ -131,16 +132,25 @@ int GradeCommand(const std::vector<std::string>& args, const std::string& cwd, c
         return 2;
     }
     DecodedPicture target;
+    GradeSettings settings;
+    settings.targetPath = FullPath(request.target, cwd);
     try {
-        target = DecodePngFile(FullPath(request.target, cwd));
+        target = DecodePngFile(settings.targetPath);
     } catch (const std::exception& e) {
         err << "velinto: the target picture cannot be read: " << e.what() << '\n';
         return 2;
     }
-    GradeSettings settings;
+    // A folder of this grading's own, as a window has one: when the grading
+    // is killed, the next one (or the next window) removes it.
+    InstanceFolder folder(tmpDir);
+    try {
+        folder.Prepare();
+    } catch (const std::exception& e) {
+        err << "velinto: the scripts cannot be graded: " << e.what() << '\n';
+        return 2;
+    }
     settings.phpDir = phpDir;
-    std::string work = std::filesystem::temp_directory_path().string();
-    settings.workDir = work.ends_with('/') ? work : work + '/';
+    settings.runsFolder = folder.Path() + "grade/";
     settings.timeLimitSeconds = request.timeLimit;
     settings.jobs = Processors();
 
@@ -174,6 +184,7 @@ int GradeCommand(const std::vector<std::string>& args, const std::string& cwd, c
                 break;
         }
     });
+    folder.Remove();
     const size_t count = request.scripts.size();
     (request.csv ? err : out) << Count(count, "script", "scripts") << ": " << Count(pictures, "picture", "pictures")
                               << " (" << full << " matching fully), " << Count(failed, "error", "errors") << ", "

@@ -26,8 +26,8 @@ int main(int argc, char* argv[]) {
         std::error_code error;
         const velinto::AppPaths paths =
             velinto::DeriveAppPaths(std::filesystem::read_symlink("/proc/self/exe", error).string());
-        return velinto::GradeCommand(rawArgs, std::filesystem::current_path(error).string(), paths.FPhpDir, std::cout,
-                                     std::cerr);
+        return velinto::GradeCommand(rawArgs, std::filesystem::current_path(error).string(), paths.FPhpDir,
+                                     paths.FTmpDir, std::cout, std::cerr);
     }
     // Before Qt starts any thread, so that every thread inherits the handlers.
     const int signalFd = velinto::CatchShutdownSignals();

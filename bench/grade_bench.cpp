@@ -73,7 +73,8 @@ void BM_GradeThirty(benchmark::State& state) {
     for (const fs::path& script : scripts) args.push_back(script.string());
     for (auto _ : state) {
         std::ostringstream out, err;
-        if (GradeCommand(args, install.root.string(), (install.root / "php").string() + "/", out, err) != 0) {
+        if (GradeCommand(args, install.root.string(), (install.root / "php").string() + "/",
+                         (install.root / "tmp").string() + "/", out, err) != 0) {
             state.SkipWithError(("not every script ran: " + out.str()).c_str());
             break;
         }

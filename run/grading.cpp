@@ -1,31 +1,34 @@
 #include "run/grading.h"
 
-#include <fcntl.h>
 #include <poll.h>
-#include <stdlib.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <signal.h>
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstdio>
 #include <exception>
-#include <map>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <random>
 
-#include "app/delete_tree.h"
 #include "app/file_io.h"
 #include "app/safe_file.h"
 #include "editor/script_file.h"
+#include "run/live_run.h"
 #include "run/picture_score.h"
-#include "run/script_run.h"
+#include "run/sandbox.h"
 
 namespace velinto {
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 constexpr size_t kMaxResultText = 4096;  // a report's first line is cut there
+// How long to wait before looking again at a killed run whose first process
+// has ended while another of its group is still being reaped.
+constexpr int kReapRetryMs = 5;
 
 std::string FirstLine(const std::string& text) {
     std::string line = text.substr(0, text.find_first_of("\r\n"));
@@ -40,44 +43,38 @@ std::string Seconds(double seconds) {
     return text;
 }
 
-GradeResult RunInFolder(const std::string& scriptBytes, const std::string& folder, const DecodedPicture& target,
-                        const GradeSettings& settings) {
-    RunFiles files{folder, folder, settings.phpDir, settings.phpDir, folder, folder};
-    const ScriptRun run(files);
-    // The text as the editor holds an opened file, written as Run writes it.
-    const ScriptText script = ParseScript(scriptBytes);
-    run.WriteScript(SerializeScript(script.lines, script.style), {});
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                               std::chrono::duration<double>(settings.timeLimitSeconds));
-    bool timedOut = false;
-    SupervisorHooks hooks;
-    hooks.running = [&] {
-        timedOut = std::chrono::steady_clock::now() >= deadline;
-        return !timedOut;
-    };
-    const int exitCode = run.Supervise(hooks, [] { return std::string(); });
+GradeResult NotRun(std::string text) {
     GradeResult result;
-    if (timedOut) {
-        result.kind = GradeResult::Kind::TimedOut;
-        result.text = "Stopped after " + Seconds(settings.timeLimitSeconds) + " s: the script did not end";
-        return result;
-    }
-    RunOutcome outcome = run.Collect();
+    result.text = std::move(text);
+    return result;
+}
+
+// The path with every link resolved, as far as it exists; the path itself
+// when it cannot be resolved.
+std::string Resolved(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(path, error);
+    return error ? path : resolved.string();
+}
+
+// What the ended run left, as a grade.
+GradeResult ResultOf(const LiveOutcome& outcome, const DecodedPicture& target) {
+    GradeResult result;
     switch (outcome.kind) {
-        case RunOutcome::Kind::Picture: {
+        case LiveOutcome::Kind::Picture: {
             const PictureScore score = ScorePicture(outcome.picture, target);
             result.kind = GradeResult::Kind::Scored;
             result.percent = score.Percent();
             result.text = score.Sentence();
             break;
         }
-        case RunOutcome::Kind::Report: {
-            // The first error, where the learner looks for it.
+        case LiveOutcome::Kind::Error: {
+            // The first error, where the learner looks for it; a warning
+            // counts as F9 shows it: as the run's report.
             result.kind = GradeResult::Kind::Failed;
-            const std::vector<ErrorEntry>& entries = outcome.report.entries;
+            const std::vector<ErrorEntry>& entries = outcome.entries;
             if (entries.empty())
-                result.text = "The run reported an error";
+                result.text = outcome.entry.empty() ? "The run reported an error" : FirstLine(outcome.entry);
             else if (entries[0].inScript)
                 result.text = "Line " + entries[0].line + ": " + FirstLine(entries[0].text);
             else
@@ -85,149 +82,136 @@ GradeResult RunInFolder(const std::string& scriptBytes, const std::string& folde
                     FirstLine(entries[0].file) + " line " + entries[0].line + ": " + FirstLine(entries[0].text);
             break;
         }
-        case RunOutcome::Kind::Error:
-            // With no picture and no log the interpreter did not start.
-            result.kind = exitCode == -1 ? GradeResult::Kind::NotRun : GradeResult::Kind::Failed;
-            result.text = FirstLine(outcome.message);
+        case LiveOutcome::Kind::Nothing:
+            result.kind = GradeResult::Kind::Failed;
+            result.text = "The run ended without a picture or an error";
             break;
     }
     return result;
 }
 
-// One grade as bytes on a pipe: the kind, the percent, the text.
-std::string Serialize(const GradeResult& result) {
-    return std::to_string(static_cast<int>(result.kind)) + ' ' + std::to_string(result.percent) + ' ' + result.text;
-}
-
-GradeResult Deserialize(const std::string& bytes) {
-    GradeResult result;
-    int kind = -1, percent = 0, used = 0;
-    if (std::sscanf(bytes.c_str(), "%d %d %n", &kind, &percent, &used) < 2 || kind < 0 ||
-        kind > static_cast<int>(GradeResult::Kind::NotRun)) {
-        result.text = "The grading of this script failed";
-        return result;
-    }
-    result.kind = static_cast<GradeResult::Kind>(kind);
-    result.percent = percent;
-    result.text = bytes.substr(static_cast<size_t>(used));
-    return result;
-}
-
-struct Worker {
-    size_t index;
-    int pipe;
-    std::string bytes;
+// One script being graded: its run, and its grade once known.
+struct Job {
+    size_t index = 0;
+    std::unique_ptr<LiveRun> run;
+    Clock::time_point deadline;
+    std::optional<GradeResult> result;  // set once the run ended or was stopped; then it is reaped
 };
 
-// Starts a process that grades one script and writes its grade to a pipe.
-bool StartWorker(const std::string& script, const DecodedPicture& target, const GradeSettings& settings, size_t index,
-                 std::map<pid_t, Worker>& workers) {
-    int ends[2];
-    if (::pipe2(ends, O_CLOEXEC) != 0) return false;
-    const pid_t parent = ::getpid();
-    const pid_t pid = ::fork();
-    if (pid < 0) {
-        ::close(ends[0]);
-        ::close(ends[1]);
-        return false;
+// Starts the run of one script; a grade at once when it cannot start.
+Job Start(size_t index, const std::string& scriptPath, const GradeSettings& settings, const std::string& target,
+          uint32_t seed) {
+    Job job;
+    job.index = index;
+    LiveScript script;
+    try {
+        // The text as the editor holds an opened file, written as Run writes it.
+        const ScriptText text = ParseScript(ReadFileBytes(scriptPath));
+        script.bytes = SerializeScript(text.lines, text.style);
+    } catch (const std::exception& e) {
+        job.result = NotRun(e.what());
+        return job;
     }
-    if (pid == 0) {
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL, 0, 0, 0);
-        if (::getppid() != parent) ::_exit(1);
-        ::close(ends[0]);
-        std::string bytes;
-        try {
-            bytes = Serialize(GradeScript(script, target, settings));
-        } catch (...) {
-        }
-        WriteAll(ends[1], bytes);
-        ::_exit(0);  // nothing of the parent's is flushed or destroyed twice
+    const std::string folder = Resolved(DirectoryPart(scriptPath));
+    script.workDir = folder.ends_with('/') ? folder : folder + '/';
+    script.runsFolder = settings.runsFolder;
+    script.phpDir = settings.phpDir;
+    script.seed = seed;
+    if (!target.empty() && target.starts_with(script.workDir)) script.hiddenFiles.push_back(target);
+    try {
+        job.run = std::make_unique<LiveRun>(script, static_cast<unsigned>(index));
+    } catch (const std::exception& e) {
+        job.result = NotRun(e.what());
+        return job;
     }
-    ::close(ends[1]);
-    workers.emplace(pid, Worker{index, ends[0], {}});
-    return true;
+    if (!job.run->started()) {
+        job.run->Kill();
+        job.result = NotRun("The interpreter could not be started");
+    }
+    job.deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                      std::chrono::duration<double>(settings.timeLimitSeconds));
+    return job;
+}
+
+// Milliseconds until `when`, rounded up; 0 when it has passed.
+int MillisecondsUntil(Clock::time_point when) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(when - Clock::now()).count();
+    return static_cast<int>(std::clamp<long long>(left, 0, 1 << 30));
 }
 
 }  // namespace
 
-GradeResult GradeScript(const std::string& scriptPath, const DecodedPicture& target, const GradeSettings& settings) {
-    GradeResult result;
-    std::string bytes;
-    try {
-        bytes = ReadFileBytes(scriptPath);
-    } catch (const std::exception& e) {
-        result.text = e.what();
-        return result;
-    }
-    std::string folder = settings.workDir + "velinto-grade-XXXXXX";
-    if (::mkdtemp(folder.data()) == nullptr) {
-        result.text = CannotCreateMessage(folder, errno);
-        return result;
-    }
-    folder += '/';
-    try {
-        result = RunInFolder(bytes, folder, target, settings);
-    } catch (const std::exception& e) {
-        result = {};
-        result.text = e.what();
-    }
-    try {
-        DeleteTree(folder);
-    } catch (...) {
-    }
-    return result;
-}
-
 void GradeScripts(const std::vector<std::string>& scripts, const DecodedPicture& target, const GradeSettings& settings,
                   const std::function<void(size_t, const GradeResult&)>& done) {
-    std::vector<GradeResult> results(scripts.size());
-    std::vector<bool> graded(scripts.size(), false);
-    std::map<pid_t, Worker> workers;
-    size_t next = 0, reported = 0;
-    const unsigned jobs = settings.jobs == 0 ? 1 : settings.jobs;
-    while (reported < scripts.size()) {
-        while (next < scripts.size() && workers.size() < jobs) {
-            if (!StartWorker(scripts[next], target, settings, next, workers)) {
-                results[next] = GradeScript(scripts[next], target, settings);  // no process: grade it here
-                graded[next] = true;
-            }
-            ++next;
-        }
-        if (!workers.empty()) {
-            std::vector<pollfd> fds;
-            for (const auto& [pid, worker] : workers) fds.push_back({worker.pipe, POLLIN, 0});
-            if (::poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR) break;
-            size_t f = 0;
-            for (auto it = workers.begin(); it != workers.end(); ++f) {
-                Worker& worker = it->second;
-                if (fds[f].revents == 0) {
-                    ++it;
-                    continue;
-                }
-                char buffer[4096];
-                const ssize_t got = ::read(worker.pipe, buffer, sizeof buffer);
-                if (got > 0) {
-                    worker.bytes.append(buffer, static_cast<size_t>(got));
-                    ++it;
-                    continue;
-                }
-                if (got < 0 && errno == EINTR) {
-                    ++it;
-                    continue;
-                }
-                ::close(worker.pipe);
-                int status;
-                while (::waitpid(it->first, &status, 0) < 0 && errno == EINTR) {
-                }
-                results[worker.index] = Deserialize(worker.bytes);
-                graded[worker.index] = true;
-                it = workers.erase(it);
-            }
-        }
-        while (reported < scripts.size() && graded[reported]) {
-            done(reported, results[reported]);
+    std::vector<std::optional<GradeResult>> results(scripts.size());
+    size_t reported = 0;
+    auto report = [&] {
+        while (reported < scripts.size() && results[reported]) {
+            done(reported, *results[reported]);
             ++reported;
         }
+    };
+    // Never a run outside the sandbox: without it every script is "not run".
+    std::string refusal;
+    if (::access((settings.phpDir + "php").c_str(), X_OK) != 0)
+        refusal = "The interpreter \"" + settings.phpDir + "php\" cannot be started";
+    else if (!SandboxAvailable())
+        refusal = "The script cannot run shut in the sandbox here (bubblewrap is missing or not allowed)";
+    if (!refusal.empty()) {
+        for (auto& result : results) result = NotRun(refusal);
+        report();
+        return;
+    }
+    // Like F9's, every run draws its own random numbers.
+    std::random_device entropy;
+    const std::string targetPath = settings.targetPath.empty() ? std::string() : Resolved(settings.targetPath);
+    const GradeResult stopped{GradeResult::Kind::TimedOut, 0,
+                              "Stopped after " + Seconds(settings.timeLimitSeconds) + " s: the script did not end"};
+    const size_t jobs = std::max(1u, settings.jobs);
+    std::vector<Job> going;
+    size_t next = 0;
+    while (reported < scripts.size()) {
+        while (next < scripts.size() && going.size() < jobs) {
+            going.push_back(Start(next, scripts[next], settings, targetPath, entropy()));
+            ++next;
+        }
+        // Every run's end at once, up to the nearest time limit.
+        std::vector<pollfd> fds;
+        int timeout = -1;
+        auto atMost = [&](int ms) { timeout = timeout < 0 ? ms : std::min(timeout, ms); };
+        for (const Job& job : going) {
+            const int fd = job.run ? job.run->endFd() : -1;
+            fds.push_back({fd, POLLIN, 0});
+            if (!job.run)
+                atMost(0);
+            else if (!job.result)
+                atMost(MillisecondsUntil(job.deadline));
+            else if (fd < 0 || job.run->Ended())
+                atMost(kReapRetryMs);  // its first process is gone, not yet all of its group
+        }
+        ::poll(fds.data(), fds.size(), timeout);  // an interruption is only an early look
+        for (auto job = going.begin(); job != going.end();) {
+            if (job->run && !job->result) {
+                if (job->run->Ended()) {
+                    try {
+                        job->result = ResultOf(job->run->Collect(), target);
+                    } catch (const std::exception& e) {
+                        job->result = NotRun(e.what());
+                    }
+                } else if (Clock::now() >= job->deadline) {
+                    job->run->Kill();
+                    job->result = stopped;
+                }
+            }
+            // A grade counts once nothing of its run is left, its folder included.
+            if (job->result && (!job->run || job->run->Reaped())) {
+                results[job->index] = std::move(job->result);
+                job = going.erase(job);
+            } else {
+                ++job;
+            }
+        }
+        report();
     }
 }
 

@@ -1,5 +1,5 @@
 // Grading scripts against a target picture without a window: each script run
-// as Run does, in a folder of its own, and its picture scored.
+// as the live picture runs it, shut in the sandbox, and its picture scored.
 #pragma once
 #include <cstddef>
 #include <functional>
@@ -25,20 +25,20 @@ struct GradeResult {
 
 struct GradeSettings {
     std::string phpDir;            // the interpreter and the drawing runtime, ending in '/'
-    std::string workDir;           // where each run's own folder is made, ending in '/'
+    std::string runsFolder;        // where each run's own folder is made, ending in '/': the grader's own
+    std::string targetPath;        // the target picture's file: no run sees it
     double timeLimitSeconds = 10;  // per script
     unsigned jobs = 2;             // scripts run at the same time
 };
 
-// Reads the script once and runs it as Run runs an opened, untitled script:
-// in a new folder of its own below `workDir` (its working directory and its
-// temporary directory, removed afterwards), so the script's own folder is
-// never written. A run still going at the time limit is stopped with all it
-// started.
-GradeResult GradeScript(const std::string& scriptPath, const DecodedPicture& target, const GradeSettings& settings);
-
-// Grades every script, up to `jobs` at the same time, each in a process of
-// its own. `done` is called once per script, in the scripts' order, as soon
+// Grades every script, up to `jobs` at the same time. Each runs as a live
+// run does (LiveRun, without the live server): read once, written into a
+// folder of its own below `runsFolder` (its only writable folder, removed
+// afterwards), shut in the sandbox with its own folder read-only as the
+// working directory, so that files beside it are found by their names. The
+// target picture is covered when it lies in a script's folder; its name
+// reaches no run. A run still going at the time limit is killed with all it
+// started. `done` is called once per script, in the scripts' order, as soon
 // as that script and all before it are graded.
 void GradeScripts(const std::vector<std::string>& scripts, const DecodedPicture& target, const GradeSettings& settings,
                   const std::function<void(size_t, const GradeResult&)>& done);

@@ -152,6 +152,7 @@ LiveOutcome LiveRun::Collect() const {
         if (folder_->Exists(kErrorLogName)) {
             const ErrorLogEntries log = ReadErrorLogEntries(folder_->File(kErrorLogName), files_.TempScript());
             outcome.kind = LiveOutcome::Kind::Error;
+            outcome.entries = log.entries;
             if (log.entries.empty()) {
                 outcome.entry = log.note;
             } else {

@@ -13,6 +13,7 @@
 
 #include "app/app_paths.h"
 #include "run/error_report.h"
+#include "run/error_log_file.h"
 #include "run/png_picture.h"
 #include "run/probe.h"
 #include "run/run_output.h"
@@ -68,6 +69,8 @@ struct LiveOutcome {
     int line = 0;         // with Error: the script's line of the entry, 0 when it is in no line of the script
     std::string entry;    // with Error: the entry in one line
     LiveScript script{};  // what ran
+    // With Error: every entry of the error log, as read (grading words its line from the first).
+    std::vector<ErrorEntry> entries;
 };
 
 // The one-line PHP program of a live run: the run's folder is the include

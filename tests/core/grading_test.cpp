@@ -1,55 +1,19 @@
 // Grading a class's scripts from the command line: each script run through
-// the real interpreter and runtime as Run runs it, one line each.
+// the real interpreter and runtime, shut in the sandbox, one line each.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <sstream>
 
 #include "app/grade_command.h"
-#include "runtime_fixture.h"
+#include "run/sandbox.h"
+#include "tests/core/grade_fixture.h"
 
 using namespace velinto;
 using namespace velinto::test;
 
 namespace {
-
-const char* const kSolution = "<?php\nsize(60, 40);\nno_stroke();\nfill('red');\nrect(10, 10, 20, 20);\n";
-
-class GradeTest : public RuntimeTest {
-protected:
-    void SetUp() override {
-        RuntimeTest::SetUp();
-        // The target: the solution's picture, as a run leaves it.
-        ASSERT_TRUE(Run(kSolution).picture);
-        fs::copy_file(tmpDir_ / "temp.png", base_ / "target.png");
-        class_ = base_ / "class";
-        fs::create_directories(class_);
-        work_ = base_ / "work";
-        fs::create_directories(work_);
-        const char* old = std::getenv("TMPDIR");
-        oldTmp_ = old ? std::optional<std::string>(old) : std::nullopt;
-        ::setenv("TMPDIR", work_.c_str(), 1);
-    }
-    void TearDown() override {
-        if (oldTmp_)
-            ::setenv("TMPDIR", oldTmp_->c_str(), 1);
-        else
-            ::unsetenv("TMPDIR");
-        RuntimeTest::TearDown();
-    }
-    int Grade(std::vector<std::string> args, std::string& out, std::string& err) {
-        args.insert(args.begin(), {"--grade", "../target.png"});
-        std::ostringstream o, e;
-        const int code = GradeCommand(args, class_.string(), kPhpDir, o, e);
-        out = o.str();
-        err = e.str();
-        return code;
-    }
-    fs::path class_, work_;
-    std::optional<std::string> oldTmp_;
-};
 
 struct Script {
     const char* name;
@@ -66,6 +30,7 @@ const Script kScripts[] = {
 };
 
 TEST_F(GradeTest, OneLinePerScriptAndTheExitCode) {
+    if (!SandboxAvailable()) GTEST_SKIP() << "bubblewrap cannot start a sandbox here";
     for (const Script& s : kScripts)
         if (s.text) WriteFile(class_ / s.name, s.text);
     struct Case {
@@ -99,13 +64,14 @@ TEST_F(GradeTest, OneLinePerScriptAndTheExitCode) {
         EXPECT_EQ(err, "");
     }
     // Graded in folders of their own, which are gone; the class's folder is as it was.
-    EXPECT_TRUE(fs::is_empty(work_));
+    EXPECT_TRUE(NothingLeft());
     size_t files = 0;
     for (const auto& entry : fs::directory_iterator(class_)) files += entry.is_regular_file();
     EXPECT_EQ(files, 6u);
 }
 
 TEST_F(GradeTest, AllAtOnceInTheirOrderWithASummaryOrAsCsv) {
+    if (!SandboxAvailable()) GTEST_SKIP() << "bubblewrap cannot start a sandbox here";
     for (const Script& s : kScripts)
         if (s.text) WriteFile(class_ / s.name, s.text);
     std::vector<std::string> names;
@@ -144,7 +110,23 @@ TEST_F(GradeTest, AllAtOnceInTheirOrderWithASummaryOrAsCsv) {
     ASSERT_TRUE(std::getline(rows, line));
     EXPECT_EQ(line.substr(0, 38), "missing.php,not run,0,\"Cannot open fil");
     EXPECT_EQ(err.substr(0, 10), "8 scripts:");
-    EXPECT_TRUE(fs::is_empty(work_));
+    EXPECT_TRUE(NothingLeft());
+}
+
+// A script's own folder is its working directory: the files beside it are
+// found by their names, also by one in a folder of its own.
+TEST_F(GradeTest, FilesBesideTheScriptAreFound) {
+    if (!SandboxAvailable()) GTEST_SKIP() << "bubblewrap cannot start a sandbox here";
+    fs::create_directories(class_ / "carol");
+    for (const fs::path& dir : {class_, class_ / "carol"}) {
+        fs::copy_file(base_ / "target.png", dir / "drawn.png");
+        WriteFile(dir / "pictured.php", "<?php\nsize(60, 40);\nimage('drawn.png', 0, 0);\n");
+    }
+    std::string out, err;
+    EXPECT_EQ(Grade({"pictured.php", "carol/pictured.php"}, out, err), 0);
+    EXPECT_EQ(out.substr(0, out.find("2 scripts: ")),
+              "pictured.php: The picture matches the target\ncarol/pictured.php: The picture matches the target\n");
+    EXPECT_TRUE(NothingLeft());
 }
 
 TEST_F(GradeTest, MistakesOnTheCommandLine) {
@@ -165,9 +147,9 @@ TEST_F(GradeTest, MistakesOnTheCommandLine) {
         EXPECT_EQ(out, "");
     }
     std::ostringstream out, err;
-    EXPECT_EQ(GradeCommand({"--grade", "broken.png", "a.php"}, class_.string(), kPhpDir, out, err), 2);
+    EXPECT_EQ(GradeCommand({"--grade", "broken.png", "a.php"}, class_.string(), kPhpDir, ProgramTmp(), out, err), 2);
     EXPECT_EQ(err.str().find("velinto: the target picture cannot be read: "), 0u) << err.str();
-    EXPECT_EQ(GradeCommand({"--grade", "../target.png"}, class_.string(), kPhpDir, out, err), 2);
+    EXPECT_EQ(GradeCommand({"--grade", "../target.png"}, class_.string(), kPhpDir, ProgramTmp(), out, err), 2);
 
     EXPECT_TRUE(IsGradeCommand({"--grade", "t.png", "a.php"}));
     EXPECT_TRUE(IsGradeCommand({"--csv", "--grade"}));
