@@ -86,16 +86,4 @@ pid_t StartSandboxed(const std::vector<std::string>& args, int input = -1, int o
 // run when the kernel refuses them.
 std::string SandboxLimitsStatement();
 
-// What a ReadOnly sandbox lets a run see besides the system's files.
-struct SandboxView {
-    std::string writable;  // the run's own folder: bound writable
-    std::string readable;  // the script's folder, read-only; empty for none
-    // Files inside `readable` the run must not see (a target picture), covered by an empty file.
-    std::vector<std::string> hidden;
-};
-
-// As above, with the folders and covered files of `view`.
-std::vector<std::string> SandboxedArguments(SandboxKind kind, const std::vector<std::string>& interpreterArgs,
-                                            const SandboxView& view);
-
 }  // namespace velinto
