@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/cpu_time.h"
 #include "run/bootstrap.h"
 #include "run/group_spawn.h"
 #include "run/live_run.h"
@@ -32,14 +33,6 @@
 #include "run/seccomp_filter.h"
 
 namespace {
-
-double CpuMs() {
-    rusage self{}, children{};
-    ::getrusage(RUSAGE_SELF, &self);
-    ::getrusage(RUSAGE_CHILDREN, &children);
-    auto ms = [](timeval t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
-    return ms(self.ru_utime) + ms(self.ru_stime) + ms(children.ru_utime) + ms(children.ru_stime);
-}
 
 bool RunOnce(const std::vector<std::string>& args, bool walls) {
     const pid_t pid = walls ? velinto::StartSandboxed(args) : velinto::SpawnInOwnGroup(args, {});

@@ -2,26 +2,13 @@
 // look for what it left running), the supervisor's and the child's together:
 // on a loaded machine the wall time is mostly waiting for a core, the CPU
 // time is what a run costs. Usage: supervised_cpu RUNS PROGRAM [ARGS...]
-#include <sys/resource.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "bench/cpu_time.h"
 #include "run/supervisor.h"
-
-namespace {
-
-double CpuMs() {
-    rusage self{}, children{};
-    ::getrusage(RUSAGE_SELF, &self);
-    ::getrusage(RUSAGE_CHILDREN, &children);
-    auto ms = [](timeval t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
-    return ms(self.ru_utime) + ms(self.ru_stime) + ms(children.ru_utime) + ms(children.ru_stime);
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 3) {

@@ -17,15 +17,15 @@
 #include "run/live_run.h"
 #include "run/sandbox.h"
 #include "tests/core/runtime_fixture.h"
+#include "tests/support/eventually.h"
 #include "tests/support/fresh_directory.h"
 #include "tests/support/processes.h"
 
 using namespace velinto;
+using velinto::test::Eventually;
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr int kWaitMs = 20000;  // a loaded machine may be slow; the runs themselves take milliseconds
 
 TEST(LiveServerLines, RequestsAndTheServersAnswers) {
     EXPECT_EQ(LiveRunRequest(7, "/a b/", "/w\n/", {"X=1"}), "run 7 2f6120622f 2f770a2f 583d31\n");
@@ -72,17 +72,6 @@ int ProcessesWith(const std::string& token) {
         if (test::ReadProcFile(entry.path() / "cmdline").find(token) != std::string::npos) ++count;
     }
     return count;
-}
-
-template <class Condition>
-bool Eventually(Condition condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        pollfd none{-1, 0, 0};
-        ::poll(&none, 1, 5);
-    }
-    return true;
 }
 
 class LiveServerTest : public ::testing::Test {

@@ -18,6 +18,7 @@
 #include "run/sandbox.h"
 #include "run/script_run.h"
 #include "runtime_fixture.h"
+#include "tests/support/eventually.h"
 #include "tests/support/processes.h"
 
 namespace fs = std::filesystem;
@@ -71,17 +72,6 @@ std::string PlantingScript(const std::string& dirExpr, const std::string& name, 
            name + "'; @unlink($f);\n" + planting +
            "\n"
            "$c->_exit(0);\n";
-}
-
-template <class Condition>
-bool Eventually(Condition condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        pollfd none{-1, 0, 0};
-        ::poll(&none, 1, 5);
-    }
-    return true;
 }
 
 class PlantedFilesTest : public RuntimeTest {

@@ -31,16 +31,17 @@
 #include "run/live_server.h"
 #include "run/sandbox.h"
 #include "tests/core/unprivileged.h"
+#include "tests/support/eventually.h"
 #include "tests/support/fresh_directory.h"
 #include "tests/support/processes.h"
 
 using namespace velinto;
+using velinto::test::Eventually;
 namespace fs = std::filesystem;
 
 namespace {
 
 const std::string kPhpDir = std::string(VELINTO_DIST_DIR) + "/php/";
-constexpr int kWaitMs = 20000;
 
 // The system calls the cases make, and a connect to a Unix socket by its path
 // (or, `abstract`, by its name in the abstract namespace).
@@ -137,17 +138,6 @@ struct CaseRun {
     bool reaped = false;
     uintmax_t largest = 0;
 };
-
-template <class Condition>
-bool Eventually(Condition condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        pollfd none{-1, 0, 0};
-        ::poll(&none, 1, 5);
-    }
-    return true;
-}
 
 CaseRun RunCase(const std::string& script, const fs::path& scriptDir, const std::string& runs, unsigned number) {
     LiveScript live{kPrelude + script, scriptDir.string() + "/", runs, kPhpDir, 1};
