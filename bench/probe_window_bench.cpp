@@ -94,7 +94,8 @@ int main(int argc, char** argv) {
         paint4.push_back(PaintMs(picture, 4));
         paint1.push_back(PaintMs(picture, 1));
 
-        // A click on the middle: answered before the click returns.
+        // A click on the middle, to the caret on the line its answer names
+        // (the question runs while the window goes on).
         editor->setCursorPosition(0, 0);
         const QPoint middle(picture->Picture().width() / 2, picture->Picture().height() / 2);
         QMouseEvent press(QEvent::MouseButtonPress, middle, picture->View()->mapToGlobal(middle), Qt::LeftButton,
@@ -102,7 +103,10 @@ int main(int argc, char** argv) {
         const auto clickStart = Clock::now();
         QApplication::sendEvent(picture->View(), &press);
         int line = 0, index = 0;
-        editor->getCursorPosition(&line, &index);
+        Pump([&] {
+            editor->getCursorPosition(&line, &index);
+            return line != 0;
+        });
         click.push_back(MsSince(clickStart));
         if (line + 1 != kCircleLine) return Fail("the click went to line " + std::to_string(line + 1));
     }

@@ -22,4 +22,9 @@ chmod -R a+rX "$work"
   echo " /bin/true"
 } > "$work/walls.sh"
 chmod a+rx "$work/before.sh" "$work/walls.sh"
-hyperfine -N -w 5 "$@" "$work/before.sh" "$work/walls.sh"
+# VELINTO_BENCH_SMOKE=1 (the test command's smoke run): each command once.
+if [ -n "${VELINTO_BENCH_SMOKE:-}" ]; then
+  hyperfine -N --runs 1 --warmup 0 "$work/before.sh" "$work/walls.sh"
+else
+  hyperfine -N -w 5 "$@" "$work/before.sh" "$work/walls.sh"
+fi

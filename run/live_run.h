@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "app/app_paths.h"
-#include "run/error_report.h"
 #include "run/error_log_file.h"
+#include "run/error_report.h"
 #include "run/png_picture.h"
 #include "run/probe.h"
 #include "run/run_output.h"

@@ -67,6 +67,7 @@ for script in bench/*.sh; do
   name=$(basename "$script" .sh)
   case $name in
     probe_speed) smoke "$name" bash "$script" "$build/dist/php" 1 examples/07_star.php bench/drawing/turtle_walk.php ;;
+    sandbox_walls) smoke "$name" sh "$script" "$build" ;;
     *) smoke "$name" bash "$script" "$build/dist/php" ;;
   esac
 done

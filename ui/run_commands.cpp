@@ -26,9 +26,9 @@
 #include "ui/picture_probe.h"
 #include "ui/recovery_keeper.h"
 #include "ui/result_page.h"
+#include "ui/run_aside.h"
 #include "ui/run_turn.h"
 #include "ui/running_note.h"
-#include "ui/run_aside.h"
 #include "ui/target_loader.h"
 
 using namespace velinto;
