@@ -30,6 +30,7 @@ daemon_of() { echo "^sleep 1000\\.$tag$1\$"; }
 literal() { printf '%s' "$1" | sed 's/[][\.*^$+?(){}|/]/\\&/g'; }
 # The run's processes name its folders, all under the installation, on their
 # command lines: the interpreter (its bootstrap), the sandbox (what it shows).
+# The installation of the rows going; all of this test's are under $out.
 installation=$(literal "$out/install/")
 
 # "<pid>:<start time>" of the process and of every process below it: the start
@@ -93,7 +94,7 @@ wait_run_gone() {
 end_leftovers() {
   set +e
   pkill -KILL -f -- "^sleep 1000\\.$tag" 2>/dev/null
-  pkill -KILL -f -- "$installation" 2>/dev/null
+  pkill -KILL -f -- "$(literal "$out/")" 2>/dev/null
   cleanup_xvfb
 }
 trap end_leftovers EXIT
@@ -122,32 +123,60 @@ rows=(
   "outlines of the caret's line|F10||$picture $(asked shapes 4)"
 )
 
-xvfb_start
-killed=()
-number=0
-for row in "${rows[@]}"; do
-  IFS='|' read -r name keys after script <<<"$row"
-  number=$((number + 1))
-  echo "<?php $daemon_php $script" >"$out/work$number/script.php"
-  APP_LOG=$out/$number.log app_start "$out/install/velinto" "$out/work$number/script.php"
-  app_keys "$keys"
-  [ -z "$after" ] || "$after" "$number"
-  wait_for "$name: the script's daemon did not start" daemon_alive "$number"
-  run_processes=$(tree_of "$APP_PID" | tail -n +2)
-  kill -KILL "$APP_PID"
-  wait "$APP_PID" 2>/dev/null || true
-  killed+=("$APP_PID")
-  APP_PID=""
-  wait_run_gone "$name, the program killed" "$number"
-done
+# kill_during_runs <installation> <folder> [<command>...]: each row with the
+# program of that installation started through the command, its scripts in
+# <folder>1, <folder>2, ...
+kill_during_runs() {
+  local install=$1 work=$2 row name keys after script number=0
+  shift 2
+  installation=$(literal "$install/")
+  killed=()
+  for row in "${rows[@]}"; do
+    IFS='|' read -r name keys after script <<<"$row"
+    number=$((number + 1))
+    echo "<?php $daemon_php $script" >"$work$number/script.php"
+    APP_LOG=$out/$number.log app_start "$@" "$install/velinto" "$work$number/script.php"
+    app_keys "$keys"
+    [ -z "$after" ] || "$after" "$number"
+    wait_for "$name: the script's daemon did not start" daemon_alive "$number"
+    run_processes=$(tree_of "$APP_PID" | tail -n +2)
+    kill -KILL "$APP_PID"
+    wait "$APP_PID" 2>/dev/null || true
+    killed+=("$APP_PID")
+    APP_PID=""
+    wait_run_gone "$name, the program killed" "$number"
+  done
 
-# The next start from the installation removes the folders the killed ones left.
-left() { for pid in "${killed[@]}"; do find "$out/install/tmp" -mindepth 1 -maxdepth 1 -name "$pid.*"; done; }
-[ -n "$(left)" ] || fail "the killed programs left no folder in tmp/: nothing was checked"
-APP_LOG=$out/after.log app_start "$out/install/velinto"
-[ -z "$(left)" ] || fail "the next start left the killed programs' folders in tmp/: $(left)"
-app_close
-[ ! -e "$out/install/tmp" ] || fail "tmp/ is still there after the next start's end: $(ls -A "$out/install/tmp")"
+  # The next start from the installation removes the folders the killed ones left.
+  [ -n "$(killed_left "$install")" ] || fail "the killed programs left no folder in tmp/: nothing was checked"
+  APP_LOG=$out/after.log app_start "$@" "$install/velinto"
+  [ -z "$(killed_left "$install")" ] || fail "the next start left the killed programs' folders in tmp/: $(killed_left "$install")"
+  app_close
+  [ ! -e "$install/tmp" ] || fail "tmp/ is still there after the next start's end: $(ls -A "$install/tmp")"
+}
+killed_left() {
+  local pid
+  for pid in "${killed[@]}"; do find "$1/tmp" -mindepth 1 -maxdepth 1 -name "$pid.*"; done
+}
+
+xvfb_start
+kill_during_runs "$out/install" "$out/work"
+
+# The same for an ordinary user ("nobody", as CI runs as the superuser): the
+# F9 run's PID namespace then comes with a user namespace of its own, as the
+# sandbox always does. Where the system gives an ordinary user none, an F9
+# run is a plain child (what left its process group would outlive a kill -9)
+# and the sandboxed runs cannot start: not checked then.
+nobody=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+if [ "$(id -u)" -eq 0 ] && "${nobody[@]}" unshare --user --pid --fork true 2>/dev/null; then
+  user=$out/user
+  mkdir -p "$user/home" "$user/state" "$user"/work{1,2,3,4}
+  install_copy "$dist" "$user/install"
+  chown -R 65534:65534 "$user"
+  kill_during_runs "$user/install" "$user/work" "${nobody[@]}" env HOME="$user/home" XDG_STATE_HOME="$user/state"
+elif [ "$(id -u)" -eq 0 ]; then
+  echo "not checked for an ordinary user: the system gives one no user namespace"
+fi
 
 # A daemon an F9 run left goes when the run ends by itself, the program
 # running on. The run waits for the daemon to be there before it ends.
