@@ -111,7 +111,8 @@ click_picture() {
 
 # The scripts are one line: the outlines are asked of the caret's line, the
 # first one when a file has just been opened. The question runs differ from
-# the picture's run by the question the runtime is given.
+# the picture's run by the question the runtime is given. The outlines' run
+# is ended after two seconds: the daemon starts first.
 endless='while (true) usleep(1000);'
 picture='size(61, 41); background(255, 0, 255);'
 asked() { echo "if (str_starts_with((string)getenv('VELINTO_PROBE'), '$1')) { leave_daemon(\$c, $2); $endless }"; }
@@ -119,8 +120,8 @@ asked() { echo "if (str_starts_with((string)getenv('VELINTO_PROBE'), '$1')) { le
 rows=(
   "F9 run of an endless script|F9||leave_daemon(\$c, 1); $endless"
   "live picture of an endless script|F10||leave_daemon(\$c, 2); $endless"
-  "question of a click on F9's picture|F9|click_picture|$picture $(asked pixel 3)"
-  "outlines of the caret's line|F10||$picture $(asked shapes 4)"
+  "question of a click on F9's picture|F9|click_picture|$(asked pixel 3) $picture"
+  "outlines of the caret's line|F10||$(asked shapes 4) $picture"
 )
 
 # kill_during_runs <installation> <folder> [<command>...]: each row with the
