@@ -6,6 +6,10 @@
 
 #include <cstring>
 
+#include <cinttypes>
+#include <cstdio>
+
+#include "app/recovery_store.h"
 #include "app/safe_file.h"
 #include "run/run_files.h"
 
@@ -44,19 +48,73 @@ bool RunLeftovers::Identity::operator==(const Identity& other) const {
            modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
 }
 
-void RunLeftovers::Remember(const HeldFolder& dir, const std::string& name) {
+bool RunLeftovers::IdentityOf(const HeldFolder& dir, const std::string& name, Identity& identity) {
     struct stat st;
-    if (!RegularEntry(dir, name, st)) return;
+    if (!RegularEntry(dir, name, st)) return false;
+    identity = {st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+    return true;
+}
+
+std::string RunLeftovers::MarkName(const Identity& identity) {
+    char name[128];
+    std::snprintf(name, sizeof name, "%" PRIxMAX "-%" PRIxMAX "-%" PRIxMAX "-%" PRIxMAX "-%lx.mark",
+                  static_cast<uintmax_t>(identity.device), static_cast<uintmax_t>(identity.inode),
+                  static_cast<uintmax_t>(identity.size), static_cast<uintmax_t>(identity.modified.tv_sec),
+                  static_cast<unsigned long>(identity.modified.tv_nsec));
+    return name;
+}
+
+std::shared_ptr<const HeldFolder> RunLeftovers::Marks(bool make) const {
+    if (marksFolder_.empty()) return nullptr;
+    try {
+        if (make) {
+            const std::string parent = DirectoryPart(marksFolder_.substr(0, marksFolder_.size() - 1));
+            if (!PrepareOwnDirectory(parent).own || !PrepareOwnDirectory(marksFolder_).own) return nullptr;
+        }
+        return std::make_shared<const HeldFolder>(marksFolder_, true);
+    } catch (const std::exception&) {
+        return nullptr;  // missing, a link, or not the user's: no marks
+    }
+}
+
+void RunLeftovers::Remember(const HeldFolder& dir, const std::string& name) {
+    Identity identity;
+    if (!IdentityOf(dir, name, identity)) return;
     if (known_.size() >= kKnownMost) known_.erase(known_.begin());
-    known_.push_back({st.st_dev, st.st_ino, st.st_size, st.st_mtim});
+    known_.push_back(identity);
+    if (name != kTempScriptName) return;
+    if (const auto marks = Marks(true)) {
+        const int fd = ::openat(marks->Descriptor(), MarkName(identity).c_str(),
+                                O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
+        if (fd >= 0) ::close(fd);
+    }
+}
+
+int RunLeftovers::RemoveRunFile(const HeldFolder& dir, const std::string& name) const {
+    Identity identity;
+    const bool regular = IdentityOf(dir, name, identity);
+    const int error = dir.Remove(name);
+    if (!error && regular && name == kTempScriptName)
+        if (const auto marks = Marks(false)) marks->Remove(MarkName(identity));
+    return error;
 }
 
 bool RunLeftovers::IsLearners(const HeldFolder& dir, const std::string& name, const std::string& tempScriptPath) const {
-    struct stat st;
-    if (!RegularEntry(dir, name, st)) return false;
-    const Identity now{st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+    Identity now;
+    if (!IdentityOf(dir, name, now)) return false;
     for (const Identity& known : known_)
         if (known == now) return false;
+    if (name == kTempScriptName) {
+        // Left by a run of a program that was killed: its mark goes with it.
+        const auto marks = Marks(false);
+        struct stat st;
+        const std::string mark = MarkName(now);
+        if (marks && ::fstatat(marks->Descriptor(), mark.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(st.st_mode)) {
+            marks->Remove(mark);
+            return false;
+        }
+    }
     return !(name == kErrorLogName && IsRunErrorLog(Head(dir, name), tempScriptPath));
 }
 
@@ -64,6 +122,11 @@ void RunLeftovers::CheckRunNames(const HeldFolder& dir, const std::string& dirPa
     const std::string tempScript = dirPath + kTempScriptName;
     for (const char* name : {kTempScriptName, kErrorLogName})
         if (IsLearners(dir, name, tempScript)) throw ELearnersFile(dirPath + name);
+}
+
+std::string RunMarksFolder() {
+    const std::string state = StateDirectoryPath();
+    return state.empty() ? std::string() : state + "runs/";
 }
 
 bool IsRunErrorLog(std::string_view head, const std::string& tempScriptPath) {

@@ -11,12 +11,16 @@
 // that was killed counts as the run's too: PHP's log lines, the first of
 // them at the very start, naming this folder's temporary script. The
 // temporary script itself holds the editor's text byte for byte, so nothing
-// in it can tell it apart; one that no run of this window left is the
+// in it can tell it apart: while it lies there, a mark named after its
+// identity stands in a folder of the user's own (the state directory's
+// runs/), so that a copy left by a program that was killed is still known
+// as a run's by the next one; a temporary script that no run left is the
 // learner's.
 #pragma once
 #include <sys/types.h>
 #include <time.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,9 +42,19 @@ public:
 
 class RunLeftovers {
 public:
+    // `marksFolder` (ending in '/'; empty: none) keeps the marks of the
+    // temporary scripts that runs left; it is made as the user's own when
+    // missing, and not used when it cannot be.
+    explicit RunLeftovers(std::string marksFolder = {}) : marksFolder_(std::move(marksFolder)) {}
+
     // Remembers what lies under `name` in `dir` now (when it is a regular
-    // file) as a file that a run wrote or left.
+    // file) as a file that a run wrote or left; the temporary script also
+    // by its mark.
     void Remember(const HeldFolder& dir, const std::string& name);
+
+    // Removes the run's file `name` from `dir`, and its mark: 0, or why not
+    // (as HeldFolder::Remove).
+    int RemoveRunFile(const HeldFolder& dir, const std::string& name) const;
 
     // Whether `name` in `dir` is a regular file that is not a run's: neither
     // remembered as it is now, nor (as `kErrorLogName`) an error log of the
@@ -60,8 +74,18 @@ private:
         struct timespec modified;
         bool operator==(const Identity& other) const;
     };
+    static bool IdentityOf(const HeldFolder& dir, const std::string& name, Identity& identity);
+    // The marks' folder, held; null when there is none or it cannot be used.
+    std::shared_ptr<const HeldFolder> Marks(bool make) const;
+    static std::string MarkName(const Identity& identity);
+
     std::vector<Identity> known_;  // the newest last, a few at most
+    std::string marksFolder_;
 };
+
+// The folder of the marks: runs/ in the state directory; empty when there is
+// no state directory.
+std::string RunMarksFolder();
 
 // Whether `head` (the start of a file) reads as the error log of a run of
 // `tempScriptPath`: it begins with a PHP log line ("[<time>] PHP ...") and

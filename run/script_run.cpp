@@ -71,7 +71,7 @@ int ScriptRun::Supervise(const SupervisorHooks& hooks, const std::function<std::
     auto deleteTempScript = [&] {
         const std::string tempScript = files_.TempScript();
         if (!runDir_ || documentPath() == tempScript) return;
-        if (const int error = runDir_->Remove(kTempScriptName)) {
+        if (const int error = Leftovers().RemoveRunFile(*runDir_, kTempScriptName)) {
             Leftovers().Remember(*runDir_, kTempScriptName);  // as the run left it
             leftScript_ = "The temporary copy \"" + tempScript +
                           "\" of the script could not be removed: " + std::strerror(error) +

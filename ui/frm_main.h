@@ -205,11 +205,11 @@ private:
     void ShowSaveRefusal(const QString& refusal);
 
     bool FRunning = false;
-    bool FEnding = false;              // closing without questions, after a shutdown signal
-    unsigned FRunNumber = 0;           // tells a run's own wait from a later run started during it
-    int FActiveChild = 0;              // the interpreter whose wait is under way, if any
-    TRunTurn* FRunTurn = nullptr;      // a run waiting for its folder, which another window's run holds
-    velinto::RunLeftovers FLeftovers;  // what this window's runs left beside the scripts
+    bool FEnding = false;          // closing without questions, after a shutdown signal
+    unsigned FRunNumber = 0;       // tells a run's own wait from a later run started during it
+    int FActiveChild = 0;          // the interpreter whose wait is under way, if any
+    TRunTurn* FRunTurn = nullptr;  // a run waiting for its folder, which another window's run holds
+    velinto::RunLeftovers FLeftovers{velinto::RunMarksFolder()};  // what the runs left beside the scripts
     velinto::AppPaths FPaths;
     // This instance's own folder in tmp/; FPaths.FTmpDir names it.
     std::unique_ptr<velinto::InstanceFolder> FTmpFolder;

@@ -110,6 +110,34 @@ TEST_F(RunLeftoversTest, AScriptARunLeftIsTheRunsOnlyAsItLeftIt) {
     EXPECT_EQ(ReadFile(files.TempScript()), "<?php");
 }
 
+TEST_F(RunLeftoversTest, AScriptThatARunOfAKilledProgramLeftIsKnownByItsMark) {
+    const velinto::RunFiles files = Files();
+    const std::string marks = (base_ / "state" / "runs").string() + "/";
+    const auto marksLeft = [&] {
+        return fs::exists(marks) ? std::distance(fs::directory_iterator(marks), fs::directory_iterator()) : 0;
+    };
+    {
+        RunLeftovers killed(marks);  // the program that wrote it was killed during the run
+        ScriptRun(files, {}, &killed).WriteScript("<?php size(2, 2);", "");
+    }
+    EXPECT_EQ(marksLeft(), 1);
+    RunLeftovers next(marks);
+    const ScriptRun run(files, {}, &next);
+    ASSERT_NO_THROW(run.WriteScript("<?php size(3, 3);", ""));
+    EXPECT_EQ(Supervise(run), 0);
+    EXPECT_FALSE(fs::exists(files.TempScript()));
+    EXPECT_EQ(marksLeft(), 0) << "a run's script that is gone leaves no mark";
+    // A mark names the file as it was: the learner's own script under that name is not a run's.
+    {
+        RunLeftovers killed(marks);
+        ScriptRun(files, {}, &killed).WriteScript("<?php size(2, 2);", "");
+    }
+    fs::remove(files.TempScript());
+    WriteFile(files.TempScript(), "<?php // mine");
+    EXPECT_THROW(ScriptRun(files, {}, &next).WriteScript("<?php", ""), ELearnersFile);
+    EXPECT_EQ(ReadFile(files.TempScript()), "<?php // mine");
+}
+
 TEST(RunErrorLog, IsKnownByItsFirstLineAndTheScriptItNames) {
     const std::string script = "/w/__temp__.php";
     struct Row {
