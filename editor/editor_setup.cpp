@@ -42,7 +42,7 @@ void SetGutterWidth(QsciScintilla* e) {
 }
 
 void SetFontSizes(QsciScintilla* e, int points, int gutterPoints) {
-    if (auto* lexer = qobject_cast<SchemeLexer*>(e->lexer())) lexer->SetPointSize(points);
+    if (auto* lexer = qobject_cast<TSchemeLexer*>(e->lexer())) lexer->SetPointSize(points);
     Send(e, Sci::SCI_STYLESETSIZE, Sci::STYLE_DEFAULT, points);
     e->setMarginsFont(TextFont(gutterPoints));
     SetGutterWidth(e);
@@ -166,9 +166,9 @@ void MoveFocus(QsciScintilla* e, bool forward) {
     } while (w && w != e);
 }
 
-class EditorKeys : public QObject {
+class TEditorKeys : public QObject {
 public:
-    explicit EditorKeys(QsciScintilla* editor) : QObject(editor), editor_(editor), view_(editor->viewport()) {
+    explicit TEditorKeys(QsciScintilla* editor) : QObject(editor), editor_(editor), view_(editor->viewport()) {
         editor->installEventFilter(this);
         view_->installEventFilter(this);
     }
@@ -244,7 +244,7 @@ void ConfigureEditor(QsciScintilla* editor) {
     editor->setUtf8(true);
     editor->setEolMode(QsciScintilla::EolUnix);
 
-    auto* lexer = new SchemeLexer(editor);
+    auto* lexer = new TSchemeLexer(editor);
     lexer->SetBaseLook(TextFont(kStartPointSize), palette.color(QPalette::Text), palette.color(QPalette::Base));
     editor->setLexer(lexer);
     editor->setColor(palette.color(QPalette::Text));
@@ -294,7 +294,7 @@ void ConfigureEditor(QsciScintilla* editor) {
     for (int key : {Sci::SCK_ADD, Sci::SCK_SUBTRACT, Sci::SCK_DIVIDE})
         Send(editor, Sci::SCI_CLEARCMDKEY, static_cast<unsigned long>(key | (Sci::SCMOD_CTRL << 16)));
 
-    new EditorKeys(editor);
+    new TEditorKeys(editor);
     QObject::connect(editor, &QsciScintillaBase::SCN_CHARADDED, editor, [editor](int ch) {
         if (ch == '\n') AutoIndent(editor);
         if (ch == '}') OutdentClosingBrace(editor);
@@ -321,6 +321,6 @@ void ZoomEditor(QsciScintilla* editor, velinto::ZoomStep step) {
 }
 
 int EditorFontPointSize(QsciScintilla* editor) {
-    if (auto* lexer = qobject_cast<SchemeLexer*>(editor->lexer())) return lexer->PointSize();
+    if (auto* lexer = qobject_cast<TSchemeLexer*>(editor->lexer())) return lexer->PointSize();
     return static_cast<int>(Send(editor, Sci::SCI_STYLEGETSIZE, Sci::STYLE_DEFAULT));
 }

@@ -12,7 +12,7 @@ int KeyId(const QKeyEvent& event) {
 
 }  // namespace
 
-KeyUpFilter::KeyUpFilter(QWidget* widget, Handler onKeyUp)
+TKeyUpFilter::TKeyUpFilter(QWidget* widget, Handler onKeyUp)
     : QObject(widget), widget_(widget), onKeyUp_(std::move(onKeyUp)) {
     nextPass_.setSingleShot(true);
     nextPass_.setInterval(0);
@@ -20,7 +20,7 @@ KeyUpFilter::KeyUpFilter(QWidget* widget, Handler onKeyUp)
     widget->installEventFilter(this);
 }
 
-bool KeyUpFilter::eventFilter(QObject* watched, QEvent* event) {
+bool TKeyUpFilter::eventFilter(QObject* watched, QEvent* event) {
     if (watched != widget_ || (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)) return false;
     const auto& key = *static_cast<QKeyEvent*>(event);
     if (event->type() == QEvent::KeyPress) {
@@ -33,6 +33,6 @@ bool KeyUpFilter::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
-void KeyUpFilter::Report(const std::optional<velinto::KeyUp>& up) {
+void TKeyUpFilter::Report(const std::optional<velinto::KeyUp>& up) {
     if (up) onKeyUp_(up->key, Qt::KeyboardModifiers(up->modifiers));
 }

@@ -15,10 +15,10 @@ class QWidget;
 // KeyUpTracker). A release is reported on the event loop's next pass, once
 // the events queued with it have shown whether a repeat's press follows.
 // Install it after any filter that consumes key presses.
-class KeyUpFilter : public QObject {
+class TKeyUpFilter : public QObject {
 public:
     using Handler = std::function<void(int key, Qt::KeyboardModifiers modifiers)>;
-    KeyUpFilter(QWidget* widget, Handler onKeyUp);
+    TKeyUpFilter(QWidget* widget, Handler onKeyUp);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -19,19 +19,19 @@ QColor Rgb(std::uint32_t rgb) {
 
 }  // namespace
 
-SchemeLexer::SchemeLexer(QObject* parent) : QsciLexerCustom(parent) {}
+TSchemeLexer::TSchemeLexer(QObject* parent) : QsciLexerCustom(parent) {}
 
-void SchemeLexer::SetBaseLook(const QFont& font, const QColor& text, const QColor& background) {
+void TSchemeLexer::SetBaseLook(const QFont& font, const QColor& text, const QColor& background) {
     setDefaultFont(font);
     setDefaultColor(text);
     setDefaultPaper(background);
 }
 
-int SchemeLexer::PointSize() const {
+int TSchemeLexer::PointSize() const {
     return defaultFont().pointSize();
 }
 
-void SchemeLexer::SetPointSize(int points) {
+void TSchemeLexer::SetPointSize(int points) {
     QFont base = defaultFont();
     base.setPointSize(points);
     setDefaultFont(base);
@@ -43,12 +43,12 @@ void SchemeLexer::SetPointSize(int points) {
     }
 }
 
-bool SchemeLexer::IsStyle(int style) const {
+bool TSchemeLexer::IsStyle(int style) const {
     const int s = style >= kCurrentLineOffset ? style - kCurrentLineOffset : style;
     return s >= 0 && s < velinto::kStyleCount;
 }
 
-QString SchemeLexer::description(int style) const {
+QString TSchemeLexer::description(int style) const {
     if (!IsStyle(style)) return {};
     const bool current = style >= kCurrentLineOffset;
     const QString name =
@@ -56,7 +56,7 @@ QString SchemeLexer::description(int style) const {
     return current ? name + QStringLiteral(" (current line)") : name;
 }
 
-QColor SchemeLexer::defaultColor(int style) const {
+QColor TSchemeLexer::defaultColor(int style) const {
     if (!IsStyle(style)) return defaultColor();
     const bool current = style >= kCurrentLineOffset;
     const velinto::StyleLook& look = LookOf(static_cast<Style>(current ? style - kCurrentLineOffset : style));
@@ -64,7 +64,7 @@ QColor SchemeLexer::defaultColor(int style) const {
     return current ? kNavy : defaultColor();
 }
 
-QFont SchemeLexer::defaultFont(int style) const {
+QFont TSchemeLexer::defaultFont(int style) const {
     QFont f = defaultFont();
     if (!IsStyle(style)) return f;
     const velinto::StyleLook& look = LookOf(static_cast<Style>(style % kCurrentLineOffset));
@@ -73,13 +73,13 @@ QFont SchemeLexer::defaultFont(int style) const {
     return f;
 }
 
-QColor SchemeLexer::defaultPaper(int style) const {
+QColor TSchemeLexer::defaultPaper(int style) const {
     if (!IsStyle(style)) return defaultPaper();
     const velinto::StyleLook& look = LookOf(static_cast<Style>(style % kCurrentLineOffset));
     return look.hasBackground ? Rgb(look.background) : defaultPaper();
 }
 
-void SchemeLexer::setEditor(QsciScintilla* newEditor) {
+void TSchemeLexer::setEditor(QsciScintilla* newEditor) {
     if (QsciScintilla* old = editor()) disconnect(old, nullptr, this, nullptr);
     QsciLexerCustom::setEditor(newEditor);
     if (!newEditor) return;
@@ -94,7 +94,7 @@ void SchemeLexer::setEditor(QsciScintilla* newEditor) {
     connect(newEditor, &QsciScintilla::cursorPositionChanged, this, [this](int line, int) { CaretMoved(line); });
 }
 
-void SchemeLexer::TextModified(int position, int type, int length, int linesAdded) {
+void TSchemeLexer::TextModified(int position, int type, int length, int linesAdded) {
     QsciScintilla* ed = editor();
     if (type & (QsciScintillaBase::SC_MOD_INSERTTEXT | QsciScintillaBase::SC_MOD_DELETETEXT)) {
         const auto line =
@@ -111,7 +111,7 @@ void SchemeLexer::TextModified(int position, int type, int length, int linesAdde
     }
 }
 
-void SchemeLexer::styleText(int start, int end) {
+void TSchemeLexer::styleText(int start, int end) {
     QsciScintilla* ed = editor();
     if (!ed || end <= start) return;
     const auto lines = static_cast<std::size_t>(ed->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT));
@@ -127,7 +127,7 @@ void SchemeLexer::styleText(int start, int end) {
     ed->SendScintilla(QsciScintillaBase::SCI_STARTSTYLING, styledTo, 0xFF);
 }
 
-LineState SchemeLexer::PaintLine(std::size_t line, const LineState& start) {
+LineState TSchemeLexer::PaintLine(std::size_t line, const LineState& start) {
     QsciScintilla* ed = editor();
     const long lineStart = ed->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
     const long length = ed->SendScintilla(QsciScintillaBase::SCI_LINELENGTH, static_cast<unsigned long>(line));
@@ -150,7 +150,7 @@ LineState SchemeLexer::PaintLine(std::size_t line, const LineState& start) {
     return end;
 }
 
-void SchemeLexer::CaretMoved(int line) {
+void TSchemeLexer::CaretMoved(int line) {
     if (line == caretLine_) return;
     const int old = caretLine_;
     caretLine_ = line;
@@ -160,7 +160,7 @@ void SchemeLexer::CaretMoved(int line) {
 
 // Paints a line again with the styles that fit whether it holds the caret.
 // A line not highlighted yet gets them when Scintilla asks for it.
-void SchemeLexer::RepaintLine(int line) {
+void TSchemeLexer::RepaintLine(int line) {
     QsciScintilla* ed = editor();
     if (!ed || line < 0 || !states_.IsHighlighted(static_cast<std::size_t>(line))) return;
     const long styledTo = ed->SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED);

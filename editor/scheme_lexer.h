@@ -16,7 +16,7 @@
 
 #include "editor/highlight_scheme.h"
 
-class SchemeLexer : public QsciLexerCustom {
+class TSchemeLexer : public QsciLexerCustom {
     Q_OBJECT
 
 public:
@@ -26,7 +26,7 @@ public:
         return static_cast<int>(style) + (currentLine ? kCurrentLineOffset : 0);
     }
 
-    explicit SchemeLexer(QObject* parent = nullptr);
+    explicit TSchemeLexer(QObject* parent = nullptr);
 
     // The font, text colour and background every style starts from. Call
     // before the lexer is given to the editor.

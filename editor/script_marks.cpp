@@ -30,7 +30,7 @@ TScriptMarks::TScriptMarks(QsciScintilla* editor) : QObject(editor), editor_(edi
             });
 }
 
-void TScriptMarks::Mark(const std::vector<TLineMark>& marks, bool moveCaret) {
+void TScriptMarks::Mark(const std::vector<LineMark>& marks, bool moveCaret) {
     // The message in the error colour on the marked line's light red, in
     // the editor's own font a little smaller than its text.
     QFont font = editor_->font();
@@ -40,7 +40,7 @@ void TScriptMarks::Mark(const std::vector<TLineMark>& marks, bool moveCaret) {
                           QColor(0xFF, 0xD6, 0xD6), font);
     int first = -1;
     std::map<int, QString> texts;  // the texts of one line, one under the other
-    for (const TLineMark& mark : marks) {
+    for (const LineMark& mark : marks) {
         if (mark.line < 1 || mark.line > editor_->lines()) continue;
         editor_->markerAdd(mark.line - 1, kGutterMarker);
         editor_->markerAdd(mark.line - 1, kLineMarker);

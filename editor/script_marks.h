@@ -25,7 +25,7 @@ public:
     explicit TScriptMarks(QsciScintilla* editor);
 
     // A line to mark (a number from 1) and what the report says there.
-    struct TLineMark {
+    struct LineMark {
         int line;
         QString text;
     };
@@ -34,7 +34,7 @@ public:
     // shows their texts under them, the texts of one line one under the
     // other; then, with `moveCaret`, puts the caret at the start of the
     // first of them and scrolls it into view.
-    void Mark(const std::vector<TLineMark>& marks, bool moveCaret = true);
+    void Mark(const std::vector<LineMark>& marks, bool moveCaret = true);
     // Takes every mark and its text off.
     void Clear();
 

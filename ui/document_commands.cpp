@@ -2,6 +2,7 @@
 // question about unsaved changes and the document's name.
 #include <Qsci/qsciscintilla.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -24,7 +25,7 @@ using namespace velinto;
 namespace {
 
 // The file dialogs' filter, in the form "label|patterns|label|patterns".
-const char* const kFilter = "PHP files (*.php)|*.php|All files|*.*";
+const char* const kFilter = QT_TRANSLATE_NOOP("TFrmMain", "PHP files (*.php)|*.php|All files|*.*");
 
 // Where the dialogs open before a folder was chosen in them: the user's
 // documents folder, else the home folder.
@@ -35,7 +36,7 @@ QString DocumentsFolder() {
 }
 
 QStringList NameFilters() {
-    const QStringList parts = QString::fromUtf8(kFilter).split('|');
+    const QStringList parts = QCoreApplication::translate("TFrmMain", kFilter).split('|');
     QStringList filters;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         QString patterns = parts[i + 1];
@@ -54,8 +55,8 @@ void TFrmMain::SetFileName(const std::string& name) {
 
 void TFrmMain::ConfirmSave() {
     if (editorText() == FSavedText) return;
-    ScreenCentredMessageBox box(QMessageBox::Question, tr("Confirm"), tr("Program telah diubah. Simpan?"),
-                                QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
+    TScreenCentredBox box(QMessageBox::Question, tr("Confirm"), tr("Program telah diubah. Simpan?"),
+                          QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::Cancel);
     switch (box.exec()) {
@@ -169,7 +170,7 @@ QString TFrmMain::SaveRefusal(const std::string& fileName) const {
 }
 
 void TFrmMain::ShowSaveRefusal(const QString& refusal) {
-    ScreenCentredMessageBox box(QMessageBox::Warning, tr("Save"), refusal, QMessageBox::Ok, this);
+    TScreenCentredBox box(QMessageBox::Warning, tr("Save"), refusal, QMessageBox::Ok, this);
     box.exec();
 }
 

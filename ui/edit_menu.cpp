@@ -10,7 +10,7 @@
 
 #include "editor/line_commands.h"
 #include "ui/find_bar.h"
-#include "ui/menu_command.h"
+#include "ui/window_command.h"
 
 namespace {
 
@@ -21,35 +21,32 @@ QKeySequence Keys(QKeyCombination keys) {
 }  // namespace
 
 TEditMenu::TEditMenu(QsciScintilla* editor, TFindBar* findBar, QWidget* window)
-    : QMenu(QStringLiteral("&Edit"), window), editor_(editor), findBar_(findBar), window_(window) {
+    : QMenu(tr("&Edit"), window), editor_(editor), findBar_(findBar), window_(window) {
     setObjectName(QStringLiteral("Edit1"));
-    undo_ = MakeMenuCommand(window, "EditUndo1", "&Undo", {Keys(Qt::CTRL | Qt::Key_Z)}, [this] { editor_->undo(); });
-    redo_ = MakeMenuCommand(window, "EditRedo1", "&Redo",
-                            {Keys(Qt::CTRL | Qt::Key_Y), Keys(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
-                            [this] { editor_->redo(); });
-    cut_ = MakeMenuCommand(window, "EditCut1", "Cu&t", {Keys(Qt::CTRL | Qt::Key_X)}, [this] { editor_->cut(); });
-    copy_ = MakeMenuCommand(window, "EditCopy1", "&Copy", {Keys(Qt::CTRL | Qt::Key_C)}, [this] { editor_->copy(); });
-    paste_ =
-        MakeMenuCommand(window, "EditPaste1", "&Paste", {Keys(Qt::CTRL | Qt::Key_V)}, [this] { editor_->paste(); });
-    selectAll_ = MakeMenuCommand(window, "EditSelectAll1", "Select &All", {Keys(Qt::CTRL | Qt::Key_A)},
-                                 [this] { editor_->selectAll(); });
-    QAction* find = MakeMenuCommand(window, "SearchFind1", "&Find...", {Keys(Qt::CTRL | Qt::Key_F)},
-                                    [this] { findBar_->OpenFind(); });
-    findNext_ = MakeMenuCommand(window, "SearchFindNext1", "Find &Next", {Keys(QKeyCombination(Qt::Key_F3))},
-                                [this] { findBar_->FindNext(); });
-    findPrevious_ = MakeMenuCommand(window, "SearchFindPrevious1", "Find Pre&vious", {Keys(Qt::SHIFT | Qt::Key_F3)},
-                                    [this] { findBar_->FindPrevious(); });
-    QAction* replace = MakeMenuCommand(window, "SearchReplace1", "R&eplace...", {Keys(Qt::CTRL | Qt::Key_H)},
-                                       [this] { findBar_->OpenReplace(); });
-    QAction* goToLine = MakeMenuCommand(window, "SearchGoToLine1", "&Go to Line...", {Keys(Qt::CTRL | Qt::Key_G)},
-                                        [this] { GoToLineExecute(); });
-    QAction* comment = MakeMenuCommand(window, "EditToggleComment1", "Toggle Co&mment",
-                                       {Keys(Qt::CTRL | Qt::Key_Slash)}, [this] { ToggleComment(editor_); });
-    QAction* indent = MakeMenuCommand(window, "EditIndent1", "&Indent Selection",
-                                      {Keys(Qt::CTRL | Qt::Key_BracketRight)}, [this] { IndentLines(editor_, true); });
-    QAction* unindent =
-        MakeMenuCommand(window, "EditUnindent1", "Unin&dent Selection", {Keys(Qt::CTRL | Qt::Key_BracketLeft)},
-                        [this] { IndentLines(editor_, false); });
+    undo_ = MakeCommand(window, "EditUndo1", "&Undo", [this] { editor_->undo(); }, {Keys(Qt::CTRL | Qt::Key_Z)});
+    redo_ = MakeCommand(window, "EditRedo1", "&Redo", [this] { editor_->redo(); },
+                        {Keys(Qt::CTRL | Qt::Key_Y), Keys(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    cut_ = MakeCommand(window, "EditCut1", "Cu&t", [this] { editor_->cut(); }, {Keys(Qt::CTRL | Qt::Key_X)});
+    copy_ = MakeCommand(window, "EditCopy1", "&Copy", [this] { editor_->copy(); }, {Keys(Qt::CTRL | Qt::Key_C)});
+    paste_ = MakeCommand(window, "EditPaste1", "&Paste", [this] { editor_->paste(); }, {Keys(Qt::CTRL | Qt::Key_V)});
+    selectAll_ = MakeCommand(window, "EditSelectAll1", "Select &All", [this] { editor_->selectAll(); },
+                             {Keys(Qt::CTRL | Qt::Key_A)});
+    QAction* find =
+        MakeCommand(window, "SearchFind1", "&Find...", [this] { findBar_->OpenFind(); }, {Keys(Qt::CTRL | Qt::Key_F)});
+    findNext_ = MakeCommand(window, "SearchFindNext1", "Find &Next", [this] { findBar_->FindNext(); },
+                            {Keys(QKeyCombination(Qt::Key_F3))});
+    findPrevious_ = MakeCommand(window, "SearchFindPrevious1", "Find Pre&vious", [this] { findBar_->FindPrevious(); },
+                                {Keys(Qt::SHIFT | Qt::Key_F3)});
+    QAction* replace = MakeCommand(window, "SearchReplace1", "R&eplace...", [this] { findBar_->OpenReplace(); },
+                                   {Keys(Qt::CTRL | Qt::Key_H)});
+    QAction* goToLine = MakeCommand(window, "SearchGoToLine1", "&Go to Line...", [this] { GoToLineExecute(); },
+                                    {Keys(Qt::CTRL | Qt::Key_G)});
+    QAction* comment = MakeCommand(window, "EditToggleComment1", "Toggle Co&mment", [this] { ToggleComment(editor_); },
+                                   {Keys(Qt::CTRL | Qt::Key_Slash)});
+    QAction* indent = MakeCommand(window, "EditIndent1", "&Indent Selection", [this] { IndentLines(editor_, true); },
+                                  {Keys(Qt::CTRL | Qt::Key_BracketRight)});
+    QAction* unindent = MakeCommand(window, "EditUnindent1", "Unin&dent Selection",
+                                    [this] { IndentLines(editor_, false); }, {Keys(Qt::CTRL | Qt::Key_BracketLeft)});
     always_ = {find, replace, goToLine, comment, indent, unindent};
 
     addActions({undo_, redo_});
@@ -116,8 +113,8 @@ void TEditMenu::GoToLineExecute() {
     const int count = std::max(editor_->lines(), 1);
     QInputDialog dialog(window_);
     dialog.setObjectName(QStringLiteral("GoToLineDialog"));
-    dialog.setWindowTitle(QStringLiteral("Go to Line"));
-    dialog.setLabelText(QStringLiteral("Line number (1 - %1):").arg(count));
+    dialog.setWindowTitle(tr("Go to Line"));
+    dialog.setLabelText(tr("Line number (1 - %1):").arg(count));
     dialog.setInputMode(QInputDialog::IntInput);
     dialog.setIntRange(1, count);
     dialog.setIntValue(line + 1);

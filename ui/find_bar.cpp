@@ -33,26 +33,26 @@ TFindBar::TFindBar(QsciScintilla* editor, QWidget* parent) : QWidget(parent), ed
     setObjectName(QStringLiteral("FindBar"));
     find_ = new QLineEdit(this);
     find_->setObjectName(QStringLiteral("FindText"));
-    find_->setPlaceholderText(QStringLiteral("Find"));
+    find_->setPlaceholderText(tr("Find"));
     replace_ = new QLineEdit(this);
     replace_->setObjectName(QStringLiteral("ReplaceText"));
-    replace_->setPlaceholderText(QStringLiteral("Replace with"));
-    matchCase_ = new QCheckBox(QStringLiteral("Match &case"), this);
+    replace_->setPlaceholderText(tr("Replace with"));
+    matchCase_ = new QCheckBox(tr("Match &case"), this);
     matchCase_->setObjectName(QStringLiteral("FindMatchCase"));
-    wholeWord_ = new QCheckBox(QStringLiteral("&Whole word"), this);
+    wholeWord_ = new QCheckBox(tr("&Whole word"), this);
     wholeWord_->setObjectName(QStringLiteral("FindWholeWord"));
     status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("FindStatus"));
-    QPushButton* next = Button("FindNextButton", QStringLiteral("&Next"), this);
-    QPushButton* previous = Button("FindPreviousButton", QStringLiteral("&Previous"), this);
+    QPushButton* next = Button("FindNextButton", tr("&Next"), this);
+    QPushButton* previous = Button("FindPreviousButton", tr("&Previous"), this);
     auto* close = new QToolButton(this);
     close->setObjectName(QStringLiteral("FindClose"));
-    close->setText(QStringLiteral("\u00D7"));
+    close->setText(tr("\u00D7"));
     close->setAutoRaise(true);
 
     replaceRow_ = new QWidget(this);
-    QPushButton* replaceOne = Button("ReplaceButton", QStringLiteral("Rep&lace"), replaceRow_);
-    QPushButton* replaceAll = Button("ReplaceAllButton", QStringLiteral("Replace &All"), replaceRow_);
+    QPushButton* replaceOne = Button("ReplaceButton", tr("Rep&lace"), replaceRow_);
+    QPushButton* replaceAll = Button("ReplaceAllButton", tr("Replace &All"), replaceRow_);
     replace_->setParent(replaceRow_);
     auto* replaceLayout = new QHBoxLayout(replaceRow_);
     replaceLayout->setContentsMargins(0, 0, 0, 0);
@@ -231,12 +231,12 @@ int TFindBar::ReplaceAll() {
     editor_->endUndoAction();
     SendToEditor(editor_, Sci::SCI_GOTOPOS, static_cast<unsigned long>(places.front().first + replaced.size()));
     const int count = static_cast<int>(places.size());
-    status_->setText(count == 1 ? QStringLiteral("1 replaced") : QStringLiteral("%1 replaced").arg(count));
+    status_->setText(tr("%n replaced", nullptr, count));
     return count;
 }
 
 void TFindBar::ShowFound(bool found) {
-    status_->setText(found ? QString() : QStringLiteral("Not found"));
+    status_->setText(found ? QString() : tr("Not found"));
     QPalette palette = find_->palette();
     palette.setColor(QPalette::Base, found ? QWidget::palette().color(QPalette::Base) : QColor(0xFF, 0xD6, 0xD6));
     find_->setPalette(palette);

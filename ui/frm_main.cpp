@@ -14,6 +14,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <stdexcept>
 
 #include "app/delete_tree.h"
 #include "app/instance_folder.h"
@@ -39,6 +40,7 @@
 #include "ui/target_loader.h"
 #include "ui/target_view.h"
 #include "ui/view_menu.h"
+#include "ui/window_command.h"
 
 using namespace velinto;
 
@@ -84,19 +86,11 @@ TFrmMain::~TFrmMain() {
 
 QAction* TFrmMain::AddAction(const char* name, const char* caption, int image, const char* hint,
                              std::function<void()> handler) {
-    auto* action = new QAction(tr(caption), this);
-    action->setObjectName(QString::fromUtf8(name));
+    QAction* action = MakeCommand(this, name, caption, std::move(handler));
     if (image >= 0) action->setIcon(ImageList1.value(image));
     // The hint is kept with the action but never shown: the window shows no tooltips.
     action->setProperty("hint", QString::fromUtf8(hint));
-    action->setToolTip(QString());
     action->setIconVisibleInMenu(true);
-    addAction(action);  // shortcuts work whatever page or menu is shown
-    FHandlers[action] = std::move(handler);
-    connect(action, &QAction::triggered, this, [this, action] {
-        Guarded(
-            this, [&] { FHandlers[action](); }, action->iconText().toStdString());
-    });
     return action;
 }
 
@@ -126,7 +120,9 @@ void TFrmMain::CreateActions() {
 }
 
 void TFrmMain::Execute(QAction* action) {
-    if (action->isEnabled()) FHandlers.at(action)();
+    auto* command = qobject_cast<TCommand*>(action);
+    if (!command) throw std::logic_error("not a command: " + action->objectName().toStdString());
+    if (command->isEnabled()) command->Run();
 }
 
 void TFrmMain::CreateMenuAndToolBar() {
@@ -181,7 +177,7 @@ void TFrmMain::CreatePages() {
     ConfigureEditor(SynEditor);
     FScriptMarks = new TScriptMarks(SynEditor);
     SynEditor->installEventFilter(this);
-    new KeyUpFilter(SynEditor, [this](int key, Qt::KeyboardModifiers shift) { SynEditorKeyUp(key, shift); });
+    new TKeyUpFilter(SynEditor, [this](int key, Qt::KeyboardModifiers shift) { SynEditorKeyUp(key, shift); });
     FCompletion = new TCompletionSource(SynEditor, TCompletionSource::BuiltInFunctions());
     FindBar1 = new TFindBar(SynEditor, TabEditor);
     StatusBar1 = new QStatusBar(TabEditor);

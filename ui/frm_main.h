@@ -2,7 +2,6 @@
 #include <QList>
 #include <QMainWindow>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -217,6 +216,5 @@ private:
     velinto::ExerciseTarget FTarget;  // the exercise the document was opened from
     std::string FSavedText;
     velinto::LineBreak FLineBreak = velinto::LineBreak::CrLf;
-    std::map<QAction*, std::function<void()>> FHandlers;
     std::string FDialogDir;  // the folder of the file last chosen in Open or Save As, this session
 };

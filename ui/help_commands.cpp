@@ -7,10 +7,10 @@
 
 #include "app/examples.h"
 #include "editor/completion_source.h"
-#include "ui/action_guard.h"
 #include "ui/frm_main.h"
 #include "ui/recovery_keeper.h"
 #include "ui/reference_window.h"
+#include "ui/window_command.h"
 
 using namespace velinto;
 
@@ -34,15 +34,9 @@ void TFrmMain::FillScriptMenu(QMenu* menu, const std::string& dir, const char* i
                               std::function<void(const std::string&)> open) {
     int number = 0;
     for (const Example& example : ListExamples(dir)) {
-        QAction* item = menu->addAction(QString::fromUtf8(example.title));
-        item->setObjectName(QStringLiteral("%1%2").arg(QLatin1String(itemName)).arg(++number));
         const std::string path = example.path;
-        FHandlers[item] = [open, path] { open(path); };
-        const QString context = menu->title().remove('&');
-        connect(item, &QAction::triggered, this, [this, item, context] {
-            Guarded(
-                this, [&] { FHandlers[item](); }, context.toStdString());
-        });
+        menu->addAction(MakeCommand(this, QStringLiteral("%1%2").arg(QLatin1String(itemName)).arg(++number),
+                                    QString::fromUtf8(example.title), [open, path] { open(path); }));
     }
     menu->menuAction()->setEnabled(number > 0);
 }

@@ -137,7 +137,7 @@ void TLiveMode::Outcome(LiveOutcome& outcome) {
                              false);  // the entry is in the pane: no text under the line while typing
             return;
         case LiveOutcome::Kind::Nothing:
-            pane_->ShowNote(QStringLiteral("the script left no picture"));
+            pane_->ShowNote(tr("the script left no picture"));
             return;
     }
 }

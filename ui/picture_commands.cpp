@@ -63,14 +63,17 @@ void TFrmMain::FileSaveTarget1Execute() {
     const QImage picture = TabResult->CurrentPicture();
     if (picture.isNull()) return;
     if (FDocument.FFileName.empty())
-        throw EFileError("Save the script first: its target picture is kept beside it, under its name");
+        throw EFileError(
+            tr("Save the script first: its target picture is kept beside it, under its name").toStdString());
     const std::string path = TargetPathBeside(FDocument.FFileName);
     struct stat st;
     if (::lstat(path.c_str(), &st) == 0) {
         if (S_ISLNK(st.st_mode))
-            throw EFileError("\"" + path + "\" is a link: the target picture is never written through a link");
-        QMessageBox box(QMessageBox::Warning, QStringLiteral("Save Picture as Target"),
-                        QStringLiteral("%1 already exists.\nDo you want to replace it?")
+            throw EFileError(tr("\"%1\" is a link: the target picture is never written through a link")
+                                 .arg(QFile::decodeName(path.c_str()))
+                                 .toStdString());
+        QMessageBox box(QMessageBox::Warning, tr("Save Picture as Target"),
+                        tr("%1 already exists.\nDo you want to replace it?")
                             .arg(QFileInfo(QFile::decodeName(path.c_str())).fileName()),
                         QMessageBox::Yes | QMessageBox::No, this);
         box.setDefaultButton(QMessageBox::No);

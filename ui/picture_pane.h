@@ -57,7 +57,7 @@ private:
     QPixmap scaled_;  // the picture scaled down smoothly, at zoom_ below 1
     double zoom_ = 1.0;
     bool faded_ = false;
-    TShapeOverlay overlay_;
+    ShapeOverlay overlay_;
 };
 
 class TPicturePane : public QWidget {

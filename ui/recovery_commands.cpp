@@ -36,8 +36,8 @@ void TFrmMain::OfferRecovery() {
         [&] {
             const std::optional<RecoveryCopy> copy = FRecovery->ClaimOrphan();
             if (!copy) return;
-            const QString name = copy->fileName.empty() ? QStringLiteral("untitled")
-                                                        : QString::fromLocal8Bit(VisibleName(copy->fileName));
+            const QString name =
+                copy->fileName.empty() ? tr("untitled") : QString::fromLocal8Bit(VisibleName(copy->fileName));
             QMessageBox box(QMessageBox::Question, tr("Confirm"),
                             tr("Ada program yang belum disimpan: %1. Pulihkan?").arg(name),
                             QMessageBox::Yes | QMessageBox::No, this);

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -28,8 +29,11 @@ std::string ReadReference(const std::string& path) {
     const bool tooLarge = ::fstat(fd, &st) == 0 && static_cast<unsigned long long>(st.st_size) > kMaxReferenceBytes;
     ::close(fd);
     if (tooLarge)
-        throw velinto::EFileError("The drawing reference \"" + path + "\" is larger than " +
-                                  std::to_string(kMaxReferenceBytes / 1024) + " KB: it is not shown");
+        throw velinto::EFileError(
+            TReferenceWindow::tr("The drawing reference \"%1\" is larger than %2 KB: it is not shown")
+                .arg(QFile::decodeName(path.c_str()))
+                .arg(kMaxReferenceBytes / 1024)
+                .toStdString());
     return velinto::ReadRegularFile(path, kMaxReferenceBytes);
 }
 

@@ -52,8 +52,8 @@ private:
 };
 
 // The lines of the learner's script that the report names, with their texts.
-std::vector<TScriptMarks::TLineMark> LineMarks(const std::vector<ErrorEntry>& entries) {
-    std::vector<TScriptMarks::TLineMark> marks;
+std::vector<TScriptMarks::LineMark> LineMarks(const std::vector<ErrorEntry>& entries) {
+    std::vector<TScriptMarks::LineMark> marks;
     for (const ScriptLine& line : ScriptLines(entries))
         marks.push_back({line.line, QString::fromUtf8(line.text.data(), static_cast<qsizetype>(line.text.size()))});
     return marks;

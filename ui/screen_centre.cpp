@@ -41,7 +41,7 @@ void FitOverOwner(QWidget* window, const QWidget* owner) {
     window->move(outer.topLeft());  // a top-level window's position is that of its frame
 }
 
-void ScreenCentredMessageBox::showEvent(QShowEvent* event) {
+void TScreenCentredBox::showEvent(QShowEvent* event) {
     QMessageBox::showEvent(event);
     CentreOnScreen(this, parentWidget());
 }

@@ -14,7 +14,7 @@ void CentreOnScreen(QWidget* window, const QWidget* owner);
 void FitOverOwner(QWidget* window, const QWidget* owner);
 
 // A message box that comes up centred on the screen of its parent window.
-class ScreenCentredMessageBox : public QMessageBox {
+class TScreenCentredBox : public QMessageBox {
 public:
     using QMessageBox::QMessageBox;
 

@@ -58,20 +58,20 @@ void AddShape(QPainterPath& into, const std::vector<PathCommand>& commands) {
 
 }  // namespace
 
-void TShapeOverlay::SetShapes(const std::vector<LineShape>& shapes) {
+void ShapeOverlay::SetShapes(const std::vector<LineShape>& shapes) {
     Clear();
     outlines_ = OutlinesOf(shapes);
     for (const LineShape& shape : shapes) AddShape(path_, shape.path);
 }
 
-void TShapeOverlay::Clear() {
+void ShapeOverlay::Clear() {
     outlines_.clear();
     path_ = QPainterPath();
     labels_.clear();
     labelsZoom_ = 0;
 }
 
-const std::vector<PassLabel>& TShapeOverlay::Labels(double zoom, QSizeF canvas, const QFont& font) {
+const std::vector<PassLabel>& ShapeOverlay::Labels(double zoom, QSizeF canvas, const QFont& font) {
     if (zoom != labelsZoom_ || canvas != labelsCanvas_) {
         const QFontMetricsF metrics(font);
         labels_ = PlacePassLabels(outlines_, zoom, canvas.width(), canvas.height(),
@@ -82,7 +82,7 @@ const std::vector<PassLabel>& TShapeOverlay::Labels(double zoom, QSizeF canvas, 
     return labels_;
 }
 
-void TShapeOverlay::Paint(QPainter& painter, double zoom, QSizeF canvas) {
+void ShapeOverlay::Paint(QPainter& painter, double zoom, QSizeF canvas) {
     if (outlines_.empty()) return;
     painter.save();
     painter.setOpacity(1);

@@ -10,7 +10,7 @@
 
 class QPainter;
 
-class TShapeOverlay {
+class ShapeOverlay {
 public:
     void SetShapes(const std::vector<velinto::LineShape>& shapes);
     void Clear();

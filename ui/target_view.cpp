@@ -75,9 +75,9 @@ TTargetView::TTargetView(Keys keys, QWidget* parent) : QWidget(parent) {
     bar->setContentsMargins(4, 4, 4, 4);
     bar->addWidget(scoreLine_);
     bar->addStretch();
-    const char* captions[] = {"Side by side", "Overlay", "Difference"};
+    const QString captions[] = {tr("Side by side"), tr("Overlay"), tr("Difference")};
     for (int i = 0; i < 3; ++i) {
-        auto* button = new QPushButton(QString::fromUtf8(captions[i]));
+        auto* button = new QPushButton(captions[i]);
         button->setObjectName(QStringLiteral("TargetView%1").arg(i));
         button->setCheckable(true);
         button->setFocusPolicy(Qt::NoFocus);

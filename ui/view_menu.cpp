@@ -5,20 +5,19 @@
 #include <QEvent>
 
 #include "editor/editor_setup.h"
-#include "ui/menu_command.h"
+#include "ui/window_command.h"
 
 using velinto::ZoomStep;
 
-TViewMenu::TViewMenu(QsciScintilla* editor, QWidget* window) : QMenu(QStringLiteral("&View"), window), editor_(editor) {
+TViewMenu::TViewMenu(QsciScintilla* editor, QWidget* window) : QMenu(tr("&View"), window), editor_(editor) {
     setObjectName(QStringLiteral("View1"));
     // Zoom In and Out are the zoom keys' steps; the keys, which act on their
     // release, are shown beside them rather than bound a second time.
     zoom_ = {
-        MakeMenuCommand(window, "ViewZoomIn1", "Zoom &In\tCtrl++", {}, [this] { ZoomEditor(editor_, ZoomStep::In); }),
-        MakeMenuCommand(window, "ViewZoomOut1", "Zoom &Out\tCtrl+-", {},
-                        [this] { ZoomEditor(editor_, ZoomStep::Out); }),
-        MakeMenuCommand(window, "ViewNormalSize1", "&Normal Size", {QKeySequence(Qt::CTRL | Qt::Key_0)},
-                        [this] { ZoomEditor(editor_, ZoomStep::Normal); }),
+        MakeCommand(window, "ViewZoomIn1", "Zoom &In\tCtrl++", [this] { ZoomEditor(editor_, ZoomStep::In); }),
+        MakeCommand(window, "ViewZoomOut1", "Zoom &Out\tCtrl+-", [this] { ZoomEditor(editor_, ZoomStep::Out); }),
+        MakeCommand(window, "ViewNormalSize1", "&Normal Size", [this] { ZoomEditor(editor_, ZoomStep::Normal); },
+                    {QKeySequence(Qt::CTRL | Qt::Key_0)}),
     };
     addActions(zoom_);
     editor->installEventFilter(this);

@@ -66,4 +66,31 @@ TEST(SourceTree, EveryFileOfTheRuntimeIsInTheBuild) {
     EXPECT_GT(files, 3);
 }
 
+// The naming rule of docs/developing.md: in the window layer (ui/ and the
+// editor's Qt classes) a Qt class carries `T`, as the design's window classes
+// do; no other class does, there or in the core.
+TEST(SourceTree, QtClassesAndOnlyTheyCarryT) {
+    const std::regex declared(R"((enum\s+)?\b(class|struct)\s+(\w+)(\s+final)?\s*(:\s*public\s+([\w:]+))?\s*\{)");
+    const std::regex tName("^T[A-Z]");
+    const std::regex qtBase("^(Q|T[A-Z])");
+    int qtClasses = 0;
+    for (const char* folder : {"ui", "editor", "app", "run"}) {
+        for (const auto& entry : fs::recursive_directory_iterator(kSource / folder)) {
+            const fs::path& path = entry.path();
+            if (path.extension() != ".cpp" && path.extension() != ".h") continue;
+            const std::string text = ReadFile(path);
+            for (auto found = std::sregex_iterator(text.begin(), text.end(), declared); found != std::sregex_iterator();
+                 ++found) {
+                if ((*found)[1].matched) continue;  // an enum
+                const std::string name = (*found)[3], base = (*found)[6];
+                const bool qt = std::regex_search(base, qtBase);
+                qtClasses += qt;
+                EXPECT_EQ(std::regex_search(name, tName), qt) << fs::relative(path, kSource).string() << ": " << name
+                                                              << (qt ? " is a Qt class" : " is no Qt class");
+            }
+        }
+    }
+    EXPECT_GT(qtClasses, 20);
+}
+
 }  // namespace

@@ -27,7 +27,7 @@ long Send(QsciScintilla& e, unsigned int m, unsigned long w = 0, long l = 0) {
 std::string Styles(QsciScintilla& e) {
     std::string styles(static_cast<std::size_t>(Send(e, Sci::SCI_GETLENGTH)), '\0');
     for (std::size_t p = 0; p < styles.size(); ++p)
-        styles[p] = static_cast<char>(Send(e, Sci::SCI_GETSTYLEAT, p) % SchemeLexer::kCurrentLineOffset);
+        styles[p] = static_cast<char>(Send(e, Sci::SCI_GETSTYLEAT, p) % TSchemeLexer::kCurrentLineOffset);
     return styles;
 }
 
@@ -164,13 +164,13 @@ TEST(EditorHighlight, TheCaretLineHasItsOwnStyles) {
             Send(e, Sci::SCI_GETSTYLEAT, static_cast<unsigned long>(e.positionFromLineIndex(line, index))));
     };
     const int text = static_cast<int>(velinto::Style::HtmlText);
-    EXPECT_EQ(styleAt(0, 3), SchemeLexer::StyleNumber(velinto::Style::HtmlText, true));
+    EXPECT_EQ(styleAt(0, 3), TSchemeLexer::StyleNumber(velinto::Style::HtmlText, true));
     EXPECT_EQ(styleAt(2, 3), text);
     e.setCursorPosition(2, 0);
     e.grab();
     EXPECT_EQ(styleAt(0, 3), text);
-    EXPECT_EQ(styleAt(2, 3), SchemeLexer::StyleNumber(velinto::Style::HtmlText, true));
-    EXPECT_EQ(styleAt(1, 0), SchemeLexer::StyleNumber(velinto::Style::Marker, false));
+    EXPECT_EQ(styleAt(2, 3), TSchemeLexer::StyleNumber(velinto::Style::HtmlText, true));
+    EXPECT_EQ(styleAt(1, 0), TSchemeLexer::StyleNumber(velinto::Style::Marker, false));
 }
 
 }  // namespace

@@ -129,8 +129,8 @@ TEST(EditorSettings, StylesOfTheSchemeAndOfTheCurrentLine) {
         {velinto::Style::Marker, text, true, false, navy},
     };
     for (const Case& c : cases) {
-        const auto s = static_cast<unsigned long>(SchemeLexer::StyleNumber(c.style, false));
-        const auto t = static_cast<unsigned long>(SchemeLexer::StyleNumber(c.style, true));
+        const auto s = static_cast<unsigned long>(TSchemeLexer::StyleNumber(c.style, false));
+        const auto t = static_cast<unsigned long>(TSchemeLexer::StyleNumber(c.style, true));
         const std::string name = velinto::LookOf(c.style).name;
         EXPECT_EQ(Send(e, Sci::SCI_STYLEGETFORE, s), c.fore) << name;
         EXPECT_EQ(IsBold(e, static_cast<int>(s)), c.bold) << name;

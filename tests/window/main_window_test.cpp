@@ -12,9 +12,11 @@
 #include <QtTest/QTest>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "editor/editor_setup.h"
 #include "editor/zoom.h"
+#include "ui/window_command.h"
 #include "window_fixture.h"
 
 namespace fs = std::filesystem;
@@ -111,6 +113,28 @@ TEST_F(WindowTest, MenuAndToolBarAsLaidOut) {
     QHelpEvent tip(QEvent::ToolTip, QPoint(2, 2), newButton->mapToGlobal(QPoint(2, 2)));
     QCoreApplication::sendEvent(newButton, &tip);
     EXPECT_FALSE(QToolTip::isVisible());
+}
+
+// Every item of every menu, the installed scripts' included, is a command of
+// the window made the one way: its shortcut works on every page and Execute
+// runs it.
+TEST_F(WindowTest, EveryMenuItemIsACommandOfTheWindow) {
+    int items = 0;
+    std::function<void(const QMenu*)> visit = [&](const QMenu* menu) {
+        for (QAction* item : menu->actions()) {
+            if (item->isSeparator()) continue;
+            if (item->menu()) {
+                visit(item->menu());
+                continue;
+            }
+            ++items;
+            SCOPED_TRACE(item->objectName().toStdString());
+            EXPECT_NE(qobject_cast<TCommand*>(item), nullptr);
+            EXPECT_TRUE(window->actions().contains(item));
+        }
+    };
+    for (QAction* menu : window->menuBar()->actions()) visit(menu->menu());
+    EXPECT_GT(items, 40);
 }
 
 TEST_F(WindowTest, StartsUntitledCleanAndInTheEditingMode) {
