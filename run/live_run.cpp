@@ -146,11 +146,13 @@ bool LiveRun::Reaped() {
     return true;
 }
 
-LiveOutcome LiveRun::Collect() const {
+namespace {
+
+LiveOutcome CollectFrom(const HeldFolder& folder, const LiveFiles& files) {
     LiveOutcome outcome;
     try {
-        if (folder_->Exists(kErrorLogName)) {
-            const ErrorLogEntries log = ReadErrorLogEntries(folder_->File(kErrorLogName), files_.TempScript());
+        if (folder.Exists(kErrorLogName)) {
+            const ErrorLogEntries log = ReadErrorLogEntries(folder.File(kErrorLogName), files.TempScript());
             outcome.kind = LiveOutcome::Kind::Error;
             outcome.entries = log.entries;
             if (log.entries.empty()) {
@@ -162,9 +164,9 @@ LiveOutcome LiveRun::Collect() const {
                 outcome.line = line;
                 outcome.entry = LiveEntryLine(line, first);
             }
-        } else if (folder_->Exists(kPictureName)) {
-            outcome.output = ReadRunOutput(folder_->File(kOutputName));
-            outcome.picture = DecodePngFile(folder_->File(kPictureName));
+        } else if (folder.Exists(kPictureName)) {
+            outcome.output = ReadRunOutput(folder.File(kOutputName));
+            outcome.picture = DecodePngFile(folder.File(kPictureName));
             outcome.kind = LiveOutcome::Kind::Picture;
         }
     } catch (const std::exception& e) {
@@ -172,8 +174,17 @@ LiveOutcome LiveRun::Collect() const {
         outcome.kind = LiveOutcome::Kind::Error;
         outcome.entry = e.what();
     }
-    outcome.script = script_;
     return outcome;
+}
+
+}  // namespace
+
+std::function<LiveOutcome()> LiveRun::Collector() const {
+    return [folder = folder_, files = files_, script = script_] {
+        LiveOutcome outcome = CollectFrom(*folder, files);
+        outcome.script = script;
+        return outcome;
+    };
 }
 
 }  // namespace velinto

@@ -6,14 +6,15 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/app_paths.h"
-#include "run/error_report.h"
 #include "run/error_log_file.h"
+#include "run/error_report.h"
 #include "run/png_picture.h"
 #include "run/probe.h"
 #include "run/run_output.h"
@@ -126,7 +127,11 @@ public:
     bool Reaped();
 
     // Reads what the ended run left (the error log before the picture).
-    LiveOutcome Collect() const;
+    LiveOutcome Collect() const { return Collector()(); }
+    // The same reading, to be done later or on another thread: it holds what
+    // it reads (the run's folder, a copy of what ran), not the run, which
+    // may be gone by then (then it finds an error or nothing).
+    std::function<LiveOutcome()> Collector() const;
 
 private:
     LiveFiles files_;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,7 @@ class QSlider;
 class TResultPage;
 class TSandboxedQuestion;
 namespace velinto {
-class LiveRun;
+class HeldFolder;
 }
 
 class TPictureProbe : public QWidget {
@@ -52,10 +53,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Asks the question of the picture's script; `answered` is told its run.
-    void Ask(const velinto::ProbeRequest& request, std::function<void(const velinto::LiveRun&)> answered);
-    void PixelAnswered(const velinto::LiveRun& run, int step);
-    void StepsAnswered(const velinto::LiveRun& run, int first, int last);
+    // Asks the question of the picture's script; `read` reads what its run
+    // left, off the window's thread (TSandboxedQuestion::Read).
+    void Ask(const velinto::ProbeRequest& request,
+             std::function<std::function<void()>(const velinto::HeldFolder& folder)> read);
+    void PixelAnswered(const std::optional<velinto::ProbeAnswer>& answer, bool drew, int step);
+    // The pictures of the steps asked for, by step; without the last one, the run drew no picture.
+    void StepsAnswered(int first, int last, const std::map<int, QImage>& pictures);
     void SayStep(int calls);
     void Say(const QString& text, int line);
 
