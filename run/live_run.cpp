@@ -62,6 +62,13 @@ std::string LiveBootstrap(const LiveFiles& files) {
     return out.append(LiveRunStatements(QuotedPhp(files.dir), QuotedPhp(files.workDir), files.phpDir));
 }
 
+void HideTarget(LiveScript& script, const std::string& target) {
+    // Only one that is there: the live server, started for the files hidden
+    // then, is started again once the target appears.
+    if (!target.empty() && !script.workDir.empty() && target.starts_with(script.workDir) && Exists(target))
+        script.hiddenFiles.push_back(target);
+}
+
 std::string LiveEntryLine(int line, const ErrorEntry& entry) {
     return (line > 0 ? "line " + std::to_string(line) + ": " : std::string()) + EntryLineText(entry);
 }

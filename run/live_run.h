@@ -57,6 +57,11 @@ struct LiveScript {
     std::vector<std::string> hiddenFiles{};  // files in `workDir` the run must not read (a target picture)
 };
 
+// Hides `target` (a target picture's path; empty for none) from the run of
+// `script` when it is there, in the script's folder; elsewhere the run sees
+// nothing of it anyway.
+void HideTarget(LiveScript& script, const std::string& target);
+
 // What a live run left.
 struct LiveOutcome {
     enum class Kind {

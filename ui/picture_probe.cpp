@@ -78,11 +78,12 @@ TPictureProbe::TPictureProbe(TResultPage* page, QWidget* parent) : QWidget(paren
     picture_->installEventFilter(this);
 }
 
-std::vector<std::string> TPictureProbe::StartRun(const RunFiles& files, std::string scriptBytes) {
+std::vector<std::string> TPictureProbe::StartRun(const RunFiles& files, std::string scriptBytes, std::string target) {
     question_->Cancel();
     shown_ = false;
     files_ = files;
     scriptBytes_ = std::move(scriptBytes);
+    target_ = std::move(target);
     seed_ = NewRunSeed();
     calls_.clear();
     stepped_.clear();
@@ -133,6 +134,7 @@ void TPictureProbe::Ask(const ProbeRequest& request, std::function<std::function
     script.phpDir = files_.phpDir;
     script.seed = seed_;  // the same random numbers as the picture
     script.question = request;
+    HideTarget(script, target_);
     firstAsked_ = lastAsked_ = -1;
     if (!question_->Ask(script, std::move(read)))
         Say(tr("The question could not run: the script could not be started shut in"), 0);

@@ -31,8 +31,9 @@ public:
     explicit TPictureProbe(TResultPage* page, QWidget* parent = nullptr);
 
     // A run of the picture starts: its seed is chosen now and kept, with what
-    // it runs, for the questions that follow. Returns the run's environment.
-    std::vector<std::string> StartRun(const velinto::RunFiles& files, std::string scriptBytes);
+    // it runs, for the questions that follow; `target` (the exercise's target
+    // picture, empty for none) they never see. Returns the run's environment.
+    std::vector<std::string> StartRun(const velinto::RunFiles& files, std::string scriptBytes, std::string target = {});
     // The run's picture is shown: the calls it listed set the slider.
     void RunShown();
     // The picture is left: a question under way is given up. Returns the line
@@ -71,6 +72,7 @@ private:
 
     velinto::RunFiles files_;
     std::string scriptBytes_;
+    std::string target_;
     uint32_t seed_ = 0;
     bool shown_ = false;
     int firstAsked_ = -1, lastAsked_ = -1;  // the steps whose run is under way, if any
