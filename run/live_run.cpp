@@ -62,6 +62,13 @@ std::string LiveBootstrap(const LiveFiles& files) {
     return out.append(LiveRunStatements(QuotedPhp(files.dir), QuotedPhp(files.workDir), files.phpDir));
 }
 
+void HideTarget(LiveScript& script, const std::string& target) {
+    // Only one that is there: the live server, started for the files hidden
+    // then, is started again once the target appears.
+    if (!target.empty() && !script.workDir.empty() && target.starts_with(script.workDir) && Exists(target))
+        script.hiddenFiles.push_back(target);
+}
+
 std::string LiveEntryLine(int line, const ErrorEntry& entry) {
     return (line > 0 ? "line " + std::to_string(line) + ": " : std::string()) + EntryLineText(entry);
 }
@@ -146,11 +153,13 @@ bool LiveRun::Reaped() {
     return true;
 }
 
-LiveOutcome LiveRun::Collect() const {
+namespace {
+
+LiveOutcome CollectFrom(const HeldFolder& folder, const LiveFiles& files) {
     LiveOutcome outcome;
     try {
-        if (folder_->Exists(kErrorLogName)) {
-            const ErrorLogEntries log = ReadErrorLogEntries(folder_->File(kErrorLogName), files_.TempScript());
+        if (folder.Exists(kErrorLogName)) {
+            const ErrorLogEntries log = ReadErrorLogEntries(folder.File(kErrorLogName), files.TempScript());
             outcome.kind = LiveOutcome::Kind::Error;
             outcome.entries = log.entries;
             if (log.entries.empty()) {
@@ -162,9 +171,9 @@ LiveOutcome LiveRun::Collect() const {
                 outcome.line = line;
                 outcome.entry = LiveEntryLine(line, first);
             }
-        } else if (folder_->Exists(kPictureName)) {
-            outcome.output = ReadRunOutput(folder_->File(kOutputName));
-            outcome.picture = DecodePngFile(folder_->File(kPictureName));
+        } else if (folder.Exists(kPictureName)) {
+            outcome.output = ReadRunOutput(folder.File(kOutputName));
+            outcome.picture = DecodePngFile(folder.File(kPictureName));
             outcome.kind = LiveOutcome::Kind::Picture;
         }
     } catch (const std::exception& e) {
@@ -172,8 +181,17 @@ LiveOutcome LiveRun::Collect() const {
         outcome.kind = LiveOutcome::Kind::Error;
         outcome.entry = e.what();
     }
-    outcome.script = script_;
     return outcome;
+}
+
+}  // namespace
+
+std::function<LiveOutcome()> LiveRun::Collector() const {
+    return [folder = folder_, files = files_, script = script_] {
+        LiveOutcome outcome = CollectFrom(*folder, files);
+        outcome.script = script;
+        return outcome;
+    };
 }
 
 }  // namespace velinto

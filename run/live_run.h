@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -55,6 +56,11 @@ struct LiveScript {
     std::optional<ProbeRequest> question{};  // asked of the drawing runtime; none for a picture
     std::vector<std::string> hiddenFiles{};  // files in `workDir` the run must not read (a target picture)
 };
+
+// Hides `target` (a target picture's path; empty for none) from the run of
+// `script` when it is there, in the script's folder; elsewhere the run sees
+// nothing of it anyway.
+void HideTarget(LiveScript& script, const std::string& target);
 
 // What a live run left.
 struct LiveOutcome {
@@ -126,7 +132,11 @@ public:
     bool Reaped();
 
     // Reads what the ended run left (the error log before the picture).
-    LiveOutcome Collect() const;
+    LiveOutcome Collect() const { return Collector()(); }
+    // The same reading, to be done later or on another thread: it holds what
+    // it reads (the run's folder, a copy of what ran), not the run, which
+    // may be gone by then (then it finds an error or nothing).
+    std::function<LiveOutcome()> Collector() const;
 
 private:
     LiveFiles files_;

@@ -258,8 +258,10 @@ void TFrmMain::CreateViewMenu() {
     FLive = new TLiveMode(
         SynEditor, FScriptMarks,
         [this] {
-            return LiveScript{ScriptBytesOf(EditorBuffer(SynEditor), FLineBreak), FDocument.FFileDir,
+            LiveScript script{ScriptBytesOf(EditorBuffer(SynEditor), FLineBreak), FDocument.FFileDir,
                               LiveRunsFolder(FPaths), FPaths.FPhpDir};
+            HideTarget(script, TargetPathOfRun());  // its clicks and outlines run this script too
+            return script;
         },
         [this] { return TargetOfRun(); }, this);
     ViewLive1 = AddAction("ViewLive1", "&Live Picture", -1,

@@ -4,11 +4,14 @@
 
 #include <QSocketNotifier>
 #include <QTimer>
+#include <algorithm>
 #include <exception>
 #include <string_view>
 
+#include "app/held_folder.h"
 #include "run/shape_outlines.h"
 #include "ui/picture_pane.h"
+#include "ui/read_aside.h"
 #include "ui/run_reaper.h"
 
 using namespace velinto;
@@ -46,10 +49,12 @@ TLineOutlines::TLineOutlines(QsciScintilla* editor, TPicturePane* picture, TRunR
 
 TLineOutlines::~TLineOutlines() {
     StopAsking();
+    // Readings under way go on with the folders they hold, and are told to no one.
+    for (std::unique_ptr<LiveRun>& run : reading_) reaper_->Take(std::move(run));
 }
 
 bool TLineOutlines::Pending() const {
-    return rest_->isActive() || run_ != nullptr;
+    return rest_->isActive() || run_ != nullptr || asked_ != 0;
 }
 
 void TLineOutlines::Shown(const LiveScript& script) {
@@ -107,16 +112,31 @@ void TLineOutlines::Ask() {
 
 void TLineOutlines::Answered() {
     if (!run_ || !run_->Ended()) return;
-    RunFiles files;
-    files.tmpDir = run_->files().dir;
-    files.tmpFolder = run_->folder();
-    std::optional<ProbeAnswer> answer = TakeProbeAnswer(files);
+    std::unique_ptr<LiveRun> run = std::move(run_);
     StopAsking();
+    const unsigned number = run->number();
+    const int line = line_;
+    asked_ = number;
+    ReadAside(
+        this, [folder = run->folder()] { return TakeProbeAnswer(*folder); },
+        [this, number, line](std::optional<ProbeAnswer> answer) { Read(number, line, answer); });
+    reading_.push_back(std::move(run));  // with its folder, until its answer is read
+}
+
+void TLineOutlines::Read(unsigned number, int line, const std::optional<ProbeAnswer>& answer) {
+    const auto it = std::find_if(reading_.begin(), reading_.end(),
+                                 [&](const std::unique_ptr<LiveRun>& run) { return run->number() == number; });
+    if (it != reading_.end()) {
+        reaper_->Take(std::move(*it));
+        reading_.erase(it);
+    }
+    if (number != asked_) return;  // given up meanwhile
+    asked_ = 0;
     if (!answer) return;
     size_t kept = answer->shapes.size();
-    for (const auto& [line, shapes] : told_) kept += shapes.size();
+    for (const auto& [told, shapes] : told_) kept += shapes.size();
     if (kept > kMostToldShapes) told_.clear();
-    Outline(told_[line_] = std::move(answer->shapes));
+    Outline(told_[line] = answer->shapes);
 }
 
 void TLineOutlines::Outline(const std::vector<LineShape>& shapes) {
@@ -128,6 +148,7 @@ void TLineOutlines::Outline(const std::vector<LineShape>& shapes) {
 
 // Stops watching the run going, kills it and leaves it to the reaper.
 void TLineOutlines::StopAsking() {
+    asked_ = 0;
     tooLong_->stop();
     if (ended_) {
         ended_->setEnabled(false);

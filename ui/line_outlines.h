@@ -2,7 +2,8 @@
 // outlined over the picture. Which shapes those are, the text of the shown
 // picture tells when it runs again with that picture's seed, shut in like a
 // live run and in a folder of its own. Nothing waits for that run: a newer
-// caret line, a changed text or a new picture kills it where it stands.
+// caret line, a changed text or a new picture kills it where it stands. Its
+// answer is read off the window's thread (ReadAside).
 #pragma once
 #include <QObject>
 #include <map>
@@ -41,6 +42,7 @@ private:
     void CaretMoved(int line);
     void Ask();
     void Answered();
+    void Read(unsigned number, int line, const std::optional<velinto::ProbeAnswer>& answer);
     void Outline(const std::vector<velinto::LineShape>& shapes);
     void StopAsking();
 
@@ -55,5 +57,7 @@ private:
     QSocketNotifier* ended_ = nullptr;
     QTimer* tooLong_;
     unsigned number_ = 0;
-    TRunReaper* reaper_;  // looks after killed runs until nothing of them is left
+    unsigned asked_ = 0;  // the run whose answer is being read and still wanted, 0 for none
+    std::vector<std::unique_ptr<velinto::LiveRun>> reading_;  // ended, kept until their answer is read
+    TRunReaper* reaper_;                                      // looks after killed runs until nothing of them is left
 };

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <cmath>
 
+#include "app/held_folder.h"
 #include "ui/picture_pane.h"
 #include "ui/sandboxed_question.h"
 
@@ -39,11 +40,12 @@ void TLiveProbe::AskPixel(int x, int y) {
     LiveScript script = *shown_;
     script.runsFolder += "probe/";  // apart from the pictures' runs
     script.question = ProbeRequest::Pixel(x, y);
-    question_->Ask(script, [this](const LiveRun& run) { Answered(run); });
+    question_->Ask(script, [this](const HeldFolder& folder) -> std::function<void()> {
+        return [this, answer = TakeProbeAnswer(folder)] { Answered(answer); };
+    });
 }
 
-void TLiveProbe::Answered(const LiveRun& run) {
-    const std::optional<ProbeAnswer> answer = TakeProbeAnswer(*run.folder());
+void TLiveProbe::Answered(const std::optional<ProbeAnswer>& answer) {
     if (!answer || !answer->painter) return;  // no answer, or the background: the caret stays
     const int line = answer->painter->line;
     editor_->setCursorPosition(line - 1, 0);

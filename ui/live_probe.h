@@ -38,7 +38,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void Answered(const velinto::LiveRun& run);
+    void Answered(const std::optional<velinto::ProbeAnswer>& answer);
     void Flash(int line);
 
     QsciScintilla* editor_;

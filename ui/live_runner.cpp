@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "run/sandbox.h"
+#include "ui/read_aside.h"
 #include "ui/run_reaper.h"
 
 using namespace velinto;
@@ -20,6 +21,8 @@ TLiveRunner::TLiveRunner(TRunReaper* reaper, QObject* parent) : QObject(parent),
 
 TLiveRunner::~TLiveRunner() {
     End();
+    // Readings under way go on with what they hold, and are told to no one.
+    for (Going& going : reading_) Retire(going);
 }
 
 bool TLiveRunner::Serve(const LiveScript& script) {
@@ -111,14 +114,32 @@ void TLiveRunner::Start(const LiveScript& script) {
 void TLiveRunner::Cancel() {
     pending_.reset();
     RetireUpTo(number_);
+    told_ = number_;  // what is being read is older than anything to come
 }
 
 void TLiveRunner::Ended(unsigned number) {
     const auto it = std::find_if(going_.begin(), going_.end(), [&](const Going& g) { return g.number == number; });
     if (it == going_.end() || !it->run->Ended()) return;
-    LiveOutcome outcome = it->run->Collect();
+    if (it->tooLong) {
+        it->tooLong->stop();
+        it->tooLong->deleteLater();
+        it->tooLong = nullptr;
+    }
+    // Kept, with its folder, until what it left has been read.
+    reading_.push_back(std::move(*it));
+    going_.erase(it);
     RetireUpTo(number);  // runs of older text are of no use now
     StartPending();
+    ReadAside(this, reading_.back().run->Collector(), [this, number](LiveOutcome outcome) { Read(number, outcome); });
+}
+
+void TLiveRunner::Read(unsigned number, LiveOutcome& outcome) {
+    const auto it = std::find_if(reading_.begin(), reading_.end(), [&](const Going& g) { return g.number == number; });
+    if (it != reading_.end()) {
+        Retire(*it);
+        reading_.erase(it);
+    }
+    // A run of newer text told first: its outcome stays.
     if (!Newest(number)) return;
     told_ = number;
     if (onOutcome) onOutcome(outcome);

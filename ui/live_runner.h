@@ -6,7 +6,8 @@
 // still going (killed at once), while the older one may finish: so a number
 // dragged faster than a run takes still gives a stream of pictures. When a
 // run ends, every run of older text still going is killed, and what a run
-// older than the last one told of is never shown.
+// older than the last one told of is never shown. What an ended run left is
+// read off the window's thread (ReadAside); its run is kept until then.
 #pragma once
 #include <QObject>
 #include <functional>
@@ -33,11 +34,13 @@ public:
     // Starts a run of the script; where the sandbox cannot start, tells the
     // note that says so instead.
     void Start(const velinto::LiveScript& script);
-    // Kills every run going; nothing more is told of them.
+    // Kills every run going; nothing more is told of them, nor of the runs
+    // whose outcome is being read.
     void Cancel();
     // That, and ends the live server.
     void End();
-    bool Busy() const { return !going_.empty(); }
+    // A run goes, or what one left is being read.
+    bool Busy() const { return !going_.empty() || !reading_.empty(); }
 
     // What a run left once it ended by itself.
     std::function<void(velinto::LiveOutcome&)> onOutcome;
@@ -56,6 +59,8 @@ private:
     void EndServer();
     void StartPending();
     void Ended(unsigned number);
+    // What the run numbered `number` left has been read.
+    void Read(unsigned number, velinto::LiveOutcome& outcome);
     void TooLong(unsigned number);
     // Kills the runs up to the one numbered `number` (all of them: 0 kills none).
     void RetireUpTo(unsigned number);
@@ -65,6 +70,7 @@ private:
     unsigned number_ = 0;
     unsigned told_ = 0;                           // the newest run whose outcome or note was told
     std::vector<Going> going_;                    // oldest first
+    std::vector<Going> reading_;                  // ended, what they left being read
     std::optional<velinto::LiveScript> pending_;  // the newest text, while as many runs go as may
     TRunReaper* reaper_;                          // looks after killed runs until nothing of them is left
     std::shared_ptr<velinto::LiveServer> server_;

@@ -6,8 +6,11 @@
 #include <QSlider>
 #include <algorithm>
 #include <cmath>
+#include <exception>
+#include <memory>
 #include <utility>
 
+#include "app/held_folder.h"
 #include "run/live_run.h"
 #include "run/run_files.h"
 #include "ui/picture_pane.h"
@@ -36,6 +39,25 @@ DrawingCall WithPasses(const std::vector<DrawingCall>& calls, size_t index) {
     return call;
 }
 
+// The pictures a run of the steps from `first` to `last` left, by step;
+// without the last one when it drew no picture (then none).
+std::map<int, QImage> ReadSteps(const HeldFolder& folder, int first, int last) {
+    TakeProbeAnswer(folder);
+    std::map<int, QImage> pictures;
+    try {
+        pictures[last] = ImageOf(DecodePngFile(folder.File(kPictureName)));
+    } catch (const std::exception&) {
+        return {};
+    }
+    for (int step = first; step < last; ++step) {
+        try {
+            pictures[step] = ImageOf(DecodePngFile(folder.File("step-" + std::to_string(step) + ".png")));
+        } catch (const std::exception&) {
+        }
+    }
+    return pictures;
+}
+
 }  // namespace
 
 TPictureProbe::TPictureProbe(TResultPage* page, QWidget* parent) : QWidget(parent), page_(page) {
@@ -56,11 +78,12 @@ TPictureProbe::TPictureProbe(TResultPage* page, QWidget* parent) : QWidget(paren
     picture_->installEventFilter(this);
 }
 
-std::vector<std::string> TPictureProbe::StartRun(const RunFiles& files, std::string scriptBytes) {
+std::vector<std::string> TPictureProbe::StartRun(const RunFiles& files, std::string scriptBytes, std::string target) {
     question_->Cancel();
     shown_ = false;
     files_ = files;
     scriptBytes_ = std::move(scriptBytes);
+    target_ = std::move(target);
     seed_ = NewRunSeed();
     calls_.clear();
     stepped_.clear();
@@ -101,7 +124,7 @@ void TPictureProbe::Say(const QString& text, int line) {
     bar_->setText(text);
 }
 
-void TPictureProbe::Ask(const ProbeRequest& request, std::function<void(const LiveRun&)> answered) {
+void TPictureProbe::Ask(const ProbeRequest& request, std::function<std::function<void()>(const HeldFolder&)> read) {
     LiveScript script;
     script.bytes = scriptBytes_;
     script.workDir = files_.runDir == files_.tmpDir ? std::string() : files_.runDir;  // files beside the script
@@ -111,8 +134,9 @@ void TPictureProbe::Ask(const ProbeRequest& request, std::function<void(const Li
     script.phpDir = files_.phpDir;
     script.seed = seed_;  // the same random numbers as the picture
     script.question = request;
+    HideTarget(script, target_);
     firstAsked_ = lastAsked_ = -1;
-    if (!question_->Ask(script, std::move(answered)))
+    if (!question_->Ask(script, std::move(read)))
         Say(tr("The question could not run: the script could not be started shut in"), 0);
 }
 
@@ -121,14 +145,17 @@ void TPictureProbe::AskPixel(int x, int y) {
         return;
     if (wantedStep_ >= 0 && question_->Busy()) return;  // the slider's step is not shown yet: no question of it
     const int step = slider_->value() < slider_->maximum() ? slider_->value() : -1;
-    Ask(ProbeRequest::Pixel(x, y, step), [this, step](const LiveRun& run) { PixelAnswered(run, step); });
+    Ask(ProbeRequest::Pixel(x, y, step), [this, step](const HeldFolder& folder) -> std::function<void()> {
+        return [this, step, answer = TakeProbeAnswer(folder), drew = folder.Exists(kPictureName)] {
+            PixelAnswered(answer, drew, step);
+        };
+    });
 }
 
-void TPictureProbe::PixelAnswered(const LiveRun& run, int step) {
+void TPictureProbe::PixelAnswered(const std::optional<ProbeAnswer>& answer, bool drew, int step) {
     // The script's warnings do not count here (it may not write beside
     // itself): the runtime's answer and the picture it finished do.
-    const std::optional<ProbeAnswer> answer = TakeProbeAnswer(*run.folder());
-    if (!answer || !run.folder()->Exists(kPictureName)) {
+    if (!answer || !drew) {
         Say(tr("The script drew differently when it ran again"), 0);
         return;
     }
@@ -156,8 +183,10 @@ void TPictureProbe::ShowStep(int calls) {
         const qsizetype bytes = std::max<qsizetype>(1, full_.sizeInBytes());
         const int span = static_cast<int>(std::clamp<qsizetype>(kStepBytes / bytes, 1, kStepSpan));
         const int first = std::max(0, calls - span / 2), last = std::min(count, first + span);
-        Ask(ProbeRequest::Steps(first, last),
-            [this, first, last](const LiveRun& run) { StepsAnswered(run, first, last); });
+        Ask(ProbeRequest::Steps(first, last), [this, first, last](const HeldFolder& folder) -> std::function<void()> {
+            auto pictures = std::make_shared<std::map<int, QImage>>(ReadSteps(folder, first, last));
+            return [this, first, last, pictures] { StepsAnswered(first, last, *pictures); };
+        });
         firstAsked_ = first;
         lastAsked_ = last;
         return;
@@ -165,28 +194,22 @@ void TPictureProbe::ShowStep(int calls) {
     SayStep(calls);
 }
 
-void TPictureProbe::StepsAnswered(const LiveRun& run, int first, int last) {
+void TPictureProbe::StepsAnswered(int first, int last, const std::map<int, QImage>& pictures) {
     firstAsked_ = lastAsked_ = -1;
     const int wanted = std::exchange(wantedStep_, -1);
-    const HeldFolder& folder = *run.folder();
-    TakeProbeAnswer(folder);
-    DecodedPicture lastPicture;
-    try {
-        lastPicture = DecodePngFile(folder.File(kPictureName));
-    } catch (const std::exception&) {
+    const auto lastPicture = pictures.find(last);
+    if (lastPicture == pictures.end()) {
         Say(tr("The script drew differently when it ran again"), 0);
         return;
     }
     const qsizetype bytes = std::max<qsizetype>(1, full_.sizeInBytes());
     if (static_cast<qsizetype>(stepped_.size() + (last - first) + 1) * bytes > kKeptBytes) stepped_.clear();
     for (int step = first; step < last; ++step) {
-        try {
-            stepped_[step] = ImageOf(DecodePngFile(folder.File("step-" + std::to_string(step) + ".png")));
-        } catch (const std::exception&) {
-            stepped_[step] = full_;  // not reached: the script ended before, with the whole picture
-        }
+        const auto picture = pictures.find(step);
+        // Not reached: the script ended before, with the whole picture.
+        stepped_[step] = picture != pictures.end() ? picture->second : full_;
     }
-    stepped_[last] = ImageOf(std::move(lastPicture));
+    stepped_[last] = lastPicture->second;
     if (wanted >= 0) ShowStep(wanted);
 }
 

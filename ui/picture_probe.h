@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,7 @@ class QSlider;
 class TResultPage;
 class TSandboxedQuestion;
 namespace velinto {
-class LiveRun;
+class HeldFolder;
 }
 
 class TPictureProbe : public QWidget {
@@ -30,8 +31,9 @@ public:
     explicit TPictureProbe(TResultPage* page, QWidget* parent = nullptr);
 
     // A run of the picture starts: its seed is chosen now and kept, with what
-    // it runs, for the questions that follow. Returns the run's environment.
-    std::vector<std::string> StartRun(const velinto::RunFiles& files, std::string scriptBytes);
+    // it runs, for the questions that follow; `target` (the exercise's target
+    // picture, empty for none) they never see. Returns the run's environment.
+    std::vector<std::string> StartRun(const velinto::RunFiles& files, std::string scriptBytes, std::string target = {});
     // The run's picture is shown: the calls it listed set the slider.
     void RunShown();
     // The picture is left: a question under way is given up. Returns the line
@@ -52,10 +54,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Asks the question of the picture's script; `answered` is told its run.
-    void Ask(const velinto::ProbeRequest& request, std::function<void(const velinto::LiveRun&)> answered);
-    void PixelAnswered(const velinto::LiveRun& run, int step);
-    void StepsAnswered(const velinto::LiveRun& run, int first, int last);
+    // Asks the question of the picture's script; `read` reads what its run
+    // left, off the window's thread (TSandboxedQuestion::Read).
+    void Ask(const velinto::ProbeRequest& request,
+             std::function<std::function<void()>(const velinto::HeldFolder& folder)> read);
+    void PixelAnswered(const std::optional<velinto::ProbeAnswer>& answer, bool drew, int step);
+    // The pictures of the steps asked for, by step; without the last one, the run drew no picture.
+    void StepsAnswered(int first, int last, const std::map<int, QImage>& pictures);
     void SayStep(int calls);
     void Say(const QString& text, int line);
 
@@ -67,6 +72,7 @@ private:
 
     velinto::RunFiles files_;
     std::string scriptBytes_;
+    std::string target_;
     uint32_t seed_ = 0;
     bool shown_ = false;
     int firstAsked_ = -1, lastAsked_ = -1;  // the steps whose run is under way, if any

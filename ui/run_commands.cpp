@@ -105,7 +105,7 @@ void TFrmMain::RunInTurn(unsigned runNumber, const RunFiles& files, const std::s
     std::optional<ScriptRun> run;
     try {
         // The picture's later questions run the same text with the same seed.
-        run.emplace(files, FPictureProbe->StartRun(files, script), &FLeftovers);
+        run.emplace(files, FPictureProbe->StartRun(files, script, TargetPathOfRun()), &FLeftovers);
         run->WriteScript(script, documentPath);
     } catch (const ELearnersFile& e) {
         cursor.Restore();

@@ -1,7 +1,8 @@
 // What every edit with the live picture on costs the window's own thread
 // stays small however large what the script has beside it or prints: a big
-// target picture is decoded once (and elsewhere), not on every keystroke, and
-// a long output is cut before it is shown.
+// target picture is decoded once (and elsewhere), not on every keystroke, a
+// huge picture a run leaves is decoded elsewhere too, and a long output is
+// cut before it is shown.
 #include <Qsci/qsciscintilla.h>
 
 #include <QAction>
@@ -14,6 +15,7 @@
 #include "run/target_picture.h"
 #include "ui/live_pane.h"
 #include "ui/picture_pane.h"
+#include "ui/read_aside.h"
 #include "ui/target_loader.h"
 #include "ui/target_view.h"
 #include "window_fixture.h"
@@ -81,6 +83,30 @@ TEST_F(LiveCostsTest, ABigTargetIsDecodedOnceNotOnEveryKeystroke) {
     typeText(" ");
     ASSERT_TRUE(Eventually([&] { return TTargetLoader::DecodesStarted() - before == 2; }));
     EXPECT_TRUE(Eventually([&] { return pane()->TargetView()->isVisible(); }));
+}
+
+TEST_F(LiveCostsTest, AHugePictureARunLeavesIsDecodedOffTheWindowsThread) {
+    // The script plants a picture of 8192 by 8192 pixels (the runtime draws
+    // 4000 at most) under its picture's name, then ends before the runtime
+    // would write its own.
+    setEditorText(
+        "<?php\n$c = FFI::cdef('void _exit(int s);', 'libc.so.6');\n"
+        "$p = imagecreate(8192, 8192); imagecolorallocate($p, 0, 0, 255);\n"
+        "imagepng($p, __DIR__ . '/temp.png');\n"
+        "$c->_exit(0);\n");
+    const int before = ReadsAside();
+    liveOn();
+    ASSERT_TRUE(Eventually([&] { return picture().width() == 8192; }, 60000)) << pane()->Note().toStdString();
+    EXPECT_EQ(picture().height(), 8192);
+    EXPECT_EQ(picture().pixelColor(8191, 8191), QColor("blue"));
+    EXPECT_GT(ReadsAside() - before, 0);
+
+    // The next text's picture replaces it, read the same way.
+    const int shown = ReadsAside();
+    setEditorText("<?php size(40, 30);\nbackground('red');\n");
+    ASSERT_TRUE(Eventually([&] { return picture().width() == 40; })) << pane()->Note().toStdString();
+    EXPECT_EQ(picture().pixelColor(1, 1), QColor("red"));
+    EXPECT_GT(ReadsAside() - shown, 0);
 }
 
 TEST_F(LiveCostsTest, AMegabyteOfShortLinesShowsItsBeginningAndSaysItWasCut) {

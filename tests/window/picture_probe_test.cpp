@@ -3,12 +3,14 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QAction>
+#include <QImage>
 #include <QLabel>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QtTest/QTest>
 #include <filesystem>
 
+#include "run/target_picture.h"
 #include "ui/picture_probe.h"
 #include "ui/result_page.h"
 #include "window_fixture.h"
@@ -61,6 +63,25 @@ TEST_F(PictureProbeTest, AClickNamesTheLineAndEscLeavesTheCaretThere) {
     Part<QsciScintilla>(*window, "SynEditor")->getCursorPosition(&line, &index);
     EXPECT_EQ(line, 6);
     EXPECT_EQ(ChildProcesses(), 0);
+}
+
+TEST_F(PictureProbeTest, TheQuestionsOfAPictureCannotReadItsTarget) {
+    // Run reads the target beside the script; the question's run finds nothing there.
+    const std::string script = writeFile(
+        "ball.php",
+        "<?php\nno_stroke();\nfill('red');\nif (@filesize('ball.target.png') > 0)\n    rect(10, 10, 50, 50);\n");
+    QImage target(40, 30, QImage::Format_RGB32);
+    target.fill(Qt::green);
+    ASSERT_TRUE(target.save(QString::fromStdString(velinto::TargetPathBeside(script)), "PNG"));
+    DialogResponder responder;
+    responder.chooseFile(script);
+    Action(*window, "FileOpen1")->trigger();
+    Action(*window, "RunRun1")->trigger();
+    ASSERT_EQ(Part<QStackedWidget>(*window, "PgcMain")->currentIndex(), 1);
+    ASSERT_EQ(shownAt(20, 20), qRgb(255, 0, 0));  // drawn by Run
+    QTest::mouseClick(picture(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+    EXPECT_TRUE(Eventually([&] { return !bar().isEmpty(); }));
+    EXPECT_EQ(bar().toStdString(), "background");
 }
 
 TEST_F(PictureProbeTest, TheSliderStepsThroughTheCallsWithItsKeys) {

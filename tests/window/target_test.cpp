@@ -4,6 +4,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QAction>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -15,6 +16,8 @@
 #include <filesystem>
 
 #include "run/png_picture.h"
+#include "ui/live_pane.h"
+#include "ui/picture_pane.h"
 #include "ui/result_page.h"
 #include "ui/target_view.h"
 #include "window_fixture.h"
@@ -186,6 +189,50 @@ TEST_F(TargetTest, AScriptSavedFromAnExerciseKeepsItsTargetAndFindsItAgainWhenOp
         run();
         EXPECT_FALSE(view()->isVisible());
         stop();
+    }
+}
+
+TEST_F(TargetTest, TheLivePictureOfAnExerciseCannotReadItsTarget) {
+    // The class folder holds the exercise's target and another picture, alike.
+    const fs::path classDir = install->work / "class";
+    fs::create_directory(classDir);
+    QImage green(40, 30, QImage::Format_RGB32);
+    green.fill(QColor("lime"));
+    for (const char* name : {"smiley.target.png", "other.png"})
+        ASSERT_TRUE(green.save(QString::fromStdString((classDir / name).string()), "PNG"));
+    fs::copy_file(fs::path(VELINTO_SOURCE_DIR) / "exercises" / "02_house.php", classDir / "smiley.php");
+    {
+        DialogResponder responder;
+        responder.chooseFile((classDir / "smiley.php").string());
+        Action(*window, "FileOpen1")->trigger();
+    }
+    {
+        // Under the learner's name the target is the exercise's, not one beside.
+        DialogResponder responder;
+        responder.chooseFile((classDir / "alice_smiley.php").string());
+        Action(*window, "FileSaveAs1")->trigger();
+    }
+    ASSERT_EQ(window->document().FFileName, (classDir / "alice_smiley.php").string());
+    showWithEditorFocused({900, 600});
+    Action(*window, "ViewLive1")->trigger();
+    auto* pane = Part<TLivePane>(*window, "LivePane");
+    auto picture = [&] { return pane->Picture()->Picture(); };
+
+    struct Case {
+        const char* file;
+        bool drawn;
+    };
+    for (const Case& c : {Case{"smiley.target.png", false}, Case{"other.png", true}}) {
+        SCOPED_TRACE(c.file);
+        pane->Clear();
+        setEditorText(std::string("<?php\nsize(40, 30);\nimage('") + c.file + "', 0, 0);\n");
+        if (c.drawn) {
+            ASSERT_TRUE(Eventually([&] { return picture().width() == 40; })) << pane->Note().toStdString();
+            EXPECT_EQ(picture().pixelColor(5, 5), QColor("lime"));
+        } else {
+            ASSERT_TRUE(Eventually([&] { return pane->Note().startsWith("line 3: "); })) << pane->Note().toStdString();
+            EXPECT_TRUE(picture().isNull());
+        }
     }
 }
 
