@@ -50,6 +50,18 @@ TEST(SourceTree, TheWindowNeitherSleepsNorReapsProcesses) {
     }
 }
 
+// Qt Test's checking macros record a failure only inside Qt Test's own
+// runner: in a GoogleTest test they return from the function and the test
+// passes. The window tests check with GoogleTest's macros (and wait with
+// Eventually).
+TEST(SourceTree, TheWindowTestsCheckWithGoogleTestsMacrosOnly) {
+    const std::regex qtChecks(R"(\b(QTRY_\w+|QVERIFY\w*|QCOMPARE\w*|QFAIL|QEXPECT_FAIL)\s*\()");
+    for (const auto& entry : fs::recursive_directory_iterator(kSource / "tests" / "window")) {
+        if (entry.path().extension() != ".cpp" && entry.path().extension() != ".h") continue;
+        EXPECT_FALSE(std::regex_search(ReadFile(entry.path()), qtChecks)) << fs::relative(entry.path(), kSource);
+    }
+}
+
 // A runtime file missing from CMakeLists.txt's list is neither copied into
 // the build's php/ nor installed.
 TEST(SourceTree, EveryFileOfTheRuntimeIsInTheBuild) {

@@ -34,6 +34,11 @@ protected:
     }
     QWidget* picture() const { return Part<TResultPage>(*window, "TabResult")->PictureWidget(); }
     QString bar() const { return Part<QLabel>(*window, "LblProbe")->text(); }
+    // The bar comes to say `expected` once the question's run has answered.
+    void expectBar(const QString& expected) const {
+        EXPECT_TRUE(Eventually([&] { return bar() == expected; }))
+            << "the bar says \"" << bar().toStdString() << "\", not \"" << expected.toStdString() << "\"";
+    }
     QRgb shownAt(int x, int y) const { return Part<TResultPage>(*window, "TabResult")->CurrentPicture().pixel(x, y); }
 };
 
@@ -52,11 +57,11 @@ TEST_F(PictureProbeTest, AClickNamesTheLineAndEscLeavesTheCaretThere) {
     for (const Click& click : clicks) {
         SCOPED_TRACE(click.answer);
         QTest::mouseClick(picture(), Qt::LeftButton, Qt::NoModifier, QPoint(click.x, click.y));
-        QTRY_COMPARE_WITH_TIMEOUT(bar(), QString::fromUtf8(click.answer), 20000);
+        expectBar(QString::fromUtf8(click.answer));
     }
     // Esc leaves the caret on the line of the last answer.
     QTest::mouseClick(picture(), Qt::LeftButton, Qt::NoModifier, QPoint(250, 100));
-    QTRY_COMPARE_WITH_TIMEOUT(bar(), QStringLiteral("line 7, circle(), pass 4 of 5"), 20000);
+    expectBar(QStringLiteral("line 7, circle(), pass 4 of 5"));
     QTest::keyClick(window.get(), Qt::Key_Escape);
     EXPECT_EQ(Part<QStackedWidget>(*window, "PgcMain")->currentIndex(), 0);
     int line = -1, index = -1;
@@ -91,21 +96,21 @@ TEST_F(PictureProbeTest, TheSliderStepsThroughTheCallsWithItsKeys) {
     EXPECT_EQ(slider->value(), 6);
     slider->setFocus();
     QTest::keyClick(slider, Qt::Key_Home);
-    QTRY_COMPARE_WITH_TIMEOUT(bar(), QStringLiteral("step 0 of 6: nothing drawn yet"), 20000);
+    expectBar(QStringLiteral("step 0 of 6: nothing drawn yet"));
     EXPECT_EQ(shownAt(20, 20), qRgb(255, 255, 255));
     QTest::keyClick(slider, Qt::Key_Right);
-    QTRY_COMPARE_WITH_TIMEOUT(bar(), QStringLiteral("step 1 of 6: line 4, rect()"), 20000);
+    expectBar(QStringLiteral("step 1 of 6: line 4, rect()"));
     EXPECT_EQ(shownAt(20, 20), qRgb(255, 0, 0));
     EXPECT_EQ(shownAt(100, 100), qRgb(255, 255, 255));
     QTest::keyClick(slider, Qt::Key_Right);
-    QTRY_COMPARE_WITH_TIMEOUT(bar(), QStringLiteral("step 2 of 6: line 7, circle(), pass 1 of 5"), 20000);
+    expectBar(QStringLiteral("step 2 of 6: line 7, circle(), pass 1 of 5"));
     EXPECT_EQ(shownAt(100, 100), qRgb(0, 0, 255));
     EXPECT_EQ(shownAt(150, 100), qRgb(255, 255, 255));
     // A click at a step asks about the picture of that step.
     QTest::mouseClick(picture(), Qt::LeftButton, Qt::NoModifier, QPoint(150, 100));
-    QTRY_COMPARE_WITH_TIMEOUT(bar(), QStringLiteral("background"), 20000);
+    expectBar(QStringLiteral("background"));
     QTest::keyClick(slider, Qt::Key_End);
-    QTRY_COMPARE_WITH_TIMEOUT(bar(), QStringLiteral("step 6 of 6: line 7, circle(), pass 5 of 5"), 20000);
+    expectBar(QStringLiteral("step 6 of 6: line 7, circle(), pass 5 of 5"));
     EXPECT_EQ(shownAt(300, 100), qRgb(0, 0, 255));
     QTest::keyClick(window.get(), Qt::Key_Escape);
     int line = -1, index = -1;
@@ -119,7 +124,7 @@ TEST_F(PictureProbeTest, ANewerClickReplacesTheQuestionUnderWay) {
     runScript();
     QTest::mouseClick(picture(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));  // the square's
     QTest::mouseClick(picture(), Qt::LeftButton, Qt::NoModifier, QPoint(250, 100));
-    QTRY_COMPARE_WITH_TIMEOUT(bar(), QStringLiteral("line 7, circle(), pass 4 of 5"), 20000);
+    expectBar(QStringLiteral("line 7, circle(), pass 4 of 5"));
     EXPECT_TRUE(Eventually([] { return RunProcesses() == 0; }));
     EXPECT_EQ(bar(), QStringLiteral("line 7, circle(), pass 4 of 5"));
 }
@@ -137,13 +142,13 @@ TEST_F(PictureProbeTest, AScriptThatAppendsToAFileWritesItOnceWhateverThePicture
     ASSERT_EQ(Part<QStackedWidget>(*window, "PgcMain")->currentIndex(), 1);
     EXPECT_EQ(readFile(grows), "ran\n");
     QTest::mouseClick(picture(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
-    QTRY_COMPARE_WITH_TIMEOUT(bar(), QStringLiteral("line 5, rect()"), 20000);
+    expectBar(QStringLiteral("line 5, rect()"));
     auto* slider = Part<QSlider>(*window, "SldStep");
     slider->setFocus();
     QTest::keyClick(slider, Qt::Key_Home);
-    QTRY_COMPARE_WITH_TIMEOUT(bar(), QStringLiteral("step 0 of 2: nothing drawn yet"), 20000);
+    expectBar(QStringLiteral("step 0 of 2: nothing drawn yet"));
     QTest::mouseClick(picture(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
-    QTRY_COMPARE_WITH_TIMEOUT(bar(), QStringLiteral("background"), 20000);
+    expectBar(QStringLiteral("background"));
     EXPECT_TRUE(Eventually([] { return RunProcesses() == 0; }));
     EXPECT_EQ(readFile(grows), "ran\n");
     // Nothing else beside the script either.
