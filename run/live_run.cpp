@@ -146,17 +146,17 @@ bool LiveRun::Reaped() {
     return true;
 }
 
-LiveOutcome LiveRun::Collect() const {
-    LiveOutcome outcome;
+RunOutcome LiveRun::Collect() const {
+    RunOutcome outcome;
     try {
         if (folder_->Exists(kErrorLogName)) {
-            const ErrorLogEntries log = ReadErrorLogEntries(folder_->File(kErrorLogName), files_.TempScript());
-            outcome.kind = LiveOutcome::Kind::Error;
-            outcome.entries = log.entries;
-            if (log.entries.empty()) {
-                outcome.entry = log.note;
+            outcome.report = ReadErrorLogEntries(folder_->File(kErrorLogName), files_.TempScript());
+            outcome.message = outcome.report.Report();
+            outcome.kind = RunOutcome::Kind::Report;
+            if (outcome.report.entries.empty()) {
+                outcome.entry = outcome.report.note;
             } else {
-                const ErrorEntry& first = log.entries.front();
+                const ErrorEntry& first = outcome.report.entries.front();
                 int line = 0;
                 if (first.inScript) std::from_chars(first.line.data(), first.line.data() + first.line.size(), line);
                 outcome.line = line;
@@ -165,12 +165,23 @@ LiveOutcome LiveRun::Collect() const {
         } else if (folder_->Exists(kPictureName)) {
             outcome.output = ReadRunOutput(folder_->File(kOutputName));
             outcome.picture = DecodePngFile(folder_->File(kPictureName));
-            outcome.kind = LiveOutcome::Kind::Picture;
+            outcome.kind = RunOutcome::Kind::Picture;
         }
     } catch (const std::exception& e) {
-        outcome = LiveOutcome{};
-        outcome.kind = LiveOutcome::Kind::Error;
-        outcome.entry = e.what();
+        outcome = RunOutcome{};
+        outcome.kind = RunOutcome::Kind::Error;
+        outcome.message = outcome.entry = e.what();
+    }
+    if (script_.question) {
+        outcome.answer = ReadProbeAnswer(*folder_);
+        for (int step = script_.question->firstStep; step < script_.question->lastStep; ++step) {
+            try {
+                if (outcome.kind == RunOutcome::Kind::Picture)
+                    outcome.steps[step] = DecodePngFile(folder_->File(StepPictureName(step)));
+            } catch (const std::exception&) {
+                // not reached: the script ended before
+            }
+        }
     }
     outcome.script = script_;
     return outcome;

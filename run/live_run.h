@@ -13,10 +13,8 @@
 
 #include "app/app_paths.h"
 #include "run/error_report.h"
-#include "run/error_log_file.h"
-#include "run/png_picture.h"
-#include "run/probe.h"
-#include "run/run_output.h"
+#include "run/run_outcome.h"
+#include "run/run_request.h"
 
 namespace velinto {
 
@@ -43,34 +41,6 @@ struct LiveFiles {
     std::string phpDir;   // the interpreter and the drawing runtime
 
     std::string TempScript() const;
-};
-
-// What one live run is to run, and where.
-struct LiveScript {
-    std::string bytes;                       // the script as the editor holds it
-    std::string workDir;                     // the script's folder, ending in '/'; empty for an untitled script
-    std::string runsFolder;                  // LiveRunsFolder()
-    std::string phpDir;                      // the interpreter and the drawing runtime
-    uint32_t seed = 0;                       // of the random numbers
-    std::optional<ProbeRequest> question{};  // asked of the drawing runtime; none for a picture
-    std::vector<std::string> hiddenFiles{};  // files in `workDir` the run must not read (a target picture)
-};
-
-// What a live run left.
-struct LiveOutcome {
-    enum class Kind {
-        Picture,  // the picture it drew, and what it printed
-        Error,    // its first report entry
-        Nothing,  // no picture and no error log (killed, or the interpreter failed to start)
-    };
-    Kind kind = Kind::Nothing;
-    DecodedPicture picture;
-    RunOutput output;
-    int line = 0;         // with Error: the script's line of the entry, 0 when it is in no line of the script
-    std::string entry;    // with Error: the entry in one line
-    LiveScript script{};  // what ran
-    // With Error: every entry of the error log, as read (grading words its line from the first).
-    std::vector<ErrorEntry> entries;
 };
 
 // The one-line PHP program of a live run: the run's folder is the include
@@ -125,8 +95,11 @@ public:
     // server (LiveServer::EndIfSilent()).
     bool Reaped();
 
-    // Reads what the ended run left (the error log before the picture).
-    LiveOutcome Collect() const;
+    // Reads what the ended run left (the error log before the picture; with
+    // a question, the answer and the steps' pictures too), leaving it in the
+    // run's folder: it goes with the folder (Reaped()). Safe to call from
+    // another thread while the run is not killed or reaped meanwhile.
+    RunOutcome Collect() const;
 
 private:
     LiveFiles files_;

@@ -116,6 +116,7 @@ RunOutcome ScriptRun::Collect() const {
     // ended: the folders stay as they are now.
     for (const HeldFolder* dir : {runDir_.get(), tmpDir_.get()}) {
         if (dir && dir->StillAtPath()) continue;
+        outcome.kind = RunOutcome::Kind::Error;
         outcome.message = "The folder \"" + (dir ? dir->Path() : files_.tmpDir) +
                           "\" was moved or replaced while the script ran: nothing the run left there was read";
         if (runDir_) runDir_->Remove(kErrorLogName);  // neither left to be reported later

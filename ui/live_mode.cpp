@@ -23,7 +23,7 @@ TLiveMode::TLiveMode(QsciScintilla* editor, TScriptMarks* marks, std::function<L
     reaper_ = new TRunReaper(this);
     runner_ = new TLiveRunner(reaper_, this);
     numbers_ = new TNumberDrag(editor_);
-    runner_->onOutcome = [this](LiveOutcome& outcome) { Outcome(outcome); };
+    runner_->onOutcome = [this](RunOutcome& outcome) { Outcome(outcome); };
     runner_->onNote = [this](const std::string& note) { Note(note); };
     splitter_ = new QSplitter(Qt::Horizontal, editor_->parentWidget());
     splitter_->setObjectName("LiveSplitter");
@@ -120,23 +120,24 @@ void TLiveMode::TextChanged() {
         Qt::QueuedConnection);
 }
 
-void TLiveMode::Outcome(LiveOutcome& outcome) {
+void TLiveMode::Outcome(RunOutcome& outcome) {
     switch (outcome.kind) {
-        case LiveOutcome::Kind::Picture:
+        case RunOutcome::Kind::Picture:
             pane_->ShowPicture(ImageOf(std::move(outcome.picture)), outcome.output);
             pane_->ShowTarget(target_());
             marks_->Clear();
             probe_->Shown(outcome.script);
             outlines_->Shown(outcome.script);
             return;
-        case LiveOutcome::Kind::Error:
+        case RunOutcome::Kind::Report:
+        case RunOutcome::Kind::Error:
             pane_->ShowNote(QString::fromUtf8(outcome.entry.c_str()), outcome.line);
             marks_->Clear();
             if (outcome.line > 0)
                 marks_->Mark({{outcome.line, QString()}},
                              false);  // the entry is in the pane: no text under the line while typing
             return;
-        case LiveOutcome::Kind::Nothing:
+        case RunOutcome::Kind::Nothing:
             pane_->ShowNote(QStringLiteral("the script left no picture"));
             return;
     }

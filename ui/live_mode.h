@@ -46,7 +46,7 @@ private:
     void TextChanged();
     // The pane beside the editor, or the editor alone.
     void Place(bool beside);
-    void Outcome(velinto::LiveOutcome& outcome);
+    void Outcome(velinto::RunOutcome& outcome);
     void Note(const std::string& note);
     void GoToLine(int line);
 

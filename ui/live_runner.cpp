@@ -116,7 +116,7 @@ void TLiveRunner::Cancel() {
 void TLiveRunner::Ended(unsigned number) {
     const auto it = std::find_if(going_.begin(), going_.end(), [&](const Going& g) { return g.number == number; });
     if (it == going_.end() || !it->run->Ended()) return;
-    LiveOutcome outcome = it->run->Collect();
+    RunOutcome outcome = it->run->Collect();
     RetireUpTo(number);  // runs of older text are of no use now
     StartPending();
     if (!Newest(number)) return;

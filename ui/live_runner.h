@@ -40,7 +40,7 @@ public:
     bool Busy() const { return !going_.empty(); }
 
     // What a run left once it ended by itself.
-    std::function<void(velinto::LiveOutcome&)> onOutcome;
+    std::function<void(velinto::RunOutcome&)> onOutcome;
     // A one-line note instead: the run went on too long, or could not start.
     std::function<void(const std::string&)> onNote;
 

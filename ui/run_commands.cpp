@@ -26,9 +26,9 @@
 #include "ui/picture_probe.h"
 #include "ui/recovery_keeper.h"
 #include "ui/result_page.h"
+#include "ui/run_aside.h"
 #include "ui/run_turn.h"
 #include "ui/running_note.h"
-#include "ui/run_aside.h"
 #include "ui/target_loader.h"
 
 using namespace velinto;
@@ -167,6 +167,9 @@ void TFrmMain::ResultStage(RunOutcome outcome) {
             return;
         case RunOutcome::Kind::Error:
             ShowErrorBox(this, outcome.message);  // the error log or the picture could not be read
+            Execute(RunStop1);
+            return;
+        case RunOutcome::Kind::Nothing:  // not left by F9's run, which always tells what it found
             Execute(RunStop1);
             return;
     }

@@ -146,8 +146,8 @@ CaseRun RunCase(const std::string& script, const fs::path& scriptDir, const std:
     LiveRun run(live, number);
     if (!run.started()) return result;
     result.ended = Eventually([&] { return run.Ended(); });
-    const LiveOutcome outcome = run.Collect();
-    result.output = outcome.kind == LiveOutcome::Kind::Picture ? outcome.output.bytes : "(" + outcome.entry + ")";
+    const RunOutcome outcome = run.Collect();
+    result.output = outcome.kind == RunOutcome::Kind::Picture ? outcome.output.bytes : "(" + outcome.entry + ")";
     for (const auto& [path, size] : Listing(run.files().dir)) result.largest = std::max(result.largest, size);
     run.Kill();
     result.reaped = Eventually([&] { return run.Reaped(); });
@@ -301,8 +301,8 @@ TEST_F(SandboxWalls, AScriptInTheHomeFolderFindsItEmpty) {
     LiveRun run(LiveScript{script, home + "/", (base_ / "live").string() + "/", kPhpDir, 1}, 1);
     ASSERT_TRUE(run.started());
     ASSERT_TRUE(Eventually([&] { return run.Ended(); }));
-    const LiveOutcome outcome = run.Collect();
-    EXPECT_EQ(outcome.kind == LiveOutcome::Kind::Picture ? outcome.output.bytes : "(" + outcome.entry + ")",
+    const RunOutcome outcome = run.Collect();
+    EXPECT_EQ(outcome.kind == RunOutcome::Kind::Picture ? outcome.output.bytes : "(" + outcome.entry + ")",
               "in 2 unreadable");
     run.Kill();
     EXPECT_TRUE(Eventually([&] { return run.Reaped(); }));
@@ -326,8 +326,8 @@ TEST_F(SandboxWalls, ARunCannotReachTheLiveServer) {
             for (unsigned told : server->ReadEnded(&gone)) ended.insert(told);
             return ended.count(number) || gone;
         }));
-        const LiveOutcome got = run.Collect();
-        return got.kind == LiveOutcome::Kind::Picture ? got.output.bytes : "(" + got.entry + ")";
+        const RunOutcome got = run.Collect();
+        return got.kind == RunOutcome::Kind::Picture ? got.output.bytes : "(" + got.entry + ")";
     };
     EXPECT_EQ(outcome(1,
                       "echo $c->ptrace(16, 2, null, null) === -1 ? 'r' : 'a', @fopen('/proc/2/mem', 'r') === false "
