@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <exception>
 
 #include "app/delete_tree.h"
@@ -19,6 +18,7 @@
 #include "run/error_log_file.h"
 #include "run/live_server.h"
 #include "run/report_box.h"
+#include "run/run_collect.h"
 #include "run/run_files.h"
 #include "run/sandbox.h"
 
@@ -147,42 +147,11 @@ bool LiveRun::Reaped() {
 }
 
 RunOutcome LiveRun::Collect() const {
-    RunOutcome outcome;
-    try {
-        if (folder_->Exists(kErrorLogName)) {
-            outcome.report = ReadErrorLogEntries(folder_->File(kErrorLogName), files_.TempScript());
-            outcome.message = outcome.report.Report();
-            outcome.kind = RunOutcome::Kind::Report;
-            if (outcome.report.entries.empty()) {
-                outcome.entry = outcome.report.note;
-            } else {
-                const ErrorEntry& first = outcome.report.entries.front();
-                int line = 0;
-                if (first.inScript) std::from_chars(first.line.data(), first.line.data() + first.line.size(), line);
-                outcome.line = line;
-                outcome.entry = LiveEntryLine(line, first);
-            }
-        } else if (folder_->Exists(kPictureName)) {
-            outcome.output = ReadRunOutput(folder_->File(kOutputName));
-            outcome.picture = DecodePngFile(folder_->File(kPictureName));
-            outcome.kind = RunOutcome::Kind::Picture;
-        }
-    } catch (const std::exception& e) {
-        outcome = RunOutcome{};
-        outcome.kind = RunOutcome::Kind::Error;
-        outcome.message = outcome.entry = e.what();
-    }
-    if (script_.question) {
-        outcome.answer = ReadProbeAnswer(*folder_);
-        for (int step = script_.question->firstStep; step < script_.question->lastStep; ++step) {
-            try {
-                if (outcome.kind == RunOutcome::Kind::Picture)
-                    outcome.steps[step] = DecodePngFile(folder_->File(StepPictureName(step)));
-            } catch (const std::exception&) {
-                // not reached: the script ended before
-            }
-        }
-    }
+    RunOutcome outcome = CollectRun({.logFolder = *folder_,
+                                     .resultFolder = *folder_,
+                                     .tempScript = files_.TempScript(),
+                                     .errorLog = files_.dir + kErrorLogName,
+                                     .question = script_.question ? &*script_.question : nullptr});
     outcome.script = script_;
     return outcome;
 }
