@@ -104,7 +104,7 @@ Job Start(size_t index, const std::string& scriptPath, const GradeSettings& sett
           uint32_t seed) {
     Job job;
     job.index = index;
-    LiveScript script;
+    RunRequest script;
     try {
         // The text as the editor holds an opened file, written as Run writes it.
         const ScriptText text = ParseScript(ReadFileBytes(scriptPath));

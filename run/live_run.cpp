@@ -66,25 +66,24 @@ std::string LiveEntryLine(int line, const ErrorEntry& entry) {
     return (line > 0 ? "line " + std::to_string(line) + ": " : std::string()) + EntryLineText(entry);
 }
 
-LiveRun::LiveRun(const LiveScript& script, unsigned number, std::shared_ptr<LiveServer> server)
-    : script_(script), number_(number), server_(std::move(server)) {
-    PrepareLiveRunsFolder(script.runsFolder);
-    files_.dir = script.runsFolder + std::to_string(number) + "/";
-    files_.workDir = script.workDir.empty() ? files_.dir : script.workDir;
-    files_.phpDir = script.phpDir;
+LiveRun::LiveRun(const RunRequest& request, unsigned number, std::shared_ptr<LiveServer> server)
+    : request_(request), number_(number), server_(std::move(server)) {
+    PrepareLiveRunsFolder(request.runsFolder);
+    files_.dir = request.runsFolder + std::to_string(number) + "/";
+    files_.workDir = request.workDir.empty() ? files_.dir : request.workDir;
+    files_.phpDir = request.phpDir;
     if (Exists(files_.dir)) DeleteTree(files_.dir);  // left by an earlier instance
     // Held open from here on: a run that plants a link under a run folder's
     // name leads none of the program's own reads and writes elsewhere.
-    const HeldFolder runs(script.runsFolder, true);
+    const HeldFolder runs(request.runsFolder, true);
     folder_ = std::make_shared<const HeldFolder>(runs.Descriptor(), std::to_string(number), files_.dir, true);
-    folder_->WriteFresh(kTempScriptName, script.bytes);
-    const std::vector<std::string> environment =
-        RunEnvironment(script.seed, script.question ? &*script.question : nullptr);
+    folder_->WriteFresh(kTempScriptName, request.bytes);
+    const std::vector<std::string> environment = request.Environment();
     if (server_) {
         started_ = server_->Run(number, files_.dir, files_.workDir, environment);
         return;
     }
-    const SandboxView view{files_.dir, script.workDir, script.hiddenFiles, environment};
+    const SandboxView view{files_.dir, request.workDir, request.hiddenFiles, environment};
     const std::vector<std::string> args =
         SandboxedArguments(SandboxKind::ReadOnly, InterpreterArguments(files_.phpDir, LiveBootstrap(files_)), view);
     pid_ = StartSandboxed(args);
@@ -151,8 +150,8 @@ RunOutcome LiveRun::Collect() const {
                                      .resultFolder = *folder_,
                                      .tempScript = files_.TempScript(),
                                      .errorLog = files_.dir + kErrorLogName,
-                                     .question = script_.question ? &*script_.question : nullptr});
-    outcome.script = script_;
+                                     .question = request_.question ? &*request_.question : nullptr});
+    outcome.request = request_;
     return outcome;
 }
 

@@ -69,7 +69,7 @@ public:
     // writes the script there and starts the sandboxed interpreter, or asks
     // `server` to run it. Throws EFileError when a folder cannot be made as
     // the user's own or the script cannot be written.
-    LiveRun(const LiveScript& script, unsigned number, std::shared_ptr<LiveServer> server = nullptr);
+    LiveRun(const RunRequest& request, unsigned number, std::shared_ptr<LiveServer> server = nullptr);
     ~LiveRun();  // kills the interpreter; see Reaped()
     LiveRun(const LiveRun&) = delete;
     LiveRun& operator=(const LiveRun&) = delete;
@@ -104,7 +104,7 @@ public:
 private:
     LiveFiles files_;
     std::shared_ptr<const HeldFolder> folder_;
-    LiveScript script_;
+    RunRequest request_;
     unsigned number_ = 0;
     std::shared_ptr<LiveServer> server_;
     bool started_ = false;

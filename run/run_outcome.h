@@ -40,7 +40,7 @@ struct RunOutcome {
     // whole one, `picture`).
     std::optional<ProbeAnswer> answer;
     std::map<int, DecodedPicture> steps;
-    LiveScript script{};  // what ran (a sandboxed run's)
+    RunRequest request{};  // what ran (a sandboxed run's)
 };
 
 }  // namespace velinto

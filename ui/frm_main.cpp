@@ -262,7 +262,7 @@ void TFrmMain::CreateViewMenu() {
     FLive = new TLiveMode(
         SynEditor, FScriptMarks,
         [this] {
-            return LiveScript{ScriptBytesOf(EditorBuffer(SynEditor), FLineBreak), FDocument.FFileDir,
+            return RunRequest{ScriptBytesOf(EditorBuffer(SynEditor), FLineBreak), FDocument.FFileDir,
                               LiveRunsFolder(FPaths), FPaths.FPhpDir};
         },
         [this] { return TargetOfRun(); }, this);

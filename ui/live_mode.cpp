@@ -17,7 +17,7 @@
 
 using namespace velinto;
 
-TLiveMode::TLiveMode(QsciScintilla* editor, TScriptMarks* marks, std::function<LiveScript()> script,
+TLiveMode::TLiveMode(QsciScintilla* editor, TScriptMarks* marks, std::function<RunRequest()> script,
                      std::function<QImage()> target, QObject* parent)
     : QObject(parent), editor_(editor), marks_(marks), script_(std::move(script)), target_(std::move(target)) {
     reaper_ = new TRunReaper(this);
@@ -113,7 +113,7 @@ void TLiveMode::TextChanged() {
         [this] {
             startPending_ = false;
             if (!on_) return;
-            LiveScript script = script_();
+            RunRequest script = script_();
             script.seed = seed_;
             runner_->Start(script);
         },
@@ -126,8 +126,8 @@ void TLiveMode::Outcome(RunOutcome& outcome) {
             pane_->ShowPicture(ImageOf(std::move(outcome.picture)), outcome.output);
             pane_->ShowTarget(target_());
             marks_->Clear();
-            probe_->Shown(outcome.script);
-            outlines_->Shown(outcome.script);
+            probe_->Shown(outcome.request);
+            outlines_->Shown(outcome.request);
             return;
         case RunOutcome::Kind::Report:
         case RunOutcome::Kind::Error:

@@ -24,7 +24,7 @@ class TLiveMode : public QObject {
 public:
     // `script` gives the editor's text as it would run, and where; `target`
     // the picture the script is meant to draw, if it has one (else a null image).
-    TLiveMode(QsciScintilla* editor, TScriptMarks* marks, std::function<velinto::LiveScript()> script,
+    TLiveMode(QsciScintilla* editor, TScriptMarks* marks, std::function<velinto::RunRequest()> script,
               std::function<QImage()> target, QObject* parent = nullptr);
     ~TLiveMode() override;
 
@@ -52,7 +52,7 @@ private:
 
     QsciScintilla* editor_;
     TScriptMarks* marks_;
-    std::function<velinto::LiveScript()> script_;
+    std::function<velinto::RunRequest()> script_;
     std::function<QImage()> target_;
     TRunReaper* reaper_;  // of the runs of the picture, its clicks and outlines; goes after them
     TLiveRunner* runner_;

@@ -22,7 +22,7 @@ TLiveRunner::~TLiveRunner() {
     End();
 }
 
-bool TLiveRunner::Serve(const LiveScript& script) {
+bool TLiveRunner::Serve(const RunRequest& script) {
     // The server reads only the script's folder: a script elsewhere needs another.
     std::string key = script.phpDir + '\n' + script.runsFolder + '\n' + script.workDir;
     for (const std::string& hidden : script.hiddenFiles) key.append("\n").append(hidden);
@@ -73,7 +73,7 @@ void TLiveRunner::End() {
     EndServer();
 }
 
-void TLiveRunner::Start(const LiveScript& script) {
+void TLiveRunner::Start(const RunRequest& script) {
     if (!SandboxAvailable()) {
         Cancel();
         if (onNote) onNote(kLiveRefusedNote);
@@ -126,7 +126,7 @@ void TLiveRunner::Ended(unsigned number) {
 
 void TLiveRunner::StartPending() {
     if (!pending_ || going_.size() >= kMostGoing) return;
-    const LiveScript script = std::move(*pending_);
+    const RunRequest script = std::move(*pending_);
     pending_.reset();
     Start(script);
 }

@@ -32,7 +32,7 @@ public:
 
     // Starts a run of the script; where the sandbox cannot start, tells the
     // note that says so instead.
-    void Start(const velinto::LiveScript& script);
+    void Start(const velinto::RunRequest& script);
     // Kills every run going; nothing more is told of them.
     void Cancel();
     // That, and ends the live server.
@@ -51,7 +51,7 @@ private:
         QTimer* tooLong = nullptr;
     };
     // Starts the live server when none is going; false when it cannot start.
-    bool Serve(const velinto::LiveScript& script);
+    bool Serve(const velinto::RunRequest& script);
     void ServerTold();
     void EndServer();
     void StartPending();
@@ -65,7 +65,7 @@ private:
     unsigned number_ = 0;
     unsigned told_ = 0;                           // the newest run whose outcome or note was told
     std::vector<Going> going_;                    // oldest first
-    std::optional<velinto::LiveScript> pending_;  // the newest text, while as many runs go as may
+    std::optional<velinto::RunRequest> pending_;  // the newest text, while as many runs go as may
     TRunReaper* reaper_;                          // looks after killed runs until nothing of them is left
     std::shared_ptr<velinto::LiveServer> server_;
     std::string serverKey_;  // the interpreter, runs' folder and script's folder it was started for

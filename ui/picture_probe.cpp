@@ -102,7 +102,7 @@ void TPictureProbe::Say(const QString& text, int line) {
 }
 
 void TPictureProbe::Ask(const ProbeRequest& request, std::function<void(const LiveRun&)> answered) {
-    LiveScript script;
+    RunRequest script;
     script.bytes = scriptBytes_;
     script.workDir = files_.runDir == files_.tmpDir ? std::string() : files_.runDir;  // files beside the script
     AppPaths paths;

@@ -18,7 +18,7 @@ TSandboxedQuestion::~TSandboxedQuestion() {
     Cancel();
 }
 
-bool TSandboxedQuestion::Ask(const LiveScript& script, Ended ended) {
+bool TSandboxedQuestion::Ask(const RunRequest& script, Ended ended) {
     Cancel();
     std::unique_ptr<LiveRun> run;
     try {

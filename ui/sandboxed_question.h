@@ -31,7 +31,7 @@ public:
     // when it failed, never for a question given up. Returns false when the
     // run could not start (its folder could not be made, the sandbox failed):
     // there will be no answer.
-    bool Ask(const velinto::LiveScript& script, Ended ended);
+    bool Ask(const velinto::RunRequest& script, Ended ended);
     // Gives up the question under way.
     void Cancel();
     bool Busy() const { return run_ != nullptr; }

@@ -94,7 +94,7 @@ protected:
     }
 
     std::unique_ptr<LiveRun> start(const std::string& script) {
-        LiveScript live{script, {}, runs_, test::kPhpDir, 1};
+        RunRequest live{script, {}, runs_, test::kPhpDir, 1};
         return std::make_unique<LiveRun>(live, ++number_, server_);
     }
     // Waits for the server to tell that `run` ended, or that it went itself

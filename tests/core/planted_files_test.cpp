@@ -132,7 +132,7 @@ TEST_F(PlantedFilesTest, TheLivePictureReadsNoPlantedFileAndNeverBlocks) {
     for (const char* name : {"err.log", "temp.png", "output.txt", "probe.txt", "step-0.png"}) {
         for (const PlantCase& c : kPlants) {
             SCOPED_TRACE(std::string(name) + " as " + c.what);
-            LiveScript script{PlantingScript("__DIR__ . '/'", name, c.plant, secret_), {}, runs, kPhpDir, 1};
+            RunRequest script{PlantingScript("__DIR__ . '/'", name, c.plant, secret_), {}, runs, kPhpDir, 1};
             const bool probing = std::string(name) == "probe.txt" || std::string(name) == "step-0.png";
             if (probing) {
                 script.question = ProbeRequest::Pixel(0, 0);

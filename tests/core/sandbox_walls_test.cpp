@@ -140,7 +140,7 @@ struct CaseRun {
 };
 
 CaseRun RunCase(const std::string& script, const fs::path& scriptDir, const std::string& runs, unsigned number) {
-    LiveScript live{kPrelude + script, scriptDir.string() + "/", runs, kPhpDir, 1};
+    RunRequest live{kPrelude + script, scriptDir.string() + "/", runs, kPhpDir, 1};
     live.hiddenFiles = {(scriptDir / "target.png").string()};
     CaseRun result;
     LiveRun run(live, number);
@@ -298,7 +298,7 @@ TEST_F(SandboxWalls, AScriptInTheHomeFolderFindsItEmpty) {
     const std::string script = "<?php echo getcwd() === '" + home +
                                "' ? 'in ' : 'elsewhere ', count(scandir('.')), ' ', "
                                "@file_get_contents('secret.txt') === false ? 'unreadable' : 'read';";
-    LiveRun run(LiveScript{script, home + "/", (base_ / "live").string() + "/", kPhpDir, 1}, 1);
+    LiveRun run(RunRequest{script, home + "/", (base_ / "live").string() + "/", kPhpDir, 1}, 1);
     ASSERT_TRUE(run.started());
     ASSERT_TRUE(Eventually([&] { return run.Ended(); }));
     const RunOutcome outcome = run.Collect();
@@ -318,7 +318,7 @@ TEST_F(SandboxWalls, ARunCannotReachTheLiveServer) {
     ASSERT_TRUE(server->started());
     std::set<unsigned> ended;
     auto outcome = [&](unsigned number, const std::string& script) {
-        LiveRun run(LiveScript{kPrelude + script, scriptDir, runs, kPhpDir, 1}, number, server);
+        LiveRun run(RunRequest{kPrelude + script, scriptDir, runs, kPhpDir, 1}, number, server);
         EXPECT_TRUE(Eventually([&] {
             pollfd news{server->outputFd(), POLLIN, 0};
             ::poll(&news, 1, 5);
