@@ -62,10 +62,6 @@ std::string LiveBootstrap(const LiveFiles& files) {
     return out.append(LiveRunStatements(QuotedPhp(files.dir), QuotedPhp(files.workDir), files.phpDir));
 }
 
-std::string LiveEntryLine(int line, const ErrorEntry& entry) {
-    return (line > 0 ? "line " + std::to_string(line) + ": " : std::string()) + EntryLineText(entry);
-}
-
 LiveRun::LiveRun(const RunRequest& request, unsigned number, std::shared_ptr<LiveServer> server)
     : request_(request), number_(number), server_(std::move(server)) {
     PrepareLiveRunsFolder(request.runsFolder);

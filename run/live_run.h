@@ -53,11 +53,6 @@ std::string LiveBootstrap(const LiveFiles& files);
 // `workExpr` are PHP expressions of the run's folder and working directory.
 std::string LiveRunStatements(const std::string& dirExpr, const std::string& workExpr, const std::string& phpDir);
 
-// The entry of a report in one line, in the words the editor shows under its
-// line after Run (EntryLineText): "line 3: <text>", or the text alone when it
-// is in no line of the script (`line` 0).
-std::string LiveEntryLine(int line, const ErrorEntry& entry);
-
 class HeldFolder;
 class LiveServer;
 

@@ -8,7 +8,7 @@
 #include <new>
 
 #include "run/error_log_file.h"
-#include "run/live_run.h"
+#include "run/report_box.h"
 #include "run/run_files.h"
 
 namespace velinto {
@@ -32,6 +32,13 @@ void ReadPartialResult(const HeldFolder& folder, RunOutcome& outcome) {
     }
 }
 
+// The entry of a report in one line, in the words the editor shows under its
+// line after Run (EntryLineText): "line 3: <text>", or the text alone when it
+// is in no line of the script (`line` 0).
+std::string EntryInOneLine(int line, const ErrorEntry& entry) {
+    return (line > 0 ? "line " + std::to_string(line) + ": " : std::string()) + EntryLineText(entry);
+}
+
 void ReadReport(const RunLeavings& where, RunOutcome& outcome) {
     outcome.report = ReadErrorLogEntries(where.logFolder.File(kErrorLogName), where.tempScript);
     outcome.message = outcome.report.Report();
@@ -40,7 +47,7 @@ void ReadReport(const RunLeavings& where, RunOutcome& outcome) {
     if (!outcome.report.entries.empty()) {
         const ErrorEntry& first = outcome.report.entries.front();
         if (first.inScript) std::from_chars(first.line.data(), first.line.data() + first.line.size(), outcome.line);
-        outcome.entry = LiveEntryLine(outcome.line, first);
+        outcome.entry = EntryInOneLine(outcome.line, first);
     } else if (!outcome.message.empty()) {
         outcome.entry = outcome.report.note;
     } else {
