@@ -58,21 +58,22 @@ std::string Resolved(const std::string& path) {
 }
 
 // What the ended run left, as a grade.
-GradeResult ResultOf(const LiveOutcome& outcome, const DecodedPicture& target) {
+GradeResult ResultOf(const RunOutcome& outcome, const DecodedPicture& target) {
     GradeResult result;
     switch (outcome.kind) {
-        case LiveOutcome::Kind::Picture: {
+        case RunOutcome::Kind::Picture: {
             const PictureScore score = ScorePicture(outcome.picture, target);
             result.kind = GradeResult::Kind::Scored;
             result.percent = score.Percent();
             result.text = score.Sentence();
             break;
         }
-        case LiveOutcome::Kind::Error: {
+        case RunOutcome::Kind::Report:
+        case RunOutcome::Kind::Error: {
             // The first error, where the learner looks for it; a warning
             // counts as F9 shows it: as the run's report.
             result.kind = GradeResult::Kind::Failed;
-            const std::vector<ErrorEntry>& entries = outcome.entries;
+            const std::vector<ErrorEntry>& entries = outcome.report.entries;
             if (entries.empty())
                 result.text = outcome.entry.empty() ? "The run reported an error" : FirstLine(outcome.entry);
             else if (entries[0].inScript)
@@ -82,7 +83,7 @@ GradeResult ResultOf(const LiveOutcome& outcome, const DecodedPicture& target) {
                     FirstLine(entries[0].file) + " line " + entries[0].line + ": " + FirstLine(entries[0].text);
             break;
         }
-        case LiveOutcome::Kind::Nothing:
+        case RunOutcome::Kind::Nothing:
             result.kind = GradeResult::Kind::Failed;
             result.text = "The run ended without a picture or an error";
             break;
@@ -103,7 +104,7 @@ Job Start(size_t index, const std::string& scriptPath, const GradeSettings& sett
           uint32_t seed) {
     Job job;
     job.index = index;
-    LiveScript script;
+    RunRequest script;
     try {
         // The text as the editor holds an opened file, written as Run writes it.
         const ScriptText text = ParseScript(ReadFileBytes(scriptPath));

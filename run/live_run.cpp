@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <exception>
 
 #include "app/delete_tree.h"
@@ -19,6 +18,7 @@
 #include "run/error_log_file.h"
 #include "run/live_server.h"
 #include "run/report_box.h"
+#include "run/run_collect.h"
 #include "run/run_files.h"
 #include "run/sandbox.h"
 
@@ -62,36 +62,31 @@ std::string LiveBootstrap(const LiveFiles& files) {
     return out.append(LiveRunStatements(QuotedPhp(files.dir), QuotedPhp(files.workDir), files.phpDir));
 }
 
-void HideTarget(LiveScript& script, const std::string& target) {
+void HideTarget(RunRequest& request, const std::string& target) {
     // Only one that is there: the live server, started for the files hidden
     // then, is started again once the target appears.
-    if (!target.empty() && !script.workDir.empty() && target.starts_with(script.workDir) && Exists(target))
-        script.hiddenFiles.push_back(target);
+    if (!target.empty() && !request.workDir.empty() && target.starts_with(request.workDir) && Exists(target))
+        request.hiddenFiles.push_back(target);
 }
 
-std::string LiveEntryLine(int line, const ErrorEntry& entry) {
-    return (line > 0 ? "line " + std::to_string(line) + ": " : std::string()) + EntryLineText(entry);
-}
-
-LiveRun::LiveRun(const LiveScript& script, unsigned number, std::shared_ptr<LiveServer> server)
-    : script_(script), number_(number), server_(std::move(server)) {
-    PrepareLiveRunsFolder(script.runsFolder);
-    files_.dir = script.runsFolder + std::to_string(number) + "/";
-    files_.workDir = script.workDir.empty() ? files_.dir : script.workDir;
-    files_.phpDir = script.phpDir;
+LiveRun::LiveRun(const RunRequest& request, unsigned number, std::shared_ptr<LiveServer> server)
+    : request_(request), number_(number), server_(std::move(server)) {
+    PrepareLiveRunsFolder(request.runsFolder);
+    files_.dir = request.runsFolder + std::to_string(number) + "/";
+    files_.workDir = request.workDir.empty() ? files_.dir : request.workDir;
+    files_.phpDir = request.phpDir;
     if (Exists(files_.dir)) DeleteTree(files_.dir);  // left by an earlier instance
     // Held open from here on: a run that plants a link under a run folder's
     // name leads none of the program's own reads and writes elsewhere.
-    const HeldFolder runs(script.runsFolder, true);
+    const HeldFolder runs(request.runsFolder, true);
     folder_ = std::make_shared<const HeldFolder>(runs.Descriptor(), std::to_string(number), files_.dir, true);
-    folder_->WriteFresh(kTempScriptName, script.bytes);
-    const std::vector<std::string> environment =
-        RunEnvironment(script.seed, script.question ? &*script.question : nullptr);
+    folder_->WriteFresh(kTempScriptName, request.bytes);
+    const std::vector<std::string> environment = request.Environment();
     if (server_) {
         started_ = server_->Run(number, files_.dir, files_.workDir, environment);
         return;
     }
-    const SandboxView view{files_.dir, script.workDir, script.hiddenFiles, environment};
+    const SandboxView view{files_.dir, request.workDir, request.hiddenFiles, environment};
     const std::vector<std::string> args =
         SandboxedArguments(SandboxKind::ReadOnly, InterpreterArguments(files_.phpDir, LiveBootstrap(files_)), view);
     pid_ = StartSandboxed(args);
@@ -153,43 +148,14 @@ bool LiveRun::Reaped() {
     return true;
 }
 
-namespace {
-
-LiveOutcome CollectFrom(const HeldFolder& folder, const LiveFiles& files) {
-    LiveOutcome outcome;
-    try {
-        if (folder.Exists(kErrorLogName)) {
-            const ErrorLogEntries log = ReadErrorLogEntries(folder.File(kErrorLogName), files.TempScript());
-            outcome.kind = LiveOutcome::Kind::Error;
-            outcome.entries = log.entries;
-            if (log.entries.empty()) {
-                outcome.entry = log.note;
-            } else {
-                const ErrorEntry& first = log.entries.front();
-                int line = 0;
-                if (first.inScript) std::from_chars(first.line.data(), first.line.data() + first.line.size(), line);
-                outcome.line = line;
-                outcome.entry = LiveEntryLine(line, first);
-            }
-        } else if (folder.Exists(kPictureName)) {
-            outcome.output = ReadRunOutput(folder.File(kOutputName));
-            outcome.picture = DecodePngFile(folder.File(kPictureName));
-            outcome.kind = LiveOutcome::Kind::Picture;
-        }
-    } catch (const std::exception& e) {
-        outcome = LiveOutcome{};
-        outcome.kind = LiveOutcome::Kind::Error;
-        outcome.entry = e.what();
-    }
-    return outcome;
-}
-
-}  // namespace
-
-std::function<LiveOutcome()> LiveRun::Collector() const {
-    return [folder = folder_, files = files_, script = script_] {
-        LiveOutcome outcome = CollectFrom(*folder, files);
-        outcome.script = script;
+std::function<RunOutcome()> LiveRun::Collector() const {
+    return [folder = folder_, files = files_, request = request_] {
+        RunOutcome outcome = CollectRun({.logFolder = *folder,
+                                         .resultFolder = *folder,
+                                         .tempScript = files.TempScript(),
+                                         .errorLog = files.dir + kErrorLogName,
+                                         .question = request.question ? &*request.question : nullptr});
+        outcome.request = request;
         return outcome;
     };
 }

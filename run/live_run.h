@@ -13,11 +13,9 @@
 #include <vector>
 
 #include "app/app_paths.h"
-#include "run/error_log_file.h"
 #include "run/error_report.h"
-#include "run/png_picture.h"
-#include "run/probe.h"
-#include "run/run_output.h"
+#include "run/run_outcome.h"
+#include "run/run_request.h"
 
 namespace velinto {
 
@@ -46,38 +44,10 @@ struct LiveFiles {
     std::string TempScript() const;
 };
 
-// What one live run is to run, and where.
-struct LiveScript {
-    std::string bytes;                       // the script as the editor holds it
-    std::string workDir;                     // the script's folder, ending in '/'; empty for an untitled script
-    std::string runsFolder;                  // LiveRunsFolder()
-    std::string phpDir;                      // the interpreter and the drawing runtime
-    uint32_t seed = 0;                       // of the random numbers
-    std::optional<ProbeRequest> question{};  // asked of the drawing runtime; none for a picture
-    std::vector<std::string> hiddenFiles{};  // files in `workDir` the run must not read (a target picture)
-};
-
 // Hides `target` (a target picture's path; empty for none) from the run of
-// `script` when it is there, in the script's folder; elsewhere the run sees
+// `request` when it is there, in the script's folder; elsewhere the run sees
 // nothing of it anyway.
-void HideTarget(LiveScript& script, const std::string& target);
-
-// What a live run left.
-struct LiveOutcome {
-    enum class Kind {
-        Picture,  // the picture it drew, and what it printed
-        Error,    // its first report entry
-        Nothing,  // no picture and no error log (killed, or the interpreter failed to start)
-    };
-    Kind kind = Kind::Nothing;
-    DecodedPicture picture;
-    RunOutput output;
-    int line = 0;         // with Error: the script's line of the entry, 0 when it is in no line of the script
-    std::string entry;    // with Error: the entry in one line
-    LiveScript script{};  // what ran
-    // With Error: every entry of the error log, as read (grading words its line from the first).
-    std::vector<ErrorEntry> entries;
-};
+void HideTarget(RunRequest& request, const std::string& target);
 
 // The one-line PHP program of a live run: the run's folder is the include
 // path (the temporary script is found there) and holds the error log, the
@@ -88,11 +58,6 @@ std::string LiveBootstrap(const LiveFiles& files);
 // The statements of a live run after its error log is named: `dirExpr` and
 // `workExpr` are PHP expressions of the run's folder and working directory.
 std::string LiveRunStatements(const std::string& dirExpr, const std::string& workExpr, const std::string& phpDir);
-
-// The entry of a report in one line, in the words the editor shows under its
-// line after Run (EntryLineText): "line 3: <text>", or the text alone when it
-// is in no line of the script (`line` 0).
-std::string LiveEntryLine(int line, const ErrorEntry& entry);
 
 class HeldFolder;
 class LiveServer;
@@ -105,7 +70,7 @@ public:
     // writes the script there and starts the sandboxed interpreter, or asks
     // `server` to run it. Throws EFileError when a folder cannot be made as
     // the user's own or the script cannot be written.
-    LiveRun(const LiveScript& script, unsigned number, std::shared_ptr<LiveServer> server = nullptr);
+    LiveRun(const RunRequest& request, unsigned number, std::shared_ptr<LiveServer> server = nullptr);
     ~LiveRun();  // kills the interpreter; see Reaped()
     LiveRun(const LiveRun&) = delete;
     LiveRun& operator=(const LiveRun&) = delete;
@@ -131,17 +96,19 @@ public:
     // server (LiveServer::EndIfSilent()).
     bool Reaped();
 
-    // Reads what the ended run left (the error log before the picture).
-    LiveOutcome Collect() const { return Collector()(); }
+    // Reads what the ended run left (the error log before the picture; with
+    // a question, the answer and the steps' pictures too), leaving it in the
+    // run's folder: it goes with the folder (Reaped()).
+    RunOutcome Collect() const { return Collector()(); }
     // The same reading, to be done later or on another thread: it holds what
     // it reads (the run's folder, a copy of what ran), not the run, which
     // may be gone by then (then it finds an error or nothing).
-    std::function<LiveOutcome()> Collector() const;
+    std::function<RunOutcome()> Collector() const;
 
 private:
     LiveFiles files_;
     std::shared_ptr<const HeldFolder> folder_;
-    LiveScript script_;
+    RunRequest request_;
     unsigned number_ = 0;
     std::shared_ptr<LiveServer> server_;
     bool started_ = false;

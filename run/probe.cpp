@@ -8,7 +8,6 @@
 
 #include "app/file_io.h"
 #include "app/safe_file.h"
-#include "run/script_run.h"
 
 namespace velinto {
 
@@ -103,12 +102,16 @@ std::string DescribePainter(const std::optional<DrawingCall>& painter) {
     return text;
 }
 
-std::optional<ProbeAnswer> TakeProbeAnswer(const HeldFolder& folder) {
-    std::optional<ProbeAnswer> answer;
+std::optional<ProbeAnswer> ReadProbeAnswer(const HeldFolder& folder) {
     try {
-        answer = ParseProbeAnswer(ReadRegularFile(folder.File(kProbeAnswerName), kAnswerMaxBytes, false));
+        return ParseProbeAnswer(ReadRegularFile(folder.File(kProbeAnswerName), kAnswerMaxBytes, false));
     } catch (const EFileError&) {
+        return std::nullopt;
     }
+}
+
+std::optional<ProbeAnswer> TakeProbeAnswer(const HeldFolder& folder) {
+    std::optional<ProbeAnswer> answer = ReadProbeAnswer(folder);
     folder.Remove(kProbeAnswerName);
     return answer;
 }
@@ -119,53 +122,6 @@ std::optional<ProbeAnswer> TakeProbeAnswer(const RunFiles& files) {
     } catch (const EFileError&) {
         return std::nullopt;
     }
-}
-
-ProbeResult RunProbe(const RunFiles& runFiles, std::string_view scriptBytes, const std::string& documentPath,
-                     uint32_t seed, const ProbeRequest& request, const SupervisorHooks& hooks, const AsideWork& aside) {
-    ProbeResult result;
-    RunFiles files = runFiles;
-    files.tmpFolder = runFiles.HeldTmpDir();  // the run and the answers' reading share it
-    const HeldFolder& tmp = *files.tmpFolder;
-    const ScriptRun run(files, RunEnvironment(seed, &request));
-    tmp.Remove(kProbeAnswerName);
-    run.WriteScript(scriptBytes, documentPath);
-    if (run.Supervise(hooks, [&] { return documentPath; }) == -1 && hooks.running && !hooks.running()) {
-        for (const char* name : {kProbeAnswerName, kPictureName, kOutputName}) tmp.Remove(name);
-        for (int step = request.firstStep; step < request.lastStep; ++step)
-            tmp.Remove("step-" + std::to_string(step) + ".png");
-        result.message = "The run was stopped";
-        return result;
-    }
-    RunOutcome outcome;
-    std::optional<ProbeAnswer> answer;
-    const auto collect = [&] {
-        outcome = run.Collect();
-        answer = TakeProbeAnswer(files);
-        for (int step = request.firstStep; step < request.lastStep; ++step) {
-            const std::string name = "step-" + std::to_string(step) + ".png";
-            try {
-                if (outcome.kind == RunOutcome::Kind::Picture) result.steps[step] = DecodePngFile(tmp.File(name));
-            } catch (const std::exception&) {
-                // not reached: the script ended before
-            }
-            tmp.Remove(name);
-        }
-    };
-    if (aside)
-        aside(collect);
-    else
-        collect();
-    if (outcome.kind != RunOutcome::Kind::Picture) {
-        result.message = outcome.message.empty() ? "The script ran differently this time" : outcome.message;
-    } else if (!answer) {
-        result.message = "The run left no answer";
-    } else {
-        result.ok = true;
-        result.answer = std::move(*answer);
-        result.picture = std::move(outcome.picture);
-    }
-    return result;
 }
 
 }  // namespace velinto

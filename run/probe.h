@@ -5,16 +5,12 @@
 // the temporary directory (run/php/inc/kavo/probe.php).
 #pragma once
 #include <cstdint>
-#include <functional>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "run/png_picture.h"
 #include "run/run_files.h"
-#include "run/supervisor.h"
 
 namespace velinto {
 
@@ -81,6 +77,10 @@ std::vector<std::string> RunEnvironment(uint32_t seed, const ProbeRequest* reque
 // Reads the runtime's answer; lines it does not know are skipped.
 ProbeAnswer ParseProbeAnswer(std::string_view text);
 
+// The answer a run left in `folder` (where it wrote its answer: a sandboxed
+// run's own), read and left there; none when it left none or none that can
+// be read.
+std::optional<ProbeAnswer> ReadProbeAnswer(const HeldFolder& folder);
 // The answer a run left in the temporary directory, read and removed; none
 // when it left none.
 std::optional<ProbeAnswer> TakeProbeAnswer(const RunFiles& files);
@@ -90,29 +90,5 @@ std::optional<ProbeAnswer> TakeProbeAnswer(const HeldFolder& folder);
 // "line 12, circle(), pass 7 of 10", "line 3, rect(), called from line 20",
 // or "background" when no call painted the pixel.
 std::string DescribePainter(const std::optional<DrawingCall>& painter);
-
-// What one probe run gave: the answer and the picture it drew (for steps,
-// the picture of the last step asked for), or why there is none.
-struct ProbeResult {
-    bool ok = false;
-    std::string message;  // when not ok: the run was stopped, failed or left no answer
-    ProbeAnswer answer;
-    DecodedPicture picture;
-    // Steps: the pictures of the steps before the last, by step; a step the
-    // script never reached is missing (its picture is the whole one).
-    std::map<int, DecodedPicture> steps;
-};
-
-// Runs `scriptBytes` as Run runs it (same interpreter, ini file and
-// bootstrap), in `files`' directories, with `seed` and the question. The
-// answer file is removed before and after; an error log the run left is
-// read and removed like Run's, so it is not reported again later. A stopped
-// run leaves no picture behind. Reading and decoding what the run left is
-// handed to `aside`, when given, to be done (another thread's work while the
-// window goes on); else it is done at once.
-using AsideWork = std::function<void(const std::function<void()>& work)>;
-ProbeResult RunProbe(const RunFiles& files, std::string_view scriptBytes, const std::string& documentPath,
-                     uint32_t seed, const ProbeRequest& request, const SupervisorHooks& hooks,
-                     const AsideWork& aside = {});
 
 }  // namespace velinto

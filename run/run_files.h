@@ -18,6 +18,10 @@ inline constexpr const char* kPictureName = "temp.png";
 inline constexpr const char* kOutputName = "output.txt";
 // The drawing runtime's answers about the picture's drawing calls, in the temporary directory.
 inline constexpr const char* kProbeAnswerName = "probe.txt";
+// The picture after the first `step` drawing calls, asked of the drawing runtime, beside its answers.
+inline std::string StepPictureName(int step) {
+    return "step-" + std::to_string(step) + ".png";
+}
 
 // The directories of one run, each ending in a separator, and the files in
 // them. A run copies these when it starts, so a document named or saved

@@ -1,30 +1,16 @@
 #include "run/script_run.h"
 
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdint>
 #include <cstring>
-#include <exception>
-#include <new>
 
 #include "app/file_io.h"
 #include "app/safe_file.h"
 #include "run/bootstrap.h"
-#include "run/error_log_file.h"
+#include "run/run_collect.h"
 
 namespace velinto {
-
-namespace {
-
-// Whether the disk holding the open folder `dir` has (nearly) no room left for a file to grow.
-bool DiskFull(int dir) {
-    struct statvfs fs;
-    return ::fstatvfs(dir, &fs) == 0 && uint64_t(fs.f_bavail) * fs.f_frsize < (1u << 20);
-}
-
-}  // namespace
 
 std::shared_ptr<const HeldFolder> ScriptRun::HoldRunDir(const RunFiles& files) {
     if (files.runDir == files.tmpDir) return files.HeldTmpDir();
@@ -93,21 +79,6 @@ int ScriptRun::Supervise(const SupervisorHooks& hooks, const std::function<std::
     return result;
 }
 
-namespace {
-
-// What a run that failed drew and printed until its error, for looking at
-// beside the editor; the report stays the outcome when neither can be read.
-void ReadPartialResult(const HeldFolder& tmp, RunOutcome& outcome) {
-    try {
-        outcome.output = ReadRunOutput(tmp.File(kOutputName));
-        if (tmp.Exists(kPictureName)) outcome.picture = DecodePngFile(tmp.File(kPictureName));
-    } catch (const std::exception&) {
-        outcome.picture = {};
-    }
-}
-
-}  // namespace
-
 RunOutcome ScriptRun::Collect() const {
     RunOutcome outcome;
     // The interpreter wrote by path: a folder moved or swapped (for a link,
@@ -116,38 +87,19 @@ RunOutcome ScriptRun::Collect() const {
     // ended: the folders stay as they are now.
     for (const HeldFolder* dir : {runDir_.get(), tmpDir_.get()}) {
         if (dir && dir->StillAtPath()) continue;
+        outcome.kind = RunOutcome::Kind::Error;
         outcome.message = "The folder \"" + (dir ? dir->Path() : files_.tmpDir) +
                           "\" was moved or replaced while the script ran: nothing the run left there was read";
         if (runDir_) runDir_->Remove(kErrorLogName);  // neither left to be reported later
         if (tmpDir_) tmpDir_->Remove(kOutputName);
         return outcome;
     }
-    try {
-        if (runDir_->Exists(kErrorLogName)) {
-            outcome.report = ReadErrorLogEntries(runDir_->File(kErrorLogName), files_.TempScript());
-            outcome.message = outcome.report.Report();
-            outcome.kind = RunOutcome::Kind::Report;
-            ReadPartialResult(*tmpDir_, outcome);
-            // The interpreter opened its log and could write nothing into it: no empty box for that.
-            if (outcome.report.entries.empty() && outcome.message.empty()) {
-                outcome.kind = RunOutcome::Kind::Error;
-                outcome.message = DiskFull(runDir_->Descriptor())
-                                      ? "The script's errors could not be written to \"" + files_.ErrorLog() +
-                                            "\": the disk is full. Make room on the disk and run the script again"
-                                      : "The error log \"" + files_.ErrorLog() + "\" that the run left is empty";
-            }
-        } else {
-            outcome.output = ReadRunOutput(tmpDir_->File(kOutputName));
-            outcome.picture = DecodePngFile(tmpDir_->File(kPictureName));
-            outcome.kind = RunOutcome::Kind::Picture;
-        }
-    } catch (const std::bad_alloc&) {
-        outcome.kind = RunOutcome::Kind::Error;
-        outcome.message = "There is not enough memory to read what the run left";
-    } catch (const std::exception& e) {
-        outcome.kind = RunOutcome::Kind::Error;
-        outcome.message = e.what();
-    }
+    outcome = CollectRun({.logFolder = *runDir_,
+                          .resultFolder = *tmpDir_,
+                          .tempScript = files_.TempScript(),
+                          .errorLog = files_.ErrorLog(),
+                          .partialResult = true,
+                          .pictureExpected = true});
     tmpDir_->Remove(kOutputName);  // read when there was a picture, or not
     // A log that could not be removed (a read-only folder) is known as the run's next time.
     if (runDir_->Exists(kErrorLogName)) Leftovers().Remember(*runDir_, kErrorLogName);

@@ -9,30 +9,12 @@
 
 #include "app/held_folder.h"
 #include "run/error_log_file.h"
-#include "run/png_picture.h"
 #include "run/run_files.h"
 #include "run/run_leftovers.h"
-#include "run/run_output.h"
+#include "run/run_outcome.h"
 #include "run/supervisor.h"
 
 namespace velinto {
-
-// What a run that was not stopped left behind.
-struct RunOutcome {
-    enum class Kind {
-        Picture,  // the picture the script drew
-        Report,   // the report of the error log (possibly empty)
-        Error,    // the error log or the picture could not be read
-    };
-    Kind kind = Kind::Error;
-    std::string message;     // the report, or what failed
-    ErrorLogEntries report;  // with Kind::Report: what the report was made of
-    // With Kind::Picture the picture and what the script printed; with
-    // Kind::Report how far they got before the error (an empty picture when
-    // it could not be read).
-    DecodedPicture picture;
-    RunOutput output;
-};
 
 class ScriptRun {
 public:

@@ -258,7 +258,7 @@ void TFrmMain::CreateViewMenu() {
     FLive = new TLiveMode(
         SynEditor, FScriptMarks,
         [this] {
-            LiveScript script{ScriptBytesOf(EditorBuffer(SynEditor), FLineBreak), FDocument.FFileDir,
+            RunRequest script{ScriptBytesOf(EditorBuffer(SynEditor), FLineBreak), FDocument.FFileDir,
                               LiveRunsFolder(FPaths), FPaths.FPhpDir};
             HideTarget(script, TargetPathOfRun());  // its clicks and outlines run this script too
             return script;

@@ -57,7 +57,7 @@ bool TLineOutlines::Pending() const {
     return rest_->isActive() || run_ != nullptr || asked_ != 0;
 }
 
-void TLineOutlines::Shown(const LiveScript& script) {
+void TLineOutlines::Shown(const RunRequest& script) {
     Clear();
     shown_ = script;
     int line = 0, index = 0;
@@ -93,7 +93,7 @@ void TLineOutlines::Ask() {
         return;
     }
     if (!LineMayDraw(LineOf(shown_->bytes, line_))) return;
-    LiveScript script = *shown_;
+    RunRequest script = *shown_;
     script.runsFolder += "outline/";  // apart from the pictures' runs and the clicks'
     script.question = ProbeRequest::Shapes(line_);
     try {

@@ -28,7 +28,7 @@ public:
     ~TLineOutlines() override;  // kills what still runs, never waiting for it
 
     // The picture shown was drawn by `script`: the caret's line is asked about.
-    void Shown(const velinto::LiveScript& script);
+    void Shown(const velinto::RunRequest& script);
     // The picture shown is older than the text, or gone: no outlines, and
     // none asked for, until the next picture.
     void Clear();
@@ -48,7 +48,7 @@ private:
 
     QsciScintilla* editor_;
     TPicturePane* picture_;
-    std::optional<velinto::LiveScript> shown_;
+    std::optional<velinto::RunRequest> shown_;
     int line_ = 0;
     // What the lines asked about told for the picture shown, by line.
     std::map<int, std::vector<velinto::LineShape>> told_;

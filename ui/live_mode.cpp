@@ -17,13 +17,13 @@
 
 using namespace velinto;
 
-TLiveMode::TLiveMode(QsciScintilla* editor, TScriptMarks* marks, std::function<LiveScript()> script,
+TLiveMode::TLiveMode(QsciScintilla* editor, TScriptMarks* marks, std::function<RunRequest()> script,
                      std::function<QImage()> target, QObject* parent)
     : QObject(parent), editor_(editor), marks_(marks), script_(std::move(script)), target_(std::move(target)) {
     reaper_ = new TRunReaper(this);
     runner_ = new TLiveRunner(reaper_, this);
     numbers_ = new TNumberDrag(editor_);
-    runner_->onOutcome = [this](LiveOutcome& outcome) { Outcome(outcome); };
+    runner_->onOutcome = [this](RunOutcome& outcome) { Outcome(outcome); };
     runner_->onNote = [this](const std::string& note) { Note(note); };
     splitter_ = new QSplitter(Qt::Horizontal, editor_->parentWidget());
     splitter_->setObjectName("LiveSplitter");
@@ -113,30 +113,31 @@ void TLiveMode::TextChanged() {
         [this] {
             startPending_ = false;
             if (!on_) return;
-            LiveScript script = script_();
+            RunRequest script = script_();
             script.seed = seed_;
             runner_->Start(script);
         },
         Qt::QueuedConnection);
 }
 
-void TLiveMode::Outcome(LiveOutcome& outcome) {
+void TLiveMode::Outcome(RunOutcome& outcome) {
     switch (outcome.kind) {
-        case LiveOutcome::Kind::Picture:
+        case RunOutcome::Kind::Picture:
             pane_->ShowPicture(ImageOf(std::move(outcome.picture)), outcome.output);
             pane_->ShowTarget(target_());
             marks_->Clear();
-            probe_->Shown(outcome.script);
-            outlines_->Shown(outcome.script);
+            probe_->Shown(outcome.request);
+            outlines_->Shown(outcome.request);
             return;
-        case LiveOutcome::Kind::Error:
+        case RunOutcome::Kind::Report:
+        case RunOutcome::Kind::Error:
             pane_->ShowNote(QString::fromUtf8(outcome.entry.c_str()), outcome.line);
             marks_->Clear();
             if (outcome.line > 0)
                 marks_->Mark({{outcome.line, QString()}},
                              false);  // the entry is in the pane: no text under the line while typing
             return;
-        case LiveOutcome::Kind::Nothing:
+        case RunOutcome::Kind::Nothing:
             pane_->ShowNote(tr("the script left no picture"));
             return;
     }

@@ -24,7 +24,7 @@ class TLiveMode : public QObject {
 public:
     // `script` gives the editor's text as it would run, and where; `target`
     // the picture the script is meant to draw, if it has one (else a null image).
-    TLiveMode(QsciScintilla* editor, TScriptMarks* marks, std::function<velinto::LiveScript()> script,
+    TLiveMode(QsciScintilla* editor, TScriptMarks* marks, std::function<velinto::RunRequest()> script,
               std::function<QImage()> target, QObject* parent = nullptr);
     ~TLiveMode() override;
 
@@ -46,13 +46,13 @@ private:
     void TextChanged();
     // The pane beside the editor, or the editor alone.
     void Place(bool beside);
-    void Outcome(velinto::LiveOutcome& outcome);
+    void Outcome(velinto::RunOutcome& outcome);
     void Note(const std::string& note);
     void GoToLine(int line);
 
     QsciScintilla* editor_;
     TScriptMarks* marks_;
-    std::function<velinto::LiveScript()> script_;
+    std::function<velinto::RunRequest()> script_;
     std::function<QImage()> target_;
     TRunReaper* reaper_;  // of the runs of the picture, its clicks and outlines; goes after them
     TLiveRunner* runner_;

@@ -29,7 +29,7 @@ TLiveProbe::TLiveProbe(QsciScintilla* editor, TPicturePane* picture, TRunReaper*
     question_ = new TSandboxedQuestion(kLiveRunMostMs, reaper, this);
 }
 
-void TLiveProbe::Shown(std::optional<LiveScript> script) {
+void TLiveProbe::Shown(std::optional<RunRequest> script) {
     shown_ = std::move(script);
     question_->Cancel();
 }
@@ -37,7 +37,7 @@ void TLiveProbe::Shown(std::optional<LiveScript> script) {
 void TLiveProbe::AskPixel(int x, int y) {
     const QImage& shownPicture = picture_->Picture();
     if (!shown_ || x < 0 || y < 0 || x >= shownPicture.width() || y >= shownPicture.height()) return;
-    LiveScript script = *shown_;
+    RunRequest script = *shown_;
     script.runsFolder += "probe/";  // apart from the pictures' runs
     script.question = ProbeRequest::Pixel(x, y);
     question_->Ask(script, [this](const HeldFolder& folder) -> std::function<void()> {

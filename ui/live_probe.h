@@ -24,7 +24,7 @@ public:
 
     // The picture shown was drawn by `script`; none is shown without one.
     // A question about the picture shown before is answered no more.
-    void Shown(std::optional<velinto::LiveScript> script);
+    void Shown(std::optional<velinto::RunRequest> script);
 
     // Asks about the pixel; the answer comes once the question's run has
     // ended, the window going on meanwhile: the caret goes to the line that
@@ -45,5 +45,5 @@ private:
     TPicturePane* picture_;
     QTimer* flash_;
     TSandboxedQuestion* question_;
-    std::optional<velinto::LiveScript> shown_;
+    std::optional<velinto::RunRequest> shown_;
 };

@@ -25,7 +25,7 @@ TLiveRunner::~TLiveRunner() {
     for (Going& going : reading_) Retire(going);
 }
 
-bool TLiveRunner::Serve(const LiveScript& script) {
+bool TLiveRunner::Serve(const RunRequest& script) {
     // The server reads only the script's folder: a script elsewhere needs another.
     std::string key = script.phpDir + '\n' + script.runsFolder + '\n' + script.workDir;
     for (const std::string& hidden : script.hiddenFiles) key.append("\n").append(hidden);
@@ -76,7 +76,7 @@ void TLiveRunner::End() {
     EndServer();
 }
 
-void TLiveRunner::Start(const LiveScript& script) {
+void TLiveRunner::Start(const RunRequest& script) {
     if (!SandboxAvailable()) {
         Cancel();
         if (onNote) onNote(kLiveRefusedNote);
@@ -130,10 +130,10 @@ void TLiveRunner::Ended(unsigned number) {
     going_.erase(it);
     RetireUpTo(number);  // runs of older text are of no use now
     StartPending();
-    ReadAside(this, reading_.back().run->Collector(), [this, number](LiveOutcome outcome) { Read(number, outcome); });
+    ReadAside(this, reading_.back().run->Collector(), [this, number](RunOutcome outcome) { Read(number, outcome); });
 }
 
-void TLiveRunner::Read(unsigned number, LiveOutcome& outcome) {
+void TLiveRunner::Read(unsigned number, RunOutcome& outcome) {
     const auto it = std::find_if(reading_.begin(), reading_.end(), [&](const Going& g) { return g.number == number; });
     if (it != reading_.end()) {
         Retire(*it);
@@ -147,7 +147,7 @@ void TLiveRunner::Read(unsigned number, LiveOutcome& outcome) {
 
 void TLiveRunner::StartPending() {
     if (!pending_ || going_.size() >= kMostGoing) return;
-    const LiveScript script = std::move(*pending_);
+    const RunRequest script = std::move(*pending_);
     pending_.reset();
     Start(script);
 }

@@ -33,7 +33,7 @@ public:
 
     // Starts a run of the script; where the sandbox cannot start, tells the
     // note that says so instead.
-    void Start(const velinto::LiveScript& script);
+    void Start(const velinto::RunRequest& script);
     // Kills every run going; nothing more is told of them, nor of the runs
     // whose outcome is being read.
     void Cancel();
@@ -43,7 +43,7 @@ public:
     bool Busy() const { return !going_.empty() || !reading_.empty(); }
 
     // What a run left once it ended by itself.
-    std::function<void(velinto::LiveOutcome&)> onOutcome;
+    std::function<void(velinto::RunOutcome&)> onOutcome;
     // A one-line note instead: the run went on too long, or could not start.
     std::function<void(const std::string&)> onNote;
 
@@ -54,13 +54,13 @@ private:
         QTimer* tooLong = nullptr;
     };
     // Starts the live server when none is going; false when it cannot start.
-    bool Serve(const velinto::LiveScript& script);
+    bool Serve(const velinto::RunRequest& script);
     void ServerTold();
     void EndServer();
     void StartPending();
     void Ended(unsigned number);
     // What the run numbered `number` left has been read.
-    void Read(unsigned number, velinto::LiveOutcome& outcome);
+    void Read(unsigned number, velinto::RunOutcome& outcome);
     void TooLong(unsigned number);
     // Kills the runs up to the one numbered `number` (all of them: 0 kills none).
     void RetireUpTo(unsigned number);
@@ -71,7 +71,7 @@ private:
     unsigned told_ = 0;                           // the newest run whose outcome or note was told
     std::vector<Going> going_;                    // oldest first
     std::vector<Going> reading_;                  // ended, what they left being read
-    std::optional<velinto::LiveScript> pending_;  // the newest text, while as many runs go as may
+    std::optional<velinto::RunRequest> pending_;  // the newest text, while as many runs go as may
     TRunReaper* reaper_;                          // looks after killed runs until nothing of them is left
     std::shared_ptr<velinto::LiveServer> server_;
     std::string serverKey_;  // the interpreter, runs' folder and script's folder it was started for

@@ -125,7 +125,7 @@ void TPictureProbe::Say(const QString& text, int line) {
 }
 
 void TPictureProbe::Ask(const ProbeRequest& request, std::function<std::function<void()>(const HeldFolder&)> read) {
-    LiveScript script;
+    RunRequest script;
     script.bytes = scriptBytes_;
     script.workDir = files_.runDir == files_.tmpDir ? std::string() : files_.runDir;  // files beside the script
     AppPaths paths;

@@ -169,6 +169,9 @@ void TFrmMain::ResultStage(RunOutcome outcome) {
             ShowErrorBox(this, outcome.message);  // the error log or the picture could not be read
             Execute(RunStop1);
             return;
+        case RunOutcome::Kind::Nothing:  // not left by F9's run, which always tells what it found
+            Execute(RunStop1);
+            return;
     }
 }
 

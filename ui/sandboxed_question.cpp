@@ -23,7 +23,7 @@ TSandboxedQuestion::~TSandboxedQuestion() {
     for (std::unique_ptr<LiveRun>& run : reading_) Bury(std::move(run));
 }
 
-bool TSandboxedQuestion::Ask(const LiveScript& script, Read read) {
+bool TSandboxedQuestion::Ask(const RunRequest& script, Read read) {
     Cancel();
     std::unique_ptr<LiveRun> run;
     try {

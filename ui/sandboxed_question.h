@@ -34,7 +34,7 @@ public:
     // when it failed, and what it returns is done unless the question was
     // given up by then. Returns false when the run could not start (its
     // folder could not be made, the sandbox failed): there will be no answer.
-    bool Ask(const velinto::LiveScript& script, Read read);
+    bool Ask(const velinto::RunRequest& script, Read read);
     // Gives up the question under way.
     void Cancel();
     // A question is under way: its run goes, or what it left is being read.

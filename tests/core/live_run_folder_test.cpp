@@ -18,7 +18,7 @@ namespace {
 
 // Runs `script` as a standalone live run in `runs`; whether it ended and then nothing of its folder is left.
 bool RunAndGone(const fs::path& runs, const std::string& script) {
-    velinto::LiveScript live;
+    velinto::RunRequest live;
     live.bytes = script;
     live.runsFolder = runs.string() + "/";
     live.phpDir = kPhpDir;

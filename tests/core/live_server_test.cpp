@@ -94,7 +94,7 @@ protected:
     }
 
     std::unique_ptr<LiveRun> start(const std::string& script) {
-        LiveScript live{script, {}, runs_, test::kPhpDir, 1};
+        RunRequest live{script, {}, runs_, test::kPhpDir, 1};
         return std::make_unique<LiveRun>(live, ++number_, server_);
     }
     // Waits for the server to tell that `run` ended, or that it went itself
@@ -128,8 +128,8 @@ TEST_F(LiveServerTest, EachRunIsAFreshCopyAndLeavesItsPicture) {
     for (auto& run : runs) {
         ASSERT_TRUE(run->started());
         ASSERT_TRUE(waitFor(*run));
-        const LiveOutcome outcome = run->Collect();
-        ASSERT_EQ(outcome.kind, LiveOutcome::Kind::Picture) << outcome.entry;
+        const RunOutcome outcome = run->Collect();
+        ASSERT_EQ(outcome.kind, RunOutcome::Kind::Picture) << outcome.entry;
         EXPECT_EQ(outcome.picture.width, 4u);
         EXPECT_EQ(outcome.output.bytes, "drawn");
         EXPECT_TRUE(run->Reaped());
@@ -137,9 +137,10 @@ TEST_F(LiveServerTest, EachRunIsAFreshCopyAndLeavesItsPicture) {
     }
     auto broken = start("<?php size(4, 3);\ncircle(1, 2);\n");
     ASSERT_TRUE(waitFor(*broken));
-    const LiveOutcome outcome = broken->Collect();
-    EXPECT_EQ(outcome.kind, LiveOutcome::Kind::Error);
+    const RunOutcome outcome = broken->Collect();
+    EXPECT_EQ(outcome.kind, RunOutcome::Kind::Report);
     EXPECT_EQ(outcome.line, 2) << outcome.entry;
+    EXPECT_EQ(outcome.message, outcome.report.Report());
 }
 
 // What a run started outside its process group goes with it: when it ends,
@@ -232,7 +233,7 @@ TEST_F(LiveServerTest, NothingARunLeftInTheSandboxOutlivesIt) {
         SCOPED_TRACE(c.how);
         auto run = start(libc + c.leaves + waitForChild);
         ASSERT_TRUE(waitFor(*run));
-        EXPECT_EQ(run->Collect().kind, LiveOutcome::Kind::Picture) << run->Collect().entry;
+        EXPECT_EQ(run->Collect().kind, RunOutcome::Kind::Picture) << run->Collect().entry;
         EXPECT_TRUE(Eventually([&] { return ProcessesWith(c.marker) == 0 && test::SandboxedRunProcesses() == 0; }));
         EXPECT_TRUE(run->Reaped());
     }

@@ -92,9 +92,9 @@ protected:
     fs::path secret_;
 };
 
-// F9's run and the picture's questions: err.log in the run directory, the rest in the temporary directory.
+// F9's run: err.log in the run directory, the rest in the temporary directory.
 TEST_F(PlantedFilesTest, F9ReadsNoPlantedFileAndNeverBlocks) {
-    for (const char* name : {"err.log", "temp.png", "output.txt", "probe.txt", "step-0.png"}) {
+    for (const char* name : {"err.log", "temp.png", "output.txt"}) {
         for (const PlantCase& c : kPlants) {
             SCOPED_TRACE(std::string(name) + " as " + c.what);
             const bool inRunDir = std::string(name) == "err.log";
@@ -104,33 +104,18 @@ TEST_F(PlantedFilesTest, F9ReadsNoPlantedFileAndNeverBlocks) {
             RunFiles files = Files();
             files.tmpFolder = files.HeldTmpDir();
             const SupervisorHooks hooks{[] {}, [] { return true; }};
-            const bool probing = std::string(name) == "probe.txt" || std::string(name) == "step-0.png";
-            std::string shown;
-            if (probing) {
-                ProbeRequest request = ProbeRequest::Pixel(0, 0);
-                request.firstStep = 0;
-                request.lastStep = 1;
-                const ProbeResult result = RunProbe(files, script, "", 1, request, hooks);
-                EXPECT_FALSE(result.ok);
-                EXPECT_FALSE(result.steps.count(0));
-                EXPECT_EQ(result.message, "The run left no answer");
-                shown = result.message;
+            const ScriptRun run(files);
+            run.WriteScript(script, "");
+            run.Supervise(hooks, [] { return std::string(); });
+            const RunOutcome outcome = run.Collect();
+            if (std::string(name) == "output.txt") {
+                EXPECT_EQ(outcome.kind, RunOutcome::Kind::Picture) << outcome.message;
+                EXPECT_EQ(outcome.output.bytes, "");
             } else {
-                const ScriptRun run(files);
-                run.WriteScript(script, "");
-                run.Supervise(hooks, [] { return std::string(); });
-                const RunOutcome outcome = run.Collect();
-                if (std::string(name) == "output.txt") {
-                    EXPECT_EQ(outcome.kind, RunOutcome::Kind::Picture) << outcome.message;
-                    EXPECT_EQ(outcome.output.bytes, "");
-                } else {
-                    EXPECT_EQ(outcome.kind, RunOutcome::Kind::Error);
-                    EXPECT_EQ(outcome.message,
-                              "Cannot open file \"" + planted.string() + "\". " + std::string(c.reason));
-                }
-                shown = outcome.message + outcome.output.bytes;
+                EXPECT_EQ(outcome.kind, RunOutcome::Kind::Error);
+                EXPECT_EQ(outcome.message, "Cannot open file \"" + planted.string() + "\". " + std::string(c.reason));
             }
-            EXPECT_EQ(shown.find(kSecret), std::string::npos);
+            EXPECT_EQ((outcome.message + outcome.output.bytes).find(kSecret), std::string::npos);
             ScriptRun::DeleteResultFiles(*files.tmpFolder);
             fs::remove_all(runDir_ / "err.log");
             fs::remove_all(tmpDir_ / name);
@@ -144,31 +129,33 @@ TEST_F(PlantedFilesTest, TheLivePictureReadsNoPlantedFileAndNeverBlocks) {
     if (!SandboxAvailable()) GTEST_SKIP() << "bubblewrap cannot start a sandbox here";
     const std::string runs = base_.string() + "/live/";
     unsigned number = 0;
-    for (const char* name : {"err.log", "temp.png", "output.txt", "probe.txt"}) {
+    for (const char* name : {"err.log", "temp.png", "output.txt", "probe.txt", "step-0.png"}) {
         for (const PlantCase& c : kPlants) {
             SCOPED_TRACE(std::string(name) + " as " + c.what);
-            const LiveScript script{PlantingScript("__DIR__ . '/'", name, c.plant, secret_), {}, runs, kPhpDir, 1};
+            RunRequest script{PlantingScript("__DIR__ . '/'", name, c.plant, secret_), {}, runs, kPhpDir, 1};
+            const bool probing = std::string(name) == "probe.txt" || std::string(name) == "step-0.png";
+            if (probing) {
+                script.question = ProbeRequest::Pixel(0, 0);
+                script.question->firstStep = 0;
+                script.question->lastStep = 1;
+            }
             LiveRun run(script, ++number);
             ASSERT_TRUE(run.started());
             ASSERT_TRUE(Eventually([&] { return run.Ended(); }));
-            std::string shown;
             const std::string planted = run.files().dir + name;
-            if (std::string(name) == "probe.txt") {
-                RunFiles files;
-                files.tmpDir = run.files().dir;
-                files.tmpFolder = run.folder();
-                EXPECT_FALSE(TakeProbeAnswer(files).has_value());
+            const RunOutcome outcome = run.Collect();
+            if (probing) {
+                EXPECT_EQ(outcome.kind, RunOutcome::Kind::Picture) << outcome.entry;
+                EXPECT_FALSE(outcome.answer.has_value());
+                EXPECT_FALSE(outcome.steps.count(0));
+            } else if (std::string(name) == "output.txt") {
+                EXPECT_EQ(outcome.kind, RunOutcome::Kind::Picture) << outcome.entry;
+                EXPECT_EQ(outcome.output.bytes, "");
             } else {
-                const LiveOutcome outcome = run.Collect();
-                if (std::string(name) == "output.txt") {
-                    EXPECT_EQ(outcome.kind, LiveOutcome::Kind::Picture) << outcome.entry;
-                    EXPECT_EQ(outcome.output.bytes, "");
-                } else {
-                    EXPECT_EQ(outcome.kind, LiveOutcome::Kind::Error);
-                    EXPECT_EQ(outcome.entry, "Cannot open file \"" + planted + "\". " + std::string(c.reason));
-                }
-                shown = outcome.entry + outcome.output.bytes;
+                EXPECT_EQ(outcome.kind, RunOutcome::Kind::Error);
+                EXPECT_EQ(outcome.entry, "Cannot open file \"" + planted + "\". " + std::string(c.reason));
             }
+            const std::string shown = outcome.entry + outcome.output.bytes;
             EXPECT_EQ(shown.find(kSecret), std::string::npos);
             run.Kill();
             EXPECT_TRUE(Eventually([&] { return run.Reaped(); }));

@@ -1,6 +1,6 @@
 // Asking a picture's script which call painted a pixel, what it drew after N
 // calls and which shapes one line drew: the real interpreter and runtime,
-// run as Run runs them.
+// run as the window asks them, shut in the sandbox.
 #include "run/probe.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "run/live_run.h"
+#include "run/sandbox.h"
 #include "runtime_fixture.h"
+#include "tests/support/eventually.h"
 
 namespace fs = std::filesystem;
 using namespace velinto;
@@ -18,13 +21,22 @@ namespace {
 
 class ProbeTest : public RuntimeTest {
 protected:
-    ProbeResult Ask(const std::string& script, const ProbeRequest& request, uint32_t seed = 42) {
-        SupervisorHooks hooks{[] {}, [] { return true; }};
-        ProbeResult result = RunProbe(Files(), script, "", seed, request, hooks);
-        EXPECT_FALSE(fs::exists(Files().TempScript()));
-        EXPECT_FALSE(fs::exists(Files().tmpDir + kProbeAnswerName));
-        return result;
+    void SetUp() override {
+        RuntimeTest::SetUp();
+        if (!SandboxAvailable()) GTEST_SKIP() << "bubblewrap cannot start a sandbox here";
     }
+    // Asked as the window asks it: a sandboxed run with the question,
+    // collected once it ended; its answer and steps go with its folder.
+    RunOutcome Ask(const std::string& script, const ProbeRequest& request, uint32_t seed = 42) {
+        LiveRun run({script, {}, base_.string() + "/live/", kPhpDir, seed, request}, ++number_);
+        EXPECT_TRUE(run.started());
+        EXPECT_TRUE(Eventually([&] { return run.Ended(); }));
+        RunOutcome outcome = run.Collect();
+        EXPECT_TRUE(Eventually([&] { return run.Reaped(); }));
+        EXPECT_FALSE(fs::exists(fs::symlink_status(run.files().dir)));
+        return outcome;
+    }
+    unsigned number_ = 0;
 };
 
 struct PixelQuestion {
@@ -79,9 +91,9 @@ TEST_F(ProbeTest, APixelNamesTheCallThatLastPaintedIt) {
                     if (Near(full.At(px, py), kBlack, 60)) x = int(px), y = int(py);
             ASSERT_GE(x, 0) << "no letter drawn";
         }
-        const ProbeResult probe = Ask(c.script, ProbeRequest::Pixel(x, y));
-        ASSERT_TRUE(probe.ok) << probe.message;
-        EXPECT_EQ(DescribePainter(probe.answer.painter), c.answer);
+        const RunOutcome probe = Ask(c.script, ProbeRequest::Pixel(x, y));
+        ASSERT_TRUE(probe.answer) << probe.entry;
+        EXPECT_EQ(DescribePainter(probe.answer->painter), c.answer);
     }
 }
 
@@ -108,47 +120,46 @@ TEST_F(ProbeTest, AStepIsThePictureOfTheScriptCutAfterThatCall) {
         {99, head + loop + "}\n" + tail},
     };
     const std::string script = head + loop + "}\n" + tail;
-    const ProbeResult calls = Ask(script, ProbeRequest::Calls());
-    ASSERT_TRUE(calls.ok) << calls.message;
-    EXPECT_EQ(calls.answer.calls, 6);
+    const RunOutcome calls = Ask(script, ProbeRequest::Calls());
+    ASSERT_TRUE(calls.answer) << calls.entry;
+    EXPECT_EQ(calls.answer->calls, 6);
     // One run draws the pictures of a range of steps, the last as its own picture.
-    ProbeResult range = Ask(script, ProbeRequest::Steps(1, 5));
-    ASSERT_TRUE(range.ok) << range.message;
+    RunOutcome range = Ask(script, ProbeRequest::Steps(1, 5));
+    ASSERT_TRUE(range.answer) << range.entry;
     range.steps[5] = range.picture;
     EXPECT_EQ(range.steps.size(), 5u);
     for (const auto& cut : cuts) {
         SCOPED_TRACE("step " + std::to_string(cut.step));
-        const ProbeResult step = Ask(script, ProbeRequest::Step(cut.step));
+        const RunOutcome step = Ask(script, ProbeRequest::Step(cut.step));
         const RunResult whole = Run(cut.script);
-        ASSERT_TRUE(step.ok) << step.message;
+        ASSERT_TRUE(step.answer) << step.entry;
         ASSERT_TRUE(whole.picture);
         EXPECT_TRUE(step.picture.rgba == whole.picture->rgba);
         if (range.steps.count(cut.step)) {
             EXPECT_TRUE(range.steps[cut.step].rgba == whole.picture->rgba);
         }
     }
-    for (int k = 1; k < 5; ++k) EXPECT_FALSE(fs::exists(Files().tmpDir + "step-" + std::to_string(k) + ".png"));
 }
 
 TEST_F(ProbeTest, TheCallsAreListedWithTheirLines) {
-    const ProbeResult probe =
+    const RunOutcome probe =
         Ask("<?php\nbackground('navy');\nfor ($i = 0; $i < 2; $i++) {\n    circle(50, 50, 5);\n}\ntext('a', 1, 9);\n",
             ProbeRequest::Calls());
-    ASSERT_TRUE(probe.ok) << probe.message;
+    ASSERT_TRUE(probe.answer) << probe.entry;
     std::vector<std::string> got;
-    for (const auto& call : probe.answer.callList) got.push_back(std::to_string(call.line) + " " + call.function);
+    for (const auto& call : probe.answer->callList) got.push_back(std::to_string(call.line) + " " + call.function);
     EXPECT_EQ(got, (std::vector<std::string>{"2 background", "4 circle", "4 circle", "6 text"}));
 }
 
 TEST_F(ProbeTest, TheShapesOfOneLineComeWithTheirPasses) {
-    const ProbeResult probe =
+    const RunOutcome probe =
         Ask("<?php\nfor ($i = 0; $i < 3; $i++) {\n    rect($i * 100, 10, 20, 30);\n    circle(1, 1, 1);\n}\n",
             ProbeRequest::Shapes(3));
-    ASSERT_TRUE(probe.ok) << probe.message;
-    ASSERT_EQ(probe.answer.shapes.size(), 3u);
+    ASSERT_TRUE(probe.answer) << probe.entry;
+    ASSERT_EQ(probe.answer->shapes.size(), 3u);
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
-        const LineShape& shape = probe.answer.shapes[i];
+        const LineShape& shape = probe.answer->shapes[i];
         EXPECT_EQ(shape.pass, i + 1);
         ASSERT_EQ(shape.path.size(), 5u);
         EXPECT_EQ(shape.path[0].op, 'M');
@@ -163,10 +174,10 @@ TEST_F(ProbeTest, OneSeedGivesOnePicture) {
     const std::string script =
         "<?php\n$a = [1, 2, 3, 4, 5, 6];\nshuffle($a);\nfill(rand(0, 255), mt_rand(0, 255), random(0, 255));\n"
         "rect(0, 0, 400, 400);\nfill($a[0] * 40, array_rand($a) * 40, 0);\ncircle(200, 200, 100);\n";
-    const ProbeResult a = Ask(script, ProbeRequest::Step(99), 7);
-    const ProbeResult b = Ask(script, ProbeRequest::Step(99), 7);
-    const ProbeResult other = Ask(script, ProbeRequest::Step(99), 8);
-    ASSERT_TRUE(a.ok && b.ok && other.ok);
+    const RunOutcome a = Ask(script, ProbeRequest::Step(99), 7);
+    const RunOutcome b = Ask(script, ProbeRequest::Step(99), 7);
+    const RunOutcome other = Ask(script, ProbeRequest::Step(99), 8);
+    ASSERT_TRUE(a.answer && b.answer && other.answer);
     EXPECT_TRUE(a.picture.rgba == b.picture.rgba);
     EXPECT_FALSE(a.picture.rgba == other.picture.rgba);
 }

@@ -140,14 +140,14 @@ struct CaseRun {
 };
 
 CaseRun RunCase(const std::string& script, const fs::path& scriptDir, const std::string& runs, unsigned number) {
-    LiveScript live{kPrelude + script, scriptDir.string() + "/", runs, kPhpDir, 1};
+    RunRequest live{kPrelude + script, scriptDir.string() + "/", runs, kPhpDir, 1};
     live.hiddenFiles = {(scriptDir / "target.png").string()};
     CaseRun result;
     LiveRun run(live, number);
     if (!run.started()) return result;
     result.ended = Eventually([&] { return run.Ended(); });
-    const LiveOutcome outcome = run.Collect();
-    result.output = outcome.kind == LiveOutcome::Kind::Picture ? outcome.output.bytes : "(" + outcome.entry + ")";
+    const RunOutcome outcome = run.Collect();
+    result.output = outcome.kind == RunOutcome::Kind::Picture ? outcome.output.bytes : "(" + outcome.entry + ")";
     for (const auto& [path, size] : Listing(run.files().dir)) result.largest = std::max(result.largest, size);
     run.Kill();
     result.reaped = Eventually([&] { return run.Reaped(); });
@@ -298,11 +298,11 @@ TEST_F(SandboxWalls, AScriptInTheHomeFolderFindsItEmpty) {
     const std::string script = "<?php echo getcwd() === '" + home +
                                "' ? 'in ' : 'elsewhere ', count(scandir('.')), ' ', "
                                "@file_get_contents('secret.txt') === false ? 'unreadable' : 'read';";
-    LiveRun run(LiveScript{script, home + "/", (base_ / "live").string() + "/", kPhpDir, 1}, 1);
+    LiveRun run(RunRequest{script, home + "/", (base_ / "live").string() + "/", kPhpDir, 1}, 1);
     ASSERT_TRUE(run.started());
     ASSERT_TRUE(Eventually([&] { return run.Ended(); }));
-    const LiveOutcome outcome = run.Collect();
-    EXPECT_EQ(outcome.kind == LiveOutcome::Kind::Picture ? outcome.output.bytes : "(" + outcome.entry + ")",
+    const RunOutcome outcome = run.Collect();
+    EXPECT_EQ(outcome.kind == RunOutcome::Kind::Picture ? outcome.output.bytes : "(" + outcome.entry + ")",
               "in 2 unreadable");
     run.Kill();
     EXPECT_TRUE(Eventually([&] { return run.Reaped(); }));
@@ -318,7 +318,7 @@ TEST_F(SandboxWalls, ARunCannotReachTheLiveServer) {
     ASSERT_TRUE(server->started());
     std::set<unsigned> ended;
     auto outcome = [&](unsigned number, const std::string& script) {
-        LiveRun run(LiveScript{kPrelude + script, scriptDir, runs, kPhpDir, 1}, number, server);
+        LiveRun run(RunRequest{kPrelude + script, scriptDir, runs, kPhpDir, 1}, number, server);
         EXPECT_TRUE(Eventually([&] {
             pollfd news{server->outputFd(), POLLIN, 0};
             ::poll(&news, 1, 5);
@@ -326,8 +326,8 @@ TEST_F(SandboxWalls, ARunCannotReachTheLiveServer) {
             for (unsigned told : server->ReadEnded(&gone)) ended.insert(told);
             return ended.count(number) || gone;
         }));
-        const LiveOutcome got = run.Collect();
-        return got.kind == LiveOutcome::Kind::Picture ? got.output.bytes : "(" + got.entry + ")";
+        const RunOutcome got = run.Collect();
+        return got.kind == RunOutcome::Kind::Picture ? got.output.bytes : "(" + got.entry + ")";
     };
     EXPECT_EQ(outcome(1,
                       "echo $c->ptrace(16, 2, null, null) === -1 ? 'r' : 'a', @fopen('/proc/2/mem', 'r') === false "
