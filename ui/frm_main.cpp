@@ -29,6 +29,7 @@
 #include "ui/action_guard.h"
 #include "ui/edit_menu.h"
 #include "ui/find_bar.h"
+#include "ui/lazy_icon.h"
 #include "ui/live_mode.h"
 #include "ui/output_pane.h"
 #include "ui/picture_probe.h"
@@ -65,7 +66,7 @@ TFrmMain::TFrmMain(const std::string& executablePath) {
     resize(656, 579);
     InitResources();
     for (const char* name : kImageFiles)
-        ImageList1.append(QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(name))));
+        ImageList1.append(LazyIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(name))));
     CreateActions();
     CreatePages();
     CreateMenuAndToolBar();
