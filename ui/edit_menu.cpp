@@ -20,8 +20,8 @@ QKeySequence Keys(QKeyCombination keys) {
 
 }  // namespace
 
-TEditMenu::TEditMenu(QsciScintilla* editor, TFindBar* findBar, QWidget* window)
-    : QMenu(QStringLiteral("&Edit"), window), editor_(editor), findBar_(findBar), window_(window) {
+TEditMenu::TEditMenu(QsciScintilla* editor, std::function<TFindBar*()> makeFindBar, QWidget* window)
+    : QMenu(QStringLiteral("&Edit"), window), editor_(editor), makeFindBar_(std::move(makeFindBar)), window_(window) {
     setObjectName(QStringLiteral("Edit1"));
     undo_ = MakeMenuCommand(window, "EditUndo1", "&Undo", {Keys(Qt::CTRL | Qt::Key_Z)}, [this] { editor_->undo(); });
     redo_ = MakeMenuCommand(window, "EditRedo1", "&Redo",
@@ -34,13 +34,13 @@ TEditMenu::TEditMenu(QsciScintilla* editor, TFindBar* findBar, QWidget* window)
     selectAll_ = MakeMenuCommand(window, "EditSelectAll1", "Select &All", {Keys(Qt::CTRL | Qt::Key_A)},
                                  [this] { editor_->selectAll(); });
     QAction* find = MakeMenuCommand(window, "SearchFind1", "&Find...", {Keys(Qt::CTRL | Qt::Key_F)},
-                                    [this] { findBar_->OpenFind(); });
+                                    [this] { FindBar()->OpenFind(); });
     findNext_ = MakeMenuCommand(window, "SearchFindNext1", "Find &Next", {Keys(QKeyCombination(Qt::Key_F3))},
-                                [this] { findBar_->FindNext(); });
+                                [this] { FindBar()->FindNext(); });
     findPrevious_ = MakeMenuCommand(window, "SearchFindPrevious1", "Find Pre&vious", {Keys(Qt::SHIFT | Qt::Key_F3)},
-                                    [this] { findBar_->FindPrevious(); });
+                                    [this] { FindBar()->FindPrevious(); });
     QAction* replace = MakeMenuCommand(window, "SearchReplace1", "R&eplace...", {Keys(Qt::CTRL | Qt::Key_H)},
-                                       [this] { findBar_->OpenReplace(); });
+                                       [this] { FindBar()->OpenReplace(); });
     QAction* goToLine = MakeMenuCommand(window, "SearchGoToLine1", "&Go to Line...", {Keys(Qt::CTRL | Qt::Key_G)},
                                         [this] { GoToLineExecute(); });
     QAction* comment = MakeMenuCommand(window, "EditToggleComment1", "Toggle Co&mment",
@@ -72,10 +72,17 @@ TEditMenu::TEditMenu(QsciScintilla* editor, TFindBar* findBar, QWidget* window)
         if (updated & QsciScintillaBase::SC_UPDATE_SELECTION) UpdateItems();
     });
     connect(editor, &QsciScintilla::modificationChanged, this, &TEditMenu::UpdateItems);  // a load empties the undo
-    connect(findBar, &TFindBar::textPresenceChanged, this, &TEditMenu::UpdateItems);
     connect(this, &QMenu::aboutToShow, this, &TEditMenu::UpdateItems);
     editor->installEventFilter(this);
     readClipboard();
+}
+
+TFindBar* TEditMenu::FindBar() {
+    if (!findBar_) {
+        findBar_ = makeFindBar_();
+        connect(findBar_, &TFindBar::textPresenceChanged, this, &TEditMenu::UpdateItems);
+    }
+    return findBar_;
 }
 
 void TEditMenu::UpdateItems() {
@@ -87,8 +94,9 @@ void TEditMenu::UpdateItems() {
     copy_->setEnabled(on && selected);
     paste_->setEnabled(on && clipboardHasText_);
     selectAll_->setEnabled(on && editor_->length() > 0);
-    findNext_->setEnabled(on && findBar_->HasText());
-    findPrevious_->setEnabled(on && findBar_->HasText());
+    const bool findText = findBar_ && findBar_->HasText();
+    findNext_->setEnabled(on && findText);
+    findPrevious_->setEnabled(on && findText);
     for (QAction* action : always_) action->setEnabled(on);
 }
 

@@ -136,7 +136,8 @@ void TFrmMain::CreateMenuAndToolBar() {
     File1->addActions({FileNew1, FileOpen1, FileSave1, FileSaveAs1});
     File1->addSeparator()->setObjectName("N1");
     File1->addAction(FileExit1);
-    Edit1 = new TEditMenu(SynEditor, FindBar1, this);
+    Edit1 = new TEditMenu(
+        SynEditor, [this] { return MakeFindBar(); }, this);
     menuBar()->addMenu(Edit1);
     View1 = new TViewMenu(SynEditor, this);
     menuBar()->addMenu(View1);
@@ -183,8 +184,7 @@ void TFrmMain::CreatePages() {
     FScriptMarks = new TScriptMarks(SynEditor);
     SynEditor->installEventFilter(this);
     new KeyUpFilter(SynEditor, [this](int key, Qt::KeyboardModifiers shift) { SynEditorKeyUp(key, shift); });
-    FCompletion = new TCompletionSource(SynEditor, TCompletionSource::BuiltInFunctions());
-    FindBar1 = new TFindBar(SynEditor, TabEditor);
+    FCompletion = new TCompletionSource(SynEditor, &TCompletionSource::BuiltInFunctions);
     StatusBar1 = new QStatusBar(TabEditor);
     StatusBar1->setObjectName("StatusBar1");
     StatusBar1->setFixedHeight(19);
@@ -193,7 +193,7 @@ void TFrmMain::CreatePages() {
     editorLayout->setContentsMargins(0, 0, 0, 0);
     editorLayout->setSpacing(0);
     editorLayout->addWidget(SynEditor);
-    editorLayout->addWidget(FindBar1);
+    // The find bar goes between the editor and the status bar when first opened.
     editorLayout->addWidget(StatusBar1);
     FRunningNote = new TRunningNote(SynEditor, TabEditor);
 
@@ -208,6 +208,20 @@ void TFrmMain::CreatePages() {
     PgcMain->addWidget(TabResult);
     setCentralWidget(PgcMain);
     setFocusProxy(SynEditor);
+}
+
+TFindBar* TFrmMain::MakeFindBar() {
+    if (!FindBar1) {
+        FindBar1 = new TFindBar(SynEditor, TabEditor);
+        auto* editorLayout = static_cast<QVBoxLayout*>(TabEditor->layout());
+        editorLayout->insertWidget(editorLayout->indexOf(StatusBar1), FindBar1);
+    }
+    return FindBar1;
+}
+
+void TFrmMain::MakeDeferredParts() {
+    Edit1->FindBar();
+    FLive->MakeParts();
 }
 
 void TFrmMain::CreateAdditions() {

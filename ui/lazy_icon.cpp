@@ -25,7 +25,9 @@ public:
     QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
         return Loaded().availableSizes(mode, state);
     }
-    bool isNull() override { return Loaded().isNull(); }
+    // Asked as soon as the icon is set on an action: a picture compiled into
+    // the program is taken to be there until it is read.
+    bool isNull() override { return loaded_ && icon_.isNull(); }
     QString key() const override { return QStringLiteral("velinto-lazy"); }
     QIconEngine* clone() const override { return new LazyIconEngine(fileName_); }
 
