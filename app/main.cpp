@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <QWindow>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -13,6 +14,31 @@
 #include "app/grade_command.h"
 #include "app/shutdown_signals.h"
 #include "ui/frm_main.h"
+
+namespace {
+
+// Gives the program its icon once the main window is first on screen: the icon
+// is an SVG picture, and reading it would otherwise come before the window
+// appears.
+class WindowIconOnceShown : public QObject {
+public:
+    explicit WindowIconOnceShown(QWindow* window) : window_(window) { window_->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == window_ && event->type() == QEvent::Expose) {
+            window_->removeEventFilter(this);
+            QTimer::singleShot(0, this,
+                               [] { QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/velinto.svg"))); });
+        }
+        return false;
+    }
+
+private:
+    QWindow* window_;
+};
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
     const std::vector<std::string> rawArgs(argv + (argc > 0 ? 1 : 0), argv + argc);
@@ -33,7 +59,6 @@ int main(int argc, char* argv[]) {
     const int signalFd = velinto::CatchShutdownSignals();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velinto"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/velinto.svg")));
 
     std::vector<std::string> args;
     for (const QString& arg : QCoreApplication::arguments().mid(1))
@@ -56,6 +81,7 @@ int main(int argc, char* argv[]) {
             });
         }
         FrmMain.show();
+        WindowIconOnceShown iconOnceShown(FrmMain.windowHandle());
         // Inside the event loop, where a shutdown signal can end a question at start.
         QTimer::singleShot(0, &FrmMain, [&] {
             FrmMain.OfferRecovery();

@@ -29,10 +29,9 @@ bool IsNameChar(int ch) {
 
 }  // namespace
 
-TCompletionSource::TCompletionSource(QsciScintilla* editor, std::vector<DrawingFunction> functions)
-    : QObject(editor), editor_(editor), functions_(std::move(functions)) {
+TCompletionSource::TCompletionSource(QsciScintilla* editor, std::function<std::vector<DrawingFunction>()> functions)
+    : QObject(editor), editor_(editor), source_(std::move(functions)) {
     setObjectName(QStringLiteral("CompletionSource"));
-    for (const DrawingFunction& f : functions_) names_.push_back(f.name);
     // Everything is offered here, nothing by the editor's own sources.
     editor->setAutoCompletionSource(QsciScintilla::AcsNone);
     editor->setCallTipsStyle(QsciScintilla::CallTipsNone);
@@ -110,8 +109,16 @@ void TCompletionSource::CharAdded(int ch) {
     if ((IsNameChar(ch) || ch >= 0x80) && !editor_->isListActive()) OfferWords();
 }
 
+void TCompletionSource::LoadFunctions() const {
+    if (!source_) return;
+    functions_ = source_();
+    source_ = nullptr;
+    for (const DrawingFunction& f : functions_) names_.push_back(f.name);
+}
+
 void TCompletionSource::OfferWords() {
     if (SendToEditor(editor_, Sci::SCI_GETSELECTIONS) != 1) return;
+    LoadFunctions();
     const auto caret = static_cast<std::size_t>(SendToEditor(editor_, Sci::SCI_GETCURRENTPOS));
     const std::string_view text = EditorBytes(editor_);
     const std::vector<Completion> words = CompletionsAt(text, caret, names_);
@@ -175,6 +182,7 @@ void TCompletionSource::UpdateCallTip(bool open) {
 }
 
 const DrawingFunction* TCompletionSource::Function(const std::string& name) const {
+    LoadFunctions();
     for (const DrawingFunction& f : functions_)
         if (f.name.size() == name.size() && std::equal(name.begin(), name.end(), f.name.begin(), [](char a, char b) {
                 return std::tolower(static_cast<unsigned char>(a)) == b;

@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,9 @@ class QsciScintilla;
 class TCompletionSource : public QObject {
     Q_OBJECT
 public:
-    // Offers completions in `editor` with `functions` as its drawing functions.
-    TCompletionSource(QsciScintilla* editor, std::vector<velinto::DrawingFunction> functions);
+    // Offers completions in `editor` with the drawing functions `functions`
+    // gives, asked for when the first list or call tip is wanted.
+    TCompletionSource(QsciScintilla* editor, std::function<std::vector<velinto::DrawingFunction>()> functions);
 
     // The drawing functions of the reference compiled into the program.
     static std::vector<velinto::DrawingFunction> BuiltInFunctions();
@@ -40,10 +42,12 @@ private:
     void TakeWord(const char* word, int wordStart);
     void UpdateCallTip(bool open);
     const velinto::DrawingFunction* Function(const std::string& name) const;
+    void LoadFunctions() const;
 
     QsciScintilla* editor_;
-    std::vector<velinto::DrawingFunction> functions_;
-    std::vector<std::string> names_;
+    mutable std::function<std::vector<velinto::DrawingFunction>()> source_;  // until first asked
+    mutable std::vector<velinto::DrawingFunction> functions_;
+    mutable std::vector<std::string> names_;
     QString tip_;
     QString marked_;
     long typeOver_ = -1;  // where the caret stood after a "(" came with a word; -1 when none did

@@ -232,7 +232,11 @@ void ShowTopLineHint(QsciScintilla* e) {
 QFont TextFont(int points) {
     QFont font(QStringLiteral("Liberation Mono"), points);
     font.setStyleHint(QFont::TypeWriter);
-    if (QFontInfo(font).family() != QStringLiteral("Liberation Mono")) {
+    // Whether the font is installed is asked once: matching a font is a large
+    // part of the window's start, and the editor, its gutter and the output
+    // pane each ask for it.
+    static const bool installed = QFontInfo(font).family() == QStringLiteral("Liberation Mono");
+    if (!installed) {
         font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
         font.setPointSize(points);
     }

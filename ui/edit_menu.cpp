@@ -20,8 +20,8 @@ QKeySequence Keys(QKeyCombination keys) {
 
 }  // namespace
 
-TEditMenu::TEditMenu(QsciScintilla* editor, TFindBar* findBar, QWidget* window)
-    : QMenu(tr("&Edit"), window), editor_(editor), findBar_(findBar), window_(window) {
+TEditMenu::TEditMenu(QsciScintilla* editor, std::function<TFindBar*()> makeFindBar, QWidget* window)
+    : QMenu(tr("&Edit"), window), editor_(editor), makeFindBar_(std::move(makeFindBar)), window_(window) {
     setObjectName(QStringLiteral("Edit1"));
     undo_ = MakeCommand(window, "EditUndo1", "&Undo", [this] { editor_->undo(); }, {Keys(Qt::CTRL | Qt::Key_Z)});
     redo_ = MakeCommand(window, "EditRedo1", "&Redo", [this] { editor_->redo(); },
@@ -32,12 +32,12 @@ TEditMenu::TEditMenu(QsciScintilla* editor, TFindBar* findBar, QWidget* window)
     selectAll_ = MakeCommand(window, "EditSelectAll1", "Select &All", [this] { editor_->selectAll(); },
                              {Keys(Qt::CTRL | Qt::Key_A)});
     QAction* find =
-        MakeCommand(window, "SearchFind1", "&Find...", [this] { findBar_->OpenFind(); }, {Keys(Qt::CTRL | Qt::Key_F)});
-    findNext_ = MakeCommand(window, "SearchFindNext1", "Find &Next", [this] { findBar_->FindNext(); },
+        MakeCommand(window, "SearchFind1", "&Find...", [this] { FindBar()->OpenFind(); }, {Keys(Qt::CTRL | Qt::Key_F)});
+    findNext_ = MakeCommand(window, "SearchFindNext1", "Find &Next", [this] { FindBar()->FindNext(); },
                             {Keys(QKeyCombination(Qt::Key_F3))});
-    findPrevious_ = MakeCommand(window, "SearchFindPrevious1", "Find Pre&vious", [this] { findBar_->FindPrevious(); },
+    findPrevious_ = MakeCommand(window, "SearchFindPrevious1", "Find Pre&vious", [this] { FindBar()->FindPrevious(); },
                                 {Keys(Qt::SHIFT | Qt::Key_F3)});
-    QAction* replace = MakeCommand(window, "SearchReplace1", "R&eplace...", [this] { findBar_->OpenReplace(); },
+    QAction* replace = MakeCommand(window, "SearchReplace1", "R&eplace...", [this] { FindBar()->OpenReplace(); },
                                    {Keys(Qt::CTRL | Qt::Key_H)});
     QAction* goToLine = MakeCommand(window, "SearchGoToLine1", "&Go to Line...", [this] { GoToLineExecute(); },
                                     {Keys(Qt::CTRL | Qt::Key_G)});
@@ -69,10 +69,17 @@ TEditMenu::TEditMenu(QsciScintilla* editor, TFindBar* findBar, QWidget* window)
         if (updated & QsciScintillaBase::SC_UPDATE_SELECTION) UpdateItems();
     });
     connect(editor, &QsciScintilla::modificationChanged, this, &TEditMenu::UpdateItems);  // a load empties the undo
-    connect(findBar, &TFindBar::textPresenceChanged, this, &TEditMenu::UpdateItems);
     connect(this, &QMenu::aboutToShow, this, &TEditMenu::UpdateItems);
     editor->installEventFilter(this);
     readClipboard();
+}
+
+TFindBar* TEditMenu::FindBar() {
+    if (!findBar_) {
+        findBar_ = makeFindBar_();
+        connect(findBar_, &TFindBar::textPresenceChanged, this, &TEditMenu::UpdateItems);
+    }
+    return findBar_;
 }
 
 void TEditMenu::UpdateItems() {
@@ -84,8 +91,9 @@ void TEditMenu::UpdateItems() {
     copy_->setEnabled(on && selected);
     paste_->setEnabled(on && clipboardHasText_);
     selectAll_->setEnabled(on && editor_->length() > 0);
-    findNext_->setEnabled(on && findBar_->HasText());
-    findPrevious_->setEnabled(on && findBar_->HasText());
+    const bool findText = findBar_ && findBar_->HasText();
+    findNext_->setEnabled(on && findText);
+    findPrevious_->setEnabled(on && findText);
     for (QAction* action : always_) action->setEnabled(on);
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QMenu>
+#include <functional>
 
 class QsciScintilla;
 class TFindBar;
@@ -11,8 +12,12 @@ class TFindBar;
 class TEditMenu : public QMenu {
     Q_OBJECT
 public:
-    // Makes the items as actions of `window`, acting on `editor` and `findBar`.
-    TEditMenu(QsciScintilla* editor, TFindBar* findBar, QWidget* window);
+    // Makes the items as actions of `window`, acting on `editor` and on the
+    // find bar, which `makeFindBar` makes when it is first needed.
+    TEditMenu(QsciScintilla* editor, std::function<TFindBar*()> makeFindBar, QWidget* window);
+
+    // The find bar, made now if it was not yet.
+    TFindBar* FindBar();
 
     // Sets every item's enabled state from the editor's.
     void UpdateItems();
@@ -24,7 +29,8 @@ private:
     void GoToLineExecute();
 
     QsciScintilla* editor_;
-    TFindBar* findBar_;
+    std::function<TFindBar*()> makeFindBar_;
+    TFindBar* findBar_ = nullptr;
     QWidget* window_;
     QAction* undo_;
     QAction* redo_;

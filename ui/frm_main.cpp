@@ -30,6 +30,7 @@
 #include "ui/action_guard.h"
 #include "ui/edit_menu.h"
 #include "ui/find_bar.h"
+#include "ui/lazy_icon.h"
 #include "ui/live_mode.h"
 #include "ui/output_pane.h"
 #include "ui/picture_probe.h"
@@ -67,7 +68,7 @@ TFrmMain::TFrmMain(const std::string& executablePath) {
     resize(656, 579);
     InitResources();
     for (const char* name : kImageFiles)
-        ImageList1.append(QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(name))));
+        ImageList1.append(LazyIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(name))));
     CreateActions();
     CreatePages();
     CreateMenuAndToolBar();
@@ -131,7 +132,8 @@ void TFrmMain::CreateMenuAndToolBar() {
     File1->addActions({FileNew1, FileOpen1, FileSave1, FileSaveAs1});
     File1->addSeparator()->setObjectName("N1");
     File1->addAction(FileExit1);
-    Edit1 = new TEditMenu(SynEditor, FindBar1, this);
+    Edit1 = new TEditMenu(
+        SynEditor, [this] { return MakeFindBar(); }, this);
     menuBar()->addMenu(Edit1);
     View1 = new TViewMenu(SynEditor, this);
     menuBar()->addMenu(View1);
@@ -178,8 +180,7 @@ void TFrmMain::CreatePages() {
     FScriptMarks = new TScriptMarks(SynEditor);
     SynEditor->installEventFilter(this);
     new TKeyUpFilter(SynEditor, [this](int key, Qt::KeyboardModifiers shift) { SynEditorKeyUp(key, shift); });
-    FCompletion = new TCompletionSource(SynEditor, TCompletionSource::BuiltInFunctions());
-    FindBar1 = new TFindBar(SynEditor, TabEditor);
+    FCompletion = new TCompletionSource(SynEditor, &TCompletionSource::BuiltInFunctions);
     StatusBar1 = new QStatusBar(TabEditor);
     StatusBar1->setObjectName("StatusBar1");
     StatusBar1->setFixedHeight(19);
@@ -188,7 +189,7 @@ void TFrmMain::CreatePages() {
     editorLayout->setContentsMargins(0, 0, 0, 0);
     editorLayout->setSpacing(0);
     editorLayout->addWidget(SynEditor);
-    editorLayout->addWidget(FindBar1);
+    // The find bar goes between the editor and the status bar when first opened.
     editorLayout->addWidget(StatusBar1);
     FRunningNote = new TRunningNote(SynEditor, TabEditor);
 
@@ -203,6 +204,20 @@ void TFrmMain::CreatePages() {
     PgcMain->addWidget(TabResult);
     setCentralWidget(PgcMain);
     setFocusProxy(SynEditor);
+}
+
+TFindBar* TFrmMain::MakeFindBar() {
+    if (!FindBar1) {
+        FindBar1 = new TFindBar(SynEditor, TabEditor);
+        auto* editorLayout = static_cast<QVBoxLayout*>(TabEditor->layout());
+        editorLayout->insertWidget(editorLayout->indexOf(StatusBar1), FindBar1);
+    }
+    return FindBar1;
+}
+
+void TFrmMain::MakeDeferredParts() {
+    Edit1->FindBar();
+    FLive->MakeParts();
 }
 
 void TFrmMain::CreateAdditions() {

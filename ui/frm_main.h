@@ -73,6 +73,10 @@ public:
     // Errors pass on to the caller (the action boundary shows them).
     void Execute(QAction* action);
 
+    // Makes now the parts that are otherwise made when first needed (the find
+    // bar, the live picture's pane), for tools that look for them by name.
+    Q_INVOKABLE void MakeDeferredParts();
+
     // State, read-only from outside.
     bool running() const { return FRunning; }
     const velinto::AppPaths& paths() const { return FPaths; }
@@ -96,7 +100,7 @@ private:
     TOutputPane* MemOutput = nullptr;        // on TabResult, under the picture
     TPictureProbe* FPictureProbe = nullptr;  // on TabResult, under the picture: which line drew what
     TScriptMarks* FScriptMarks = nullptr;
-    TFindBar* FindBar1 = nullptr;          // on TabEditor, under the editor
+    TFindBar* FindBar1 = nullptr;          // on TabEditor, under the editor, made when first opened
     TRunningNote* FRunningNote = nullptr;  // on TabEditor, over the editor while a run goes on for long
     TCompletionSource* FCompletion = nullptr;
     QMenu* File1 = nullptr;
@@ -137,6 +141,7 @@ private:
     void CreatePages();
     void CreateAdditions();
     void CreateViewMenu();
+    TFindBar* MakeFindBar();
     void FillExamplesMenu();
     void FillExercisesMenu();
     // Lists the scripts of an installed folder in a menu, each opening through `open`.

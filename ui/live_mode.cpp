@@ -21,8 +21,13 @@ TLiveMode::TLiveMode(QsciScintilla* editor, TScriptMarks* marks, std::function<R
                      std::function<QImage()> target, QObject* parent)
     : QObject(parent), editor_(editor), marks_(marks), script_(std::move(script)), target_(std::move(target)) {
     reaper_ = new TRunReaper(this);
-    runner_ = new TLiveRunner(reaper_, this);
     numbers_ = new TNumberDrag(editor_);
+    connect(editor_, &QsciScintilla::textChanged, this, &TLiveMode::TextChanged);
+}
+
+void TLiveMode::MakeParts() {
+    if (pane_) return;
+    runner_ = new TLiveRunner(reaper_, this);
     runner_->onOutcome = [this](RunOutcome& outcome) { Outcome(outcome); };
     runner_->onNote = [this](const std::string& note) { Note(note); };
     splitter_ = new QSplitter(Qt::Horizontal, editor_->parentWidget());
@@ -34,7 +39,16 @@ TLiveMode::TLiveMode(QsciScintilla* editor, TScriptMarks* marks, std::function<R
     connect(pane_, &TLivePane::LineChosen, this, &TLiveMode::GoToLine);
     probe_ = new TLiveProbe(editor_, pane_->Picture(), reaper_, this);
     outlines_ = new TLineOutlines(editor_, pane_->Picture(), reaper_, this);
-    connect(editor_, &QsciScintilla::textChanged, this, &TLiveMode::TextChanged);
+}
+
+TLivePane* TLiveMode::Pane() {
+    MakeParts();
+    return pane_;
+}
+
+TLiveProbe* TLiveMode::Probe() {
+    MakeParts();
+    return probe_;
 }
 
 TLiveMode::~TLiveMode() {
@@ -51,6 +65,7 @@ void TLiveMode::SetOn(bool on) {
     numbers_->SetEnabled(on);
     const bool focused = editor_->hasFocus();
     if (on) {
+        MakeParts();
         Place(true);
         seed_ = NewRunSeed();
         TextChanged();
@@ -84,6 +99,7 @@ void TLiveMode::Place(bool beside) {
 }
 
 void TLiveMode::ShowFailedRun(const QImage& picture, const RunOutput& output) {
+    MakeParts();
     outlines_->Clear();
     probe_->Shown(std::nullopt);  // a click asks nothing of a picture the live runs did not draw
     pane_->ShowFailedRun(picture, output);

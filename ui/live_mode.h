@@ -37,8 +37,10 @@ public:
     // until the text changes or HideFailedRun (Run, New, Open).
     void ShowFailedRun(const QImage& picture, const velinto::RunOutput& output);
     void HideFailedRun();
-    TLivePane* Pane() const { return pane_; }
-    TLiveProbe* Probe() const { return probe_; }
+    // The parts of the picture are made when it is first shown (or asked for).
+    void MakeParts();
+    TLivePane* Pane();
+    TLiveProbe* Probe();
     // The target became ready: shown with the picture shown now.
     void TargetReady();
 
@@ -55,12 +57,12 @@ private:
     std::function<velinto::RunRequest()> script_;
     std::function<QImage()> target_;
     TRunReaper* reaper_;  // of the runs of the picture, its clicks and outlines; goes after them
-    TLiveRunner* runner_;
     TNumberDrag* numbers_;
-    TLivePane* pane_;
-    TLiveProbe* probe_;
-    TLineOutlines* outlines_;
-    QSplitter* splitter_;
+    TLiveRunner* runner_ = nullptr;
+    TLivePane* pane_ = nullptr;
+    TLiveProbe* probe_ = nullptr;
+    TLineOutlines* outlines_ = nullptr;
+    QSplitter* splitter_ = nullptr;
     bool on_ = false;
     bool placed_ = false;     // the pane is beside the editor
     bool failedRun_ = false;  // and shows a failed run's picture and output

@@ -11,11 +11,14 @@
 
 namespace velinto::test {
 
-// The child of `window` of type T named `name`. A missing part ends the
-// program at once: every later step would only fail for the same reason.
+// The child of `window` of type T named `name`. A part the window makes only
+// when first needed is made first. A missing part ends the program at once:
+// every later step would only fail for the same reason.
 template <class T>
 T* Part(const QWidget& window, const char* name) {
     T* part = window.findChild<T*>(QString::fromLatin1(name));
+    if (!part && QMetaObject::invokeMethod(const_cast<QWidget*>(&window), "MakeDeferredParts"))
+        part = window.findChild<T*>(QString::fromLatin1(name));
     if (!part) {
         std::cerr << "the window has no " << name << "\n";
         std::abort();

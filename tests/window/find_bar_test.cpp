@@ -148,4 +148,30 @@ TEST_F(FindBarTest, TheRunningModeClosesTheBarSoEscStops) {
     EXPECT_EQ(ModeOf(*window), kEditingMode);
 }
 
+// The bar is made when Find first opens it, in its place under the editor.
+class FindBarFirstOpeningTest : public WindowTest {};
+
+TEST_F(FindBarFirstOpeningTest, CtrlFMakesTheBarBetweenTheEditorAndTheStatusBar) {
+    showWithEditorFocused({656, 579});
+    ASSERT_EQ(window->findChild<TFindBar*>(), nullptr) << "made before it was asked for";
+    setEditorText(kScript);
+    EXPECT_FALSE(Action(*window, "SearchFindNext1")->isEnabled());
+
+    key(Qt::Key_F, Qt::ControlModifier);
+    auto* bar = window->findChild<TFindBar*>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isVisible());
+    auto* field = Part<QLineEdit>(*window, "FindText");
+    EXPECT_TRUE(field->hasFocus());
+    QTest::keyClicks(field, "Circle");
+    EXPECT_TRUE(Action(*window, "SearchFindNext1")->isEnabled());  // the menu hears the new bar
+
+    const QWidget* editor = Editor(*window);
+    const QWidget* status = Part<QWidget>(*window, "StatusBar1");
+    ASSERT_TRUE(Eventually([&] { return bar->geometry().top() > editor->geometry().top(); }));
+    EXPECT_EQ(bar->parentWidget(), status->parentWidget());
+    EXPECT_LE(editor->geometry().bottom(), bar->geometry().top());
+    EXPECT_LE(bar->geometry().bottom(), status->geometry().top());
+}
+
 }  // namespace
