@@ -20,9 +20,9 @@ namespace {
 // Gives the program its icon once the main window is first on screen: the icon
 // is an SVG picture, and reading it would otherwise come before the window
 // appears.
-class WindowIconOnceShown : public QObject {
+class TWindowIconOnceShown : public QObject {
 public:
-    explicit WindowIconOnceShown(QWindow* window) : window_(window) { window_->installEventFilter(this); }
+    explicit TWindowIconOnceShown(QWindow* window) : window_(window) { window_->installEventFilter(this); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -81,7 +81,7 @@ int main(int argc, char* argv[]) {
             });
         }
         FrmMain.show();
-        WindowIconOnceShown iconOnceShown(FrmMain.windowHandle());
+        TWindowIconOnceShown iconOnceShown(FrmMain.windowHandle());
         // Inside the event loop, where a shutdown signal can end a question at start.
         QTimer::singleShot(0, &FrmMain, [&] {
             FrmMain.OfferRecovery();

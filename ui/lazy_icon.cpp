@@ -6,9 +6,9 @@
 namespace velinto {
 namespace {
 
-class LazyIconEngine : public QIconEngine {
+class TLazyIconEngine : public QIconEngine {
 public:
-    explicit LazyIconEngine(QString fileName) : fileName_(std::move(fileName)) {}
+    explicit TLazyIconEngine(QString fileName) : fileName_(std::move(fileName)) {}
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
         Loaded().paint(painter, rect, Qt::AlignCenter, mode, state);
@@ -29,7 +29,7 @@ public:
     // the program is taken to be there until it is read.
     bool isNull() override { return loaded_ && icon_.isNull(); }
     QString key() const override { return QStringLiteral("velinto-lazy"); }
-    QIconEngine* clone() const override { return new LazyIconEngine(fileName_); }
+    QIconEngine* clone() const override { return new TLazyIconEngine(fileName_); }
 
 private:
     const QIcon& Loaded() {
@@ -48,7 +48,7 @@ private:
 }  // namespace
 
 QIcon LazyIcon(const QString& fileName) {
-    return QIcon(new LazyIconEngine(fileName));
+    return QIcon(new TLazyIconEngine(fileName));
 }
 
 }  // namespace velinto

@@ -67,7 +67,8 @@ TEST_F(PictureProbeTest, AClickNamesTheLineAndEscLeavesTheCaretThere) {
     int line = -1, index = -1;
     Part<QsciScintilla>(*window, "SynEditor")->getCursorPosition(&line, &index);
     EXPECT_EQ(line, 6);
-    EXPECT_EQ(ChildProcesses(), 0);
+    // The questions' runs have ended; the reaper takes what is left of them.
+    EXPECT_TRUE(Eventually([] { return ChildProcesses() == 0; }));
 }
 
 TEST_F(PictureProbeTest, TheQuestionsOfAPictureCannotReadItsTarget) {
