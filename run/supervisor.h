@@ -16,7 +16,8 @@ struct SupervisorHooks {
 // ("NAME=value" entries, which must outlive the result) in place of its
 // variables of those names, and with the interpreter's scan for extra ini
 // files turned off, so that it starts with only the extensions its own ini
-// file names.
+// file names. This process's own variables of the compiled runtime's cache
+// (run/code_cache.h) are left out: only `extra` can turn it on.
 std::vector<char*> ChildEnvironment(const std::vector<std::string>& extra = {});
 
 // Starts argv[0] with the arguments (no shell) in its own process group, with

@@ -14,6 +14,7 @@
 #include "app/instance_folder.h"
 #include "editor/editor_buffer.h"
 #include "editor/script_marks.h"
+#include "run/code_cache.h"
 #include "run/report_box.h"
 #include "run/run_folder_lock.h"
 #include "run/run_leftovers.h"
@@ -26,9 +27,9 @@
 #include "ui/picture_probe.h"
 #include "ui/recovery_keeper.h"
 #include "ui/result_page.h"
+#include "ui/run_aside.h"
 #include "ui/run_turn.h"
 #include "ui/running_note.h"
-#include "ui/run_aside.h"
 #include "ui/target_loader.h"
 
 using namespace velinto;
@@ -105,7 +106,11 @@ void TFrmMain::RunInTurn(unsigned runNumber, const RunFiles& files, const std::s
     std::optional<ScriptRun> run;
     try {
         // The picture's later questions run the same text with the same seed.
-        run.emplace(files, FPictureProbe->StartRun(files, script), &FLeftovers);
+        std::vector<std::string> environment = FPictureProbe->StartRun(files, script);
+        // The runtime compiled by this instance's earlier runs; none when its folder cannot be made.
+        for (std::string& variable : CodeCacheVariables(FTmpFolder->Subfolder(kCodeCacheFolder)))
+            environment.push_back(std::move(variable));
+        run.emplace(files, std::move(environment), &FLeftovers);
         run->WriteScript(script, documentPath);
     } catch (const ELearnersFile& e) {
         cursor.Restore();
