@@ -45,7 +45,7 @@ ScriptRun DirectRun(const PrivateInstall& install) {
     const std::filesystem::path cache = install.root / kCodeCacheFolder;
     std::filesystem::create_directory(cache);
     const ScriptRun run(RunFiles::InTemporaryDirectory(DeriveAppPaths(install.exePath())),
-                        CodeCacheVariables(cache.string() + "/"));
+                        CodeCacheFolder(cache.string()).Variables());
     run.WriteScript(kScript, "");
     return run;
 }
@@ -89,11 +89,18 @@ static void BM_RunSideBySide(benchmark::State& state) {
     // The interpreter alone starts as the supervisor starts it: without the system's extra ini files,
     // with the same compiled runtime's folder as the supervised turn.
     setenv("PHP_INI_SCAN_DIR", "", 1);
-    std::vector<std::string> cacheVariables = CodeCacheVariables((direct.root / kCodeCacheFolder).string() + "/");
+    const CodeCacheFolder cache((direct.root / kCodeCacheFolder).string());
+    std::vector<std::string> cacheVariables = cache.Variables();
     std::vector<char*> aloneEnvironment;
     for (char** e = environ; *e != nullptr; ++e) aloneEnvironment.push_back(*e);
     for (std::string& variable : cacheVariables) aloneEnvironment.push_back(variable.data());
     aloneEnvironment.push_back(nullptr);
+    posix_spawn_file_actions_t keepCache;
+    posix_spawn_file_actions_init(&keepCache);
+    posix_spawn_file_actions_adddup2(&keepCache, cache.Descriptor(), kCodeCacheFd);
+    SupervisorHooks supervised{[] {}, [] { return true; }};
+    supervised.keptFd = cache.Descriptor();
+    supervised.keptAs = kCodeCacheFd;
     char* bare[] = {argv[0], const_cast<char*>("-n"), const_cast<char*>("-r"), const_cast<char*>(""), nullptr};
     std::vector<double> bareMs, alone, supervised, windowed, extra, windowCpu;
     for (auto _ : state) {
@@ -107,7 +114,7 @@ static void BM_RunSideBySide(benchmark::State& state) {
         bareMs.push_back(MsSince(start));
 
         start = Clock::now();
-        if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), aloneEnvironment.data()) != 0 ||
+        if (posix_spawn(&pid, argv[0], &keepCache, nullptr, argv.data(), aloneEnvironment.data()) != 0 ||
             waitpid(pid, &status, 0) != pid || !PictureWritten(run)) {
             state.SkipWithError("the interpreter drew no picture");
             break;
@@ -115,7 +122,7 @@ static void BM_RunSideBySide(benchmark::State& state) {
         alone.push_back(MsSince(start));
 
         start = Clock::now();
-        if (run.Supervise({}, [] { return std::string(); }) != 0 || !PictureWritten(run)) {
+        if (run.Supervise(supervised, [] { return std::string(); }) != 0 || !PictureWritten(run)) {
             state.SkipWithError("the supervised interpreter drew no picture");
             break;
         }
@@ -145,6 +152,7 @@ static void BM_RunSideBySide(benchmark::State& state) {
     state.counters["extra_ms"] = Median(extra);
     state.counters["window_cpu_ms"] = Median(windowCpu);
     state.counters["window_per_bare"] = Median(windowed) / Median(bareMs);
+    posix_spawn_file_actions_destroy(&keepCache);
 }
 BENCHMARK(BM_RunSideBySide)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(Rounds(60));
 

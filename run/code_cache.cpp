@@ -1,5 +1,9 @@
 #include "run/code_cache.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
 
 namespace velinto {
@@ -11,9 +15,24 @@ constexpr const char* kVariables[] = {"VELINTO_CODE_CACHE_ON=", "VELINTO_CODE_CA
 
 }  // namespace
 
-std::vector<std::string> CodeCacheVariables(const std::string& folder) {
-    if (folder.empty()) return {};
-    return {std::string(kVariables[0]) + "1", std::string(kVariables[1]) + folder};
+CodeCacheFolder::CodeCacheFolder(const std::string& folder) {
+    if (folder.empty()) return;
+    fd_ = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat st;
+    if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || st.st_uid != ::geteuid())) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+}
+
+CodeCacheFolder::~CodeCacheFolder() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+std::vector<std::string> CodeCacheFolder::Variables() const {
+    if (fd_ < 0) return {};
+    return {std::string(kVariables[0]) + "1",
+            std::string(kVariables[1]) + "/proc/self/fd/" + std::to_string(kCodeCacheFd)};
 }
 
 bool IsCodeCacheVariable(const char* entry) {

@@ -138,6 +138,8 @@ int SuperviseChild(const std::vector<std::string>& argv, const SupervisorHooks& 
     start.filter = DeathSignalFilter();
     start.parent = ::getpid();
     start.parentFd = parentFd;
+    start.keptFd = hooks.keptFd;
+    start.keptAs = hooks.keptAs;
     if (!isolation.uidMap.empty()) {
         start.uidMap = isolation.uidMap.c_str();
         start.gidMap = isolation.gidMap.c_str();

@@ -10,6 +10,8 @@ struct SupervisorHooks {
     std::function<void()> pumpMessages;     // dispatches the window's waiting events
     std::function<bool()> running;          // false once the run was stopped
     std::function<void(int)> started = {};  // the child's process id, once it runs
+    int keptFd = -1;                        // a descriptor of ours the child gets as `keptAs`,
+    int keptAs = -1;                        // open across the exec
 };
 
 // The environment of a run's interpreter: this process's with `extra`

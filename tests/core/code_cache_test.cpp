@@ -30,12 +30,17 @@ protected:
         fs::create_directory(cache_);
     }
 
-    // A run of `script` as F9 starts it, with the cache's variables or without.
-    RunResult RunWith(const std::string& script, std::vector<std::string> environment) {
+    // A run of `script` as F9 starts it, with the cache's variables and its folder, or without.
+    RunResult RunWith(const std::string& script, const CodeCacheFolder* cache) {
         const RunFiles files = Files();
-        const ScriptRun run(files, std::move(environment));
+        const ScriptRun run(files, cache ? cache->Variables() : std::vector<std::string>{});
         run.WriteScript(script, "");
-        EXPECT_EQ(run.Supervise({[] {}, [] { return true; }}, [] { return std::string(); }), 0);
+        SupervisorHooks hooks{[] {}, [] { return true; }};
+        if (cache) {
+            hooks.keptFd = cache->Descriptor();
+            hooks.keptAs = kCodeCacheFd;
+        }
+        EXPECT_EQ(run.Supervise(hooks, [] { return std::string(); }), 0);
         RunResult result;
         RunOutcome outcome = run.Collect();
         if (outcome.kind == RunOutcome::Kind::Picture) result.picture = std::move(outcome.picture);
@@ -86,9 +91,11 @@ TEST_F(CodeCacheTest, TheRuntimeIsKeptCompiledAndEveryScriptIsCompiledAfresh) {
         {"<?php size(20, 20); background('blue'); echo 'second';", {0, 0, 255}, "second"},
         {"<?php size(20, 20); background('lime'); echo 'third';", {0, 255, 0}, "third"},
     };
+    const CodeCacheFolder cache(cache_.string());
+    ASSERT_GE(cache.Descriptor(), 0);
     for (const auto& row : rows) {
         SCOPED_TRACE(row.script);
-        const RunResult run = RunWith(row.script, CodeCacheVariables(cache_.string() + "/"));
+        const RunResult run = RunWith(row.script, &cache);
         ASSERT_TRUE(run.picture) << run.log.value_or("");
         EXPECT_TRUE(Near(run.At(10, 10), row.colour, 0));
         EXPECT_EQ(run.output, row.output);
@@ -103,9 +110,9 @@ TEST_F(CodeCacheTest, TheRuntimeIsKeptCompiledAndEveryScriptIsCompiledAfresh) {
 // not given it (a probe's, a grading's): such a run compiles as before.
 TEST_F(CodeCacheTest, OnlyARunsOwnVariablesTurnItOn) {
     ASSERT_TRUE(Eventually(RuntimeOldEnough, 10000));
-    const std::vector<std::string> variables = CodeCacheVariables(cache_.string() + "/");
+    const std::vector<std::string> variables = {"VELINTO_CODE_CACHE_ON=1", "VELINTO_CODE_CACHE=" + cache_.string()};
     for (const std::string& variable : variables) ::putenv(const_cast<char*>(variable.c_str()));
-    const RunResult run = RunWith("<?php size(20, 20); background('red');", {});
+    const RunResult run = RunWith("<?php size(20, 20); background('red');", nullptr);
     const std::vector<char*> environment = ChildEnvironment();
     for (const std::string& variable : variables) ::unsetenv(variable.substr(0, variable.find('=')).c_str());
     ASSERT_TRUE(run.picture) << run.log.value_or("");
@@ -116,5 +123,27 @@ TEST_F(CodeCacheTest, OnlyARunsOwnVariablesTurnItOn) {
     size_t found = 0;
     for (const char* const* e = given.data(); *e != nullptr; ++e) found += IsCodeCacheVariable(*e);
     EXPECT_EQ(found, variables.size());
-    EXPECT_TRUE(CodeCacheVariables("").empty());  // no folder, no cache
+    EXPECT_TRUE(CodeCacheFolder("").Variables().empty());  // no folder, no cache
+    fs::create_directory_symlink(cache_, base_ / "link");
+    EXPECT_TRUE(CodeCacheFolder((base_ / "link").string()).Variables().empty());  // nor through a link
+}
+
+// The script moves the folder of its run (here also the cache's) away and
+// puts a link to another folder in its place: the runtime compiled after
+// that still goes into the cache's own folder, nothing where the link leads.
+TEST_F(CodeCacheTest, AFolderMovedDuringTheRunLeadsNothingElsewhere) {
+    ASSERT_TRUE(Eventually(RuntimeOldEnough, 10000));
+    const fs::path victim = base_ / "victim";
+    fs::create_directory(victim);
+    UseRunDir(base_ / "run");
+    cache_ = runDir_ / "code-cache";
+    fs::create_directory(cache_);
+    const CodeCacheFolder cache(cache_.string());
+    const std::string run = runDir_.string();
+    const std::string script = "<?php rename('" + run + "', '" + run + "-old'); symlink('" + victim.string() + "', '" +
+                               run + "');\nsize(20, 20);";
+    const RunResult result = RunWith(script, &cache);
+    EXPECT_TRUE(fs::is_empty(victim));
+    cache_ = base_ / "run-old" / "code-cache";
+    EXPECT_TRUE(AnyEndsWith(Cached(), "/inc/kavo_suffix.php.bin"));  // compiled after the move
 }
