@@ -98,9 +98,9 @@ static void BM_RunSideBySide(benchmark::State& state) {
     posix_spawn_file_actions_t keepCache;
     posix_spawn_file_actions_init(&keepCache);
     posix_spawn_file_actions_adddup2(&keepCache, cache.Descriptor(), kCodeCacheFd);
-    SupervisorHooks supervised{[] {}, [] { return true; }};
-    supervised.keptFd = cache.Descriptor();
-    supervised.keptAs = kCodeCacheFd;
+    SupervisorHooks withCache{[] {}, [] { return true; }};
+    withCache.keptFd = cache.Descriptor();
+    withCache.keptAs = kCodeCacheFd;
     char* bare[] = {argv[0], const_cast<char*>("-n"), const_cast<char*>("-r"), const_cast<char*>(""), nullptr};
     std::vector<double> bareMs, alone, supervised, windowed, extra, windowCpu;
     for (auto _ : state) {
@@ -122,7 +122,7 @@ static void BM_RunSideBySide(benchmark::State& state) {
         alone.push_back(MsSince(start));
 
         start = Clock::now();
-        if (run.Supervise(supervised, [] { return std::string(); }) != 0 || !PictureWritten(run)) {
+        if (run.Supervise(withCache, [] { return std::string(); }) != 0 || !PictureWritten(run)) {
             state.SkipWithError("the supervised interpreter drew no picture");
             break;
         }
