@@ -30,7 +30,8 @@ inline constexpr int kCodeCacheFd = 3;
 class CodeCacheFolder {
 public:
     // `folder`: the user's own real directory (not a link); empty, or one
-    // that cannot be opened so, gives no cache.
+    // that cannot be opened so, gives no cache. A folder holding anything but
+    // folders and files of the user's (a link a run planted) is emptied first.
     explicit CodeCacheFolder(const std::string& folder);
     ~CodeCacheFolder();
     CodeCacheFolder(const CodeCacheFolder&) = delete;

@@ -147,3 +147,31 @@ TEST_F(CodeCacheTest, AFolderMovedDuringTheRunLeadsNothingElsewhere) {
     cache_ = base_ / "run-old" / "code-cache";
     EXPECT_TRUE(AnyEndsWith(Cached(), "/inc/kavo_suffix.php.bin"));  // compiled after the move
 }
+
+// What a run planted in the folder (a link, at any depth, that the next run's
+// PHP would follow to write its compiled files there) empties the folder
+// before the next run; the compiled files of the runtime alone stay.
+TEST_F(CodeCacheTest, APlantedLinkEmptiesTheFolderBeforeTheNextRun) {
+    const fs::path victim = base_ / "victim";
+    fs::create_directory(victim);
+    WriteFile(victim / "precious.php", "<?php // mine");
+    fs::create_directories(cache_ / "build" / "inc");
+    WriteFile(cache_ / "build" / "inc" / "core.php.bin", "compiled");
+    {
+        const CodeCacheFolder cache(cache_.string());
+        EXPECT_GE(cache.Descriptor(), 0);
+        EXPECT_EQ(ReadFile(cache_ / "build" / "inc" / "core.php.bin"), "compiled");  // nothing to fear: kept
+    }
+    for (const fs::path& link : {cache_ / "build", cache_ / "build" / "inc" / "kavo"}) {
+        SCOPED_TRACE(link.string());
+        fs::remove_all(link);
+        fs::create_directories(link.parent_path());
+        fs::create_directory_symlink(victim, link);
+        const CodeCacheFolder cache(cache_.string());
+        EXPECT_GE(cache.Descriptor(), 0);
+        EXPECT_EQ(cache.Variables().size(), 2u);
+        EXPECT_TRUE(fs::is_directory(fs::symlink_status(cache_)));
+        EXPECT_TRUE(fs::is_empty(cache_));
+        EXPECT_EQ(ReadFile(victim / "precious.php"), "<?php // mine");
+    }
+}
