@@ -24,6 +24,7 @@
 #include "app/app_paths.h"
 #include "bench/bench_window.h"
 #include "bench/smoke.h"
+#include "run/code_cache.h"
 #include "run/script_run.h"
 #include "ui/frm_main.h"
 
@@ -38,9 +39,13 @@ namespace {
 const char* const kScript = "<?php\nsize(400, 300);\nbackground('white');\nfill('red');\ncircle(200, 150, 100);\n?>";
 
 // The run of the script as the untitled document of an installation, with its
-// temporary script written.
+// temporary script written, and with a compiled runtime's folder of its own as
+// the window's F9 runs have.
 ScriptRun DirectRun(const PrivateInstall& install) {
-    const ScriptRun run(RunFiles::InTemporaryDirectory(DeriveAppPaths(install.exePath())));
+    const std::filesystem::path cache = install.root / kCodeCacheFolder;
+    std::filesystem::create_directory(cache);
+    const ScriptRun run(RunFiles::InTemporaryDirectory(DeriveAppPaths(install.exePath())),
+                        CodeCacheFolder(cache.string()).Variables());
     run.WriteScript(kScript, "");
     return run;
 }
@@ -81,8 +86,21 @@ static void BM_RunSideBySide(benchmark::State& state) {
     std::vector<char*> argv;
     for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    // The interpreter alone starts as the supervisor starts it: without the system's extra ini files.
+    // The interpreter alone starts as the supervisor starts it: without the system's extra ini files,
+    // with the same compiled runtime's folder as the supervised turn.
     setenv("PHP_INI_SCAN_DIR", "", 1);
+    const CodeCacheFolder cache((direct.root / kCodeCacheFolder).string());
+    std::vector<std::string> cacheVariables = cache.Variables();
+    std::vector<char*> aloneEnvironment;
+    for (char** e = environ; *e != nullptr; ++e) aloneEnvironment.push_back(*e);
+    for (std::string& variable : cacheVariables) aloneEnvironment.push_back(variable.data());
+    aloneEnvironment.push_back(nullptr);
+    posix_spawn_file_actions_t keepCache;
+    posix_spawn_file_actions_init(&keepCache);
+    posix_spawn_file_actions_adddup2(&keepCache, cache.Descriptor(), kCodeCacheFd);
+    SupervisorHooks withCache{[] {}, [] { return true; }};
+    withCache.keptFd = cache.Descriptor();
+    withCache.keptAs = kCodeCacheFd;
     char* bare[] = {argv[0], const_cast<char*>("-n"), const_cast<char*>("-r"), const_cast<char*>(""), nullptr};
     std::vector<double> bareMs, alone, supervised, windowed, extra, windowCpu;
     for (auto _ : state) {
@@ -96,7 +114,7 @@ static void BM_RunSideBySide(benchmark::State& state) {
         bareMs.push_back(MsSince(start));
 
         start = Clock::now();
-        if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0 ||
+        if (posix_spawn(&pid, argv[0], &keepCache, nullptr, argv.data(), aloneEnvironment.data()) != 0 ||
             waitpid(pid, &status, 0) != pid || !PictureWritten(run)) {
             state.SkipWithError("the interpreter drew no picture");
             break;
@@ -104,7 +122,7 @@ static void BM_RunSideBySide(benchmark::State& state) {
         alone.push_back(MsSince(start));
 
         start = Clock::now();
-        if (run.Supervise({}, [] { return std::string(); }) != 0 || !PictureWritten(run)) {
+        if (run.Supervise(withCache, [] { return std::string(); }) != 0 || !PictureWritten(run)) {
             state.SkipWithError("the supervised interpreter drew no picture");
             break;
         }
@@ -133,6 +151,8 @@ static void BM_RunSideBySide(benchmark::State& state) {
     state.counters["window_ms"] = Median(windowed);
     state.counters["extra_ms"] = Median(extra);
     state.counters["window_cpu_ms"] = Median(windowCpu);
+    state.counters["window_per_bare"] = Median(windowed) / Median(bareMs);
+    posix_spawn_file_actions_destroy(&keepCache);
 }
 BENCHMARK(BM_RunSideBySide)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(Rounds(60));
 

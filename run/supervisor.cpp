@@ -14,6 +14,7 @@
 #include <cstring>
 #include <string>
 
+#include "run/code_cache.h"
 #include "run/process_start.h"
 #include "run/run_processes.h"
 #include "run/seccomp_filter.h"
@@ -107,7 +108,8 @@ std::vector<char*> ChildEnvironment(const std::vector<std::string>& extra) {
     static const std::string kNoScan = "PHP_INI_SCAN_DIR=";
     std::vector<char*> env;
     for (char** e = environ; *e != nullptr; ++e) {
-        bool replaced = SameVariable(*e, kNoScan);
+        // The compiled runtime's folder comes from the run's own variables only.
+        bool replaced = SameVariable(*e, kNoScan) || IsCodeCacheVariable(*e);
         for (const auto& assignment : extra) replaced = replaced || SameVariable(*e, assignment);
         if (!replaced) env.push_back(*e);
     }
@@ -136,6 +138,8 @@ int SuperviseChild(const std::vector<std::string>& argv, const SupervisorHooks& 
     start.filter = DeathSignalFilter();
     start.parent = ::getpid();
     start.parentFd = parentFd;
+    start.keptFd = hooks.keptFd;
+    start.keptAs = hooks.keptAs;
     if (!isolation.uidMap.empty()) {
         start.uidMap = isolation.uidMap.c_str();
         start.gidMap = isolation.gidMap.c_str();

@@ -10,13 +10,16 @@ struct SupervisorHooks {
     std::function<void()> pumpMessages;     // dispatches the window's waiting events
     std::function<bool()> running;          // false once the run was stopped
     std::function<void(int)> started = {};  // the child's process id, once it runs
+    int keptFd = -1;                        // a descriptor of ours the child gets as `keptAs`,
+    int keptAs = -1;                        // open across the exec
 };
 
 // The environment of a run's interpreter: this process's with `extra`
 // ("NAME=value" entries, which must outlive the result) in place of its
 // variables of those names, and with the interpreter's scan for extra ini
 // files turned off, so that it starts with only the extensions its own ini
-// file names.
+// file names. This process's own variables of the compiled runtime's cache
+// (run/code_cache.h) are left out: only `extra` can turn it on.
 std::vector<char*> ChildEnvironment(const std::vector<std::string>& extra = {});
 
 // Starts argv[0] with the arguments (no shell) in its own process group, with

@@ -19,7 +19,7 @@ PACKAGES=(
   cmake ninja-build g++ pkg-config git
   qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins libqscintilla2-qt6-dev
   libpcre2-dev libspng-dev zlib1g-dev libseccomp-dev
-  php8.2-cli php8.2-gd libcairo2 bubblewrap
+  php8.2-cli php8.2-opcache php8.2-gd libcairo2 bubblewrap
   fonts-liberation fonts-dejavu-core
   googletest libgtest-dev libbenchmark-dev hyperfine clang-format
   xvfb xauth xdotool x11-utils imagemagick librsvg2-bin

@@ -189,7 +189,8 @@ private:
     // The run's steps once it has its folder's turn, `turn` held till its log is read.
     void RunInTurn(unsigned runNumber, const velinto::RunFiles& files, const std::string& script,
                    const std::string& documentPath, std::unique_ptr<velinto::RunFolderLock> turn);
-    int RunAndWait(const velinto::ScriptRun& run);
+    // `codeCacheFd`: the compiled runtime's folder (run/code_cache.h), or -1.
+    int RunAndWait(const velinto::ScriptRun& run, int codeCacheFd = -1);
     void ResultStage(velinto::RunOutcome outcome);
     std::optional<velinto::RecoveryCopy> RecoveryCopyNow() const;
     void RestoreCopy(const velinto::RecoveryCopy& copy);

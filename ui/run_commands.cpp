@@ -14,6 +14,7 @@
 #include "app/instance_folder.h"
 #include "editor/editor_buffer.h"
 #include "editor/script_marks.h"
+#include "run/code_cache.h"
 #include "run/report_box.h"
 #include "run/run_folder_lock.h"
 #include "run/run_leftovers.h"
@@ -103,9 +104,14 @@ void TFrmMain::RunInTurn(unsigned runNumber, const RunFiles& files, const std::s
                          const std::string& documentPath, std::unique_ptr<RunFolderLock> turn) {
     WaitCursor cursor;
     std::optional<ScriptRun> run;
+    std::optional<CodeCacheFolder> cache;
     try {
         // The picture's later questions run the same text with the same seed.
-        run.emplace(files, FPictureProbe->StartRun(files, script, TargetPathOfRun()), &FLeftovers);
+        std::vector<std::string> environment = FPictureProbe->StartRun(files, script, TargetPathOfRun());
+        // The runtime compiled by this instance's earlier runs; none when its folder cannot be made.
+        cache.emplace(FTmpFolder->Subfolder(kCodeCacheFolder));
+        for (std::string& variable : cache->Variables()) environment.push_back(std::move(variable));
+        run.emplace(files, std::move(environment), &FLeftovers);
         run->WriteScript(script, documentPath);
     } catch (const ELearnersFile& e) {
         cursor.Restore();
@@ -119,7 +125,7 @@ void TFrmMain::RunInTurn(unsigned runNumber, const RunFiles& files, const std::s
         Execute(RunStop1);
         throw;
     }
-    RunAndWait(*run);
+    RunAndWait(*run, cache->Descriptor());
     FRunningNote->Stop();
     // What the run left is read while the folder is still this run's; the
     // next run there may start while this one's outcome is shown.
@@ -132,9 +138,13 @@ void TFrmMain::RunInTurn(unsigned runNumber, const RunFiles& files, const std::s
     if (outcome && FRunning && runNumber == FRunNumber) ResultStage(std::move(*outcome));
 }
 
-int TFrmMain::RunAndWait(const ScriptRun& run) {
+int TFrmMain::RunAndWait(const ScriptRun& run, int codeCacheFd) {
     const unsigned runNumber = FRunNumber;
     SupervisorHooks hooks;
+    if (codeCacheFd >= 0) {
+        hooks.keptFd = codeCacheFd;
+        hooks.keptAs = kCodeCacheFd;
+    }
     hooks.pumpMessages = [] { QCoreApplication::processEvents(QEventLoop::AllEvents); };
     // A run counts as stopped once Stop has run, also when another run began since.
     hooks.running = [this, runNumber] { return FRunning && runNumber == FRunNumber; };

@@ -166,7 +166,11 @@ if [ "$win_a" != none ]; then
   xdotool key --clearmodifiers Escape
   box=$(wait_colour_box "$work/screen.png" '0x0+*')
   check "A: Esc takes the picture away (screen: $box)" test "${box%%+*}" = 0x0
-  check "A: the run leaves no file in tmp/" test -z "$(find "$prefix_a/tmp" -mindepth 1 ! -type d 2>/dev/null)"
+  # The compiled runtime F9's runs share stays in the instance's code-cache/ until the end.
+  check "A: the run leaves no file in tmp/" \
+    test -z "$(find "$prefix_a/tmp" -mindepth 1 ! -type d ! -path '*/code-cache/*' 2>/dev/null)"
+  check "A: code-cache/ holds only the compiled runtime" \
+    test -z "$(find "$prefix_a/tmp" -path '*/code-cache/*' ! -type d ! -path '*/php/inc/*.php.bin' 2>/dev/null)"
   xdotool key --clearmodifiers ctrl+n
   answer_box "$pid_a" Confirm n
 fi

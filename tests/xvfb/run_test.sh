@@ -40,9 +40,12 @@ eval "$(xdotool getwindowgeometry --shell "$APP_WIN")"
 
 app_keys Escape
 [[ $(wait_colour_box "$out/stopped.png" '0x0+*') == 0x0+* ]] || fail "the picture is still shown after Esc"
-# tmp/ holds the program's own folder, and nothing is left in it.
-[ -z "$(find "$out/install/tmp" -mindepth 1 ! -type d)" ] ||
+# tmp/ holds the program's own folder, and nothing of the run is left in it:
+# only the compiled runtime that F9's runs share, in code-cache/.
+[ -z "$(find "$out/install/tmp" -mindepth 1 ! -type d ! -path '*/code-cache/*')" ] ||
   fail "tmp/ keeps files after the run: $(find "$out/install/tmp" -mindepth 1)"
+[ -z "$(find "$out/install/tmp" -path '*/code-cache/*' ! -type d ! -path '*/php/inc/*.php.bin')" ] ||
+  fail "code-cache/ holds more than the runtime: $(find "$out/install/tmp" -path '*/code-cache/*' ! -type d)"
 
 # The editor is back and takes keys again: a second F9 draws the picture again.
 app_keys F9

@@ -18,8 +18,8 @@ final class KavoOutput
     private static string $kept = '';
     /** Set once the script and everything it left to run at its end have run. */
     private static bool $ending = false;
-    /** Called after the last output is written at the run's end, when set. */
-    private static ?array $afterLast = null;
+    /** Called after the last output is written at the run's end. */
+    private static array $afterLast = [self::class, 'endAtOnce'];
 
     public static function start(): void
     {
@@ -36,7 +36,7 @@ final class KavoOutput
     /**
      * What a run that has nothing more to do after its output ends with: a
      * static method, [class, name] (the runtime makes no object that a
-     * script could count).
+     * script could count). endAtOnce() unless another is given.
      */
     public static function afterLast(array $then): void
     {
@@ -59,11 +59,36 @@ final class KavoOutput
             }
             self::write();
             self::reportPrintedCode();
-            if (self::$ending && self::$afterLast !== null) {
+            if (self::$ending) {
                 call_user_func(self::$afterLast);
             }
         }
         return '';
+    }
+
+    /**
+     * The run's end once its picture, output and log are written: all that
+     * the interpreter has left to do is to free what it holds, which takes
+     * a small run's process longer than some of its drawing. The streams the
+     * script left open are closed first (a compressing one writes its end
+     * then), and the C library's buffers are written. Only when the script
+     * ran to its end and no error stopped what ran after it: the
+     * interpreter would end with status 0 then. Any other run (exit, die, a
+     * fatal error) ends as the interpreter ends it, with its own status.
+     */
+    public static function endAtOnce(): void
+    {
+        $last = error_get_last();
+        $fatal = E_ERROR | E_PARSE | E_CORE_ERROR | E_COMPILE_ERROR | E_USER_ERROR | E_RECOVERABLE_ERROR;
+        if (!KavoScript::ended() || ($last !== null && ($last['type'] & $fatal))) {
+            return;
+        }
+        foreach (get_resources('stream') as $stream) {
+            Kavo::quietly(static fn () => fclose($stream));
+        }
+        $libc = FFI::cdef('void _exit(int status); int fflush(void *stream);');
+        $libc->fflush(null);
+        $libc->_exit(0);
     }
 
     private static function write(): void

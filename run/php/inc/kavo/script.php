@@ -20,6 +20,8 @@ final class KavoScript
     private static mixed $startDir = null;
     /** The script's own $tmp, while the bootstrap's is lent back to it: [value] or [] when unset. */
     private static ?array $scriptTmp = null;
+    /** Set once the script has run to its end (no exit, die or error stopped it). */
+    private static bool $ended = false;
 
     /** Called by the prefix, after everything else: the next include finds script/__temp__.php. */
     public static function start(): void
@@ -86,9 +88,16 @@ final class KavoScript
     /** Called by the suffix: the bootstrap's last statement goes back to the folder it started in. */
     public static function end(): void
     {
+        self::$ended = true;
         self::$scriptTmp = array_key_exists('tmp', $GLOBALS) ? [$GLOBALS['tmp']] : [];
         unset($GLOBALS['tmp']);  // a reference the script made to it stays untouched
         $GLOBALS['tmp'] = self::$startDir;
+    }
+
+    /** Whether the script ran to its end: the suffix ran. */
+    public static function ended(): bool
+    {
+        return self::$ended;
     }
 
     /** At shutdown: the script's own $tmp again, for its shutdown functions and destructors. */
