@@ -22,6 +22,7 @@
 #include <random>
 
 #include "bench/bench_window.h"
+#include "run/code_cache.h"
 #include "ui/frm_main.h"
 
 using namespace velinto::bench;
@@ -46,12 +47,19 @@ int CountEntries(const fs::path& dir) {
 // What is not a folder anywhere below tmp/: the window's runs work in its
 // instance's folder there (tmp/<process>.<start>.<n>/), which stays while the
 // window is open.
+// The files below `tmp`, but the compiled runtime an instance keeps for its
+// runs (it lasts as long as the instance, by design).
 int CountFiles(const fs::path& tmp) {
     std::error_code ec;
     int n = 0;
     for (auto it = fs::recursive_directory_iterator(tmp, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec))
+         it.increment(ec)) {
+        if (it->path().filename() == velinto::kCodeCacheFolder) {
+            it.disable_recursion_pending();
+            continue;
+        }
         if (!it->is_directory(ec) || it->is_symlink(ec)) ++n;
+    }
     return n;
 }
 
