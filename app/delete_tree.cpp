@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/safe_file.h"
+#include "app/trailing_slashes.h"
 
 namespace velinto {
 
@@ -97,8 +98,7 @@ bool DeleteEntries(int fd, const UnlinkEntry& unlinkEntry) {
 }  // namespace
 
 bool DeleteTree(const std::string& dir, const UnlinkEntry& unlinkEntry) {
-    std::string name = dir;
-    while (name.size() > 1 && name.back() == '/') name.pop_back();  // the separator would follow a link
+    const std::string name = WithoutTrailingSlashes(dir);  // the separator would follow a link
     const int fd = OpenToEmpty(AT_FDCWD, name.c_str());
     if (fd < 0) {
         struct stat st;

@@ -6,17 +6,9 @@
 #include <cerrno>
 
 #include "app/file_io.h"
+#include "app/trailing_slashes.h"
 
 namespace velinto {
-
-namespace {
-
-std::string WithoutTrailingSlashes(std::string path) {
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
-    return path;
-}
-
-}  // namespace
 
 HeldFolder::HeldFolder(int parent, const std::string& name, std::string path, bool own) : path_(std::move(path)) {
     // A trailing separator would follow a link under the name.

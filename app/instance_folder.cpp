@@ -13,7 +13,9 @@
 
 #include "app/delete_tree.h"
 #include "app/file_io.h"
+#include "app/process_stat.h"
 #include "app/safe_file.h"
+#include "app/trailing_slashes.h"
 
 namespace velinto {
 
@@ -21,28 +23,10 @@ namespace {
 
 constexpr int kDirectoryFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
-std::string WithoutTrailingSlashes(std::string path) {
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
-    return path;
-}
-
 // When the process started, in clock ticks since boot; 0 when it is gone.
 unsigned long long StartTime(pid_t pid) {
-    const std::string path = "/proc/" + std::to_string(pid) + "/stat";
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return 0;
-    char text[1024];
-    const ssize_t n = ::read(fd, text, sizeof text - 1);
-    ::close(fd);
-    if (n <= 0) return 0;
-    text[n] = '\0';
-    // The command's name may hold anything: the fields follow the last ')'.
-    // The start time is the 20th field after it.
-    const char* p = std::strrchr(text, ')');
-    for (int field = 0; field < 20 && p; ++field) p = std::strchr(p + 1, ' ');
-    unsigned long long start = 0;
-    if (p) std::from_chars(p + 1, text + n, start);
-    return start;
+    ProcessStat stat;
+    return ReadProcessStat(pid, stat) ? stat.start : 0;
 }
 
 // Parses "<digits>" up to `stop` (or the end); false when anything else is there.
@@ -168,14 +152,6 @@ void InstanceFolder::Prepare() {
     });
     if (sharedError) throw EFileError(CannotCreateMessage(shared_, sharedError));
     if (folderError) throw EFileError(CannotCreateMessage(path_, folderError));
-}
-
-std::string InstanceFolder::Subfolder(const std::string& name) {
-    struct stat st;
-    if (!held_ || (::mkdirat(held_->Descriptor(), name.c_str(), 0700) != 0 && errno != EEXIST) ||
-        !OwnDirectoryAt(held_->Descriptor(), name.c_str(), st))
-        return {};
-    return path_ + name + "/";
 }
 
 void InstanceFolder::Remove() {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/safe_file.h"
+#include "app/trailing_slashes.h"
 
 namespace velinto {
 
@@ -150,8 +151,7 @@ std::string StateDirectoryPath() {
 }
 
 RecoveryStore::RecoveryStore(const std::string& stateDir) {
-    std::string dir = stateDir;
-    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();  // or the last name's link would be followed
+    const std::string dir = WithoutTrailingSlashes(stateDir);  // or the last name's link would be followed
     if (dir.empty() || dir[0] != '/') return;
     MakeDirectories(dir);
     FDirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);

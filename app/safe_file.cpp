@@ -10,15 +10,11 @@
 
 #include "app/app_paths.h"
 #include "app/file_io.h"
+#include "app/trailing_slashes.h"
 
 namespace velinto {
 
 namespace {
-
-std::string WithoutTrailingSlashes(std::string path) {
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
-    return path;
-}
 
 class Descriptor {
 public:

@@ -51,7 +51,7 @@ bool RunOnce(const std::vector<std::string>& args, bool walls) {
 int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "print") == 0) {
         std::ofstream(argv[2], std::ios::binary) << velinto::SeccompProgram();
-        const auto args = velinto::SandboxedArguments(velinto::SandboxKind::ReadOnly, {"/bin/true"}, {argv[3], {}, {}});
+        const auto args = velinto::SandboxedArguments({"/bin/true"}, {argv[3], {}, {}});
         for (size_t i = 1; i + 1 < args.size(); ++i) std::printf("%s\n", args[i].c_str());
         return 0;
     }
@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> args;
     if (walls) {
         if (!velinto::SandboxAvailable()) return 1;
-        args = velinto::SandboxedArguments(velinto::SandboxKind::ReadOnly, interpreter, {files.dir, {}, {}});
+        args = velinto::SandboxedArguments(interpreter, {files.dir, {}, {}});
     } else {
         args = {"/usr/bin/bwrap",
                 "--ro-bind",

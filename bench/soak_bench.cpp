@@ -21,6 +21,7 @@
 #include <fstream>
 #include <random>
 
+#include "app/process_stat.h"
 #include "bench/bench_window.h"
 #include "run/code_cache.h"
 #include "ui/frm_main.h"
@@ -78,15 +79,8 @@ std::pair<int, int> CountProcesses(const fs::path& tmp) {
     for (const auto& entry : fs::directory_iterator("/proc", ec)) {
         const std::string name = entry.path().filename();
         if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::ifstream stat(entry.path() / "stat");
-        std::string line;
-        std::getline(stat, line);
-        const size_t close = line.rfind(')');
-        if (close == std::string::npos) continue;
-        char state;
-        int ppid = 0;
-        std::sscanf(line.c_str() + close + 2, "%c %d", &state, &ppid);
-        if (ppid == ::getpid()) ++children;
+        velinto::ProcessStat stat;
+        if (velinto::ReadProcessStat(static_cast<pid_t>(std::stol(name)), stat) && stat.ppid == ::getpid()) ++children;
         std::ifstream cmd(entry.path() / "cmdline");
         std::string cmdline((std::istreambuf_iterator<char>(cmd)), std::istreambuf_iterator<char>());
         if (cmdline == std::string("sleep\0"

@@ -2,14 +2,11 @@
 
 #include <vector>
 
+#include "editor/php_names.h"
+
 namespace velinto {
 
 namespace {
-
-bool IsNameChar(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-           static_cast<unsigned char>(c) >= 0x80;
-}
 
 struct Open {
     char bracket;

@@ -5,12 +5,13 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <algorithm>
-#include <cctype>
 #include <string_view>
 #include <utility>
 
+#include "editor/ascii_case.h"
 #include "editor/call_context.h"
 #include "editor/completion_words.h"
+#include "editor/php_names.h"
 #include "editor/scintilla_calls.h"
 
 using namespace velinto;
@@ -22,10 +23,6 @@ using Sci = QsciScintillaBase;
 // A call open further back than this is not looked for.
 constexpr long kCallLookBackLines = 20;
 constexpr int kListRows = 10;
-
-bool IsNameChar(int ch) {
-    return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '_';
-}
 
 }  // namespace
 
@@ -106,7 +103,7 @@ QString TCompletionSource::MarkedArgument() const {
 
 void TCompletionSource::CharAdded(int ch) {
     if (ch == '(' || ch == ',' || ch == ')' || editor_->isCallTipActive()) UpdateCallTip(ch == '(');
-    if ((IsNameChar(ch) || ch >= 0x80) && !editor_->isListActive()) OfferWords();
+    if ((ch >= 0x80 || IsNameChar(static_cast<char>(ch))) && !editor_->isListActive()) OfferWords();
 }
 
 void TCompletionSource::LoadFunctions() const {
@@ -184,9 +181,6 @@ void TCompletionSource::UpdateCallTip(bool open) {
 const DrawingFunction* TCompletionSource::Function(const std::string& name) const {
     LoadFunctions();
     for (const DrawingFunction& f : functions_)
-        if (f.name.size() == name.size() && std::equal(name.begin(), name.end(), f.name.begin(), [](char a, char b) {
-                return std::tolower(static_cast<unsigned char>(a)) == b;
-            }))
-            return &f;
+        if (EqualsNoCase(name, f.name)) return &f;
     return nullptr;
 }

@@ -3,35 +3,19 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "editor/ascii_case.h"
+#include "editor/php_names.h"
+
 namespace velinto {
 
 namespace {
 
-bool IsNameStart(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || static_cast<unsigned char>(c) >= 0x80;
-}
-
-bool IsNameChar(char c) {
-    return IsNameStart(c) || (c >= '0' && c <= '9');
-}
-
-char Lower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool StartsWithNoCase(std::string_view word, std::string_view prefix) {
-    if (word.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i)
-        if (Lower(word[i]) != Lower(prefix[i])) return false;
-    return true;
-}
-
 bool LessNoCase(std::string_view a, std::string_view b) {
-    const auto ia =
-        std::mismatch(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) { return Lower(x) == Lower(y); });
+    const auto ia = std::mismatch(a.begin(), a.end(), b.begin(), b.end(),
+                                  [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
     if (ia.first == a.end()) return ia.second != b.end() || a < b;
     if (ia.second == b.end()) return false;
-    return Lower(*ia.first) != Lower(*ia.second) ? Lower(*ia.first) < Lower(*ia.second) : a < b;
+    return AsciiLower(*ia.first) != AsciiLower(*ia.second) ? AsciiLower(*ia.first) < AsciiLower(*ia.second) : a < b;
 }
 
 }  // namespace

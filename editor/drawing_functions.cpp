@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "editor/php_names.h"
+
 namespace velinto {
 
 namespace {
@@ -10,10 +12,6 @@ std::string_view Trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
     return s;
-}
-
-bool IsNameChar(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
 
 // The cells of a table row "| a | b | c |", without the outer bars.

@@ -15,6 +15,7 @@
 #include "editor/auto_indent.h"
 #include "editor/line_limit.h"
 #include "editor/scheme_lexer.h"
+#include "editor/scintilla_calls.h"
 #include "editor/zoom.h"
 
 namespace {
@@ -25,10 +26,6 @@ using velinto::kGutterStartPointSize;
 using velinto::kStartPointSize;
 constexpr int kMarginLineColumn = 80;
 constexpr int kTabWidth = 8;
-
-long Send(QsciScintilla* e, unsigned int message, unsigned long w = 0, long l = 0) {
-    return e->SendScintilla(message, w, l);
-}
 
 bool IsBlank(int c) {
     return c == ' ' || c == '\t';
@@ -43,7 +40,7 @@ void SetGutterWidth(QsciScintilla* e) {
 
 void SetFontSizes(QsciScintilla* e, int points, int gutterPoints) {
     if (auto* lexer = qobject_cast<TSchemeLexer*>(e->lexer())) lexer->SetPointSize(points);
-    Send(e, Sci::SCI_STYLESETSIZE, Sci::STYLE_DEFAULT, points);
+    SendToEditor(e, Sci::SCI_STYLESETSIZE, Sci::STYLE_DEFAULT, points);
     e->setMarginsFont(TextFont(gutterPoints));
     SetGutterWidth(e);
     KeepWithinLineLimit(e);
@@ -53,104 +50,105 @@ void SetFontSizes(QsciScintilla* e, int points, int gutterPoints) {
 std::string TextBetween(QsciScintilla* e, long from, long to) {
     std::string text;
     for (long p = from; p < to; ++p)
-        text += static_cast<char>(Send(e, Sci::SCI_GETCHARAT, static_cast<unsigned long>(p)));
+        text += static_cast<char>(SendToEditor(e, Sci::SCI_GETCHARAT, static_cast<unsigned long>(p)));
     return text;
 }
 
 // A new line starts with the blanks that begin the line before it, a step
 // more after a line that opens a block.
 void AutoIndent(QsciScintilla* e) {
-    const long caret = Send(e, Sci::SCI_GETCURRENTPOS);
-    const long line = Send(e, Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(caret));
+    const long caret = SendToEditor(e, Sci::SCI_GETCURRENTPOS);
+    const long line = SendToEditor(e, Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(caret));
     if (line == 0) return;
-    const long prevStart = Send(e, Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line - 1));
-    const long prevEnd = Send(e, Sci::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line - 1));
-    const long lineStart = Send(e, Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
-    const long lineEnd = Send(e, Sci::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
+    const long prevStart = SendToEditor(e, Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line - 1));
+    const long prevEnd = SendToEditor(e, Sci::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line - 1));
+    const long lineStart = SendToEditor(e, Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+    const long lineEnd = SendToEditor(e, Sci::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
     const std::string indent =
         velinto::IndentOfNewLine(TextBetween(e, prevStart, prevEnd), TextBetween(e, lineStart, lineEnd));
     if (indent.empty()) return;
     e->SendScintilla(Sci::SCI_INSERTTEXT, static_cast<unsigned long>(lineStart), indent.c_str());
     if (caret == lineStart)
-        Send(e, Sci::SCI_GOTOPOS, static_cast<unsigned long>(lineStart + static_cast<long>(indent.size())));
+        SendToEditor(e, Sci::SCI_GOTOPOS, static_cast<unsigned long>(lineStart + static_cast<long>(indent.size())));
 }
 
 // A "}" typed on a line of blanks alone moves back a step with it.
 void OutdentClosingBrace(QsciScintilla* e) {
-    if (Send(e, Sci::SCI_GETSELECTIONS) != 1) return;
-    const long caret = Send(e, Sci::SCI_GETCURRENTPOS);
-    const long line = Send(e, Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(caret));
-    const long lineStart = Send(e, Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+    if (SendToEditor(e, Sci::SCI_GETSELECTIONS) != 1) return;
+    const long caret = SendToEditor(e, Sci::SCI_GETCURRENTPOS);
+    const long line = SendToEditor(e, Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(caret));
+    const long lineStart = SendToEditor(e, Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
     const long brace = caret - 1;
-    if (brace <= lineStart || Send(e, Sci::SCI_GETCHARAT, static_cast<unsigned long>(brace)) != '}') return;
+    if (brace <= lineStart || SendToEditor(e, Sci::SCI_GETCHARAT, static_cast<unsigned long>(brace)) != '}') return;
     const std::string blanks = TextBetween(e, lineStart, brace);
     if (velinto::LeadingBlanks(blanks).size() != blanks.size()) return;
     const std::string less = velinto::OneStepLess(blanks);
-    Send(e, Sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(lineStart), brace);
+    SendToEditor(e, Sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(lineStart), brace);
     e->SendScintilla(Sci::SCI_REPLACETARGET, static_cast<unsigned long>(less.size()), less.c_str());
-    Send(e, Sci::SCI_GOTOPOS, static_cast<unsigned long>(lineStart + static_cast<long>(less.size()) + 1));
+    SendToEditor(e, Sci::SCI_GOTOPOS, static_cast<unsigned long>(lineStart + static_cast<long>(less.size()) + 1));
 }
 
 // Backspace with the caret inside a line's leading blanks goes back to the
 // indentation of the nearest line above that is indented less (the line's
 // start when there is none). Returns false when Backspace is an ordinary one.
 bool BackspaceToIndent(QsciScintilla* e) {
-    if (Send(e, Sci::SCI_GETSELECTIONEMPTY) == 0 || Send(e, Sci::SCI_GETSELECTIONS) != 1) return false;
-    if (Send(e, Sci::SCI_GETSELECTIONNCARETVIRTUALSPACE, 0) > 0) return false;
-    const long caret = Send(e, Sci::SCI_GETCURRENTPOS);
-    const long line = Send(e, Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(caret));
-    const long lineStart = Send(e, Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
-    const long column = Send(e, Sci::SCI_GETCOLUMN, static_cast<unsigned long>(caret));
+    if (SendToEditor(e, Sci::SCI_GETSELECTIONEMPTY) == 0 || SendToEditor(e, Sci::SCI_GETSELECTIONS) != 1) return false;
+    if (SendToEditor(e, Sci::SCI_GETSELECTIONNCARETVIRTUALSPACE, 0) > 0) return false;
+    const long caret = SendToEditor(e, Sci::SCI_GETCURRENTPOS);
+    const long line = SendToEditor(e, Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(caret));
+    const long lineStart = SendToEditor(e, Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+    const long column = SendToEditor(e, Sci::SCI_GETCOLUMN, static_cast<unsigned long>(caret));
     if (column == 0) return false;
     for (long p = lineStart; p < caret; ++p)
-        if (!IsBlank(static_cast<int>(Send(e, Sci::SCI_GETCHARAT, static_cast<unsigned long>(p))))) return false;
+        if (!IsBlank(static_cast<int>(SendToEditor(e, Sci::SCI_GETCHARAT, static_cast<unsigned long>(p)))))
+            return false;
     long target = 0;
     for (long l = line - 1; l >= 0; --l) {
-        const bool blankLine = Send(e, Sci::SCI_GETLINEINDENTPOSITION, static_cast<unsigned long>(l)) ==
-                               Send(e, Sci::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(l));
-        const long indent = Send(e, Sci::SCI_GETLINEINDENTATION, static_cast<unsigned long>(l));
+        const bool blankLine = SendToEditor(e, Sci::SCI_GETLINEINDENTPOSITION, static_cast<unsigned long>(l)) ==
+                               SendToEditor(e, Sci::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(l));
+        const long indent = SendToEditor(e, Sci::SCI_GETLINEINDENTATION, static_cast<unsigned long>(l));
         if (!blankLine && indent < column) {
             target = indent;
             break;
         }
     }
-    const long from = Send(e, Sci::SCI_FINDCOLUMN, static_cast<unsigned long>(line), target);
+    const long from = SendToEditor(e, Sci::SCI_FINDCOLUMN, static_cast<unsigned long>(line), target);
     const long fill =
-        target - Send(e, Sci::SCI_GETCOLUMN, static_cast<unsigned long>(from));  // a tab straddled the target
+        target - SendToEditor(e, Sci::SCI_GETCOLUMN, static_cast<unsigned long>(from));  // a tab straddled the target
     e->beginUndoAction();
-    Send(e, Sci::SCI_DELETERANGE, static_cast<unsigned long>(from), caret - from);
+    SendToEditor(e, Sci::SCI_DELETERANGE, static_cast<unsigned long>(from), caret - from);
     if (fill > 0)
         e->SendScintilla(Sci::SCI_INSERTTEXT, static_cast<unsigned long>(from),
                          QByteArray(static_cast<int>(fill), ' ').constData());
     e->endUndoAction();
-    Send(e, Sci::SCI_GOTOPOS, static_cast<unsigned long>(from + fill));
+    SendToEditor(e, Sci::SCI_GOTOPOS, static_cast<unsigned long>(from + fill));
     return true;
 }
 
 // End goes to just after the line's last non-blank character; from there,
 // a second End goes to the line's end. With Shift it extends the selection.
 void SmartEnd(QsciScintilla* e, bool extend) {
-    const long caret = Send(e, Sci::SCI_GETCURRENTPOS);
-    const long line = Send(e, Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(caret));
-    const long lineStart = Send(e, Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
-    const long lineEnd = Send(e, Sci::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
+    const long caret = SendToEditor(e, Sci::SCI_GETCURRENTPOS);
+    const long line = SendToEditor(e, Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(caret));
+    const long lineStart = SendToEditor(e, Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+    const long lineEnd = SendToEditor(e, Sci::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
     long afterText = lineEnd;
     while (afterText > lineStart &&
-           IsBlank(static_cast<int>(Send(e, Sci::SCI_GETCHARAT, static_cast<unsigned long>(afterText - 1)))))
+           IsBlank(static_cast<int>(SendToEditor(e, Sci::SCI_GETCHARAT, static_cast<unsigned long>(afterText - 1)))))
         --afterText;
     if (afterText == lineStart) afterText = lineEnd;  // nothing but blanks
-    const long virtualSpace = Send(e, Sci::SCI_GETSELECTIONNCARETVIRTUALSPACE,
-                                   static_cast<unsigned long>(Send(e, Sci::SCI_GETMAINSELECTION)));
+    const long virtualSpace = SendToEditor(e, Sci::SCI_GETSELECTIONNCARETVIRTUALSPACE,
+                                           static_cast<unsigned long>(SendToEditor(e, Sci::SCI_GETMAINSELECTION)));
     const long target = (caret == afterText && virtualSpace == 0) ? lineEnd : afterText;
     if (extend) {
-        const long anchor = Send(e, Sci::SCI_GETANCHOR);
-        Send(e, Sci::SCI_SETSELECTION, static_cast<unsigned long>(target), anchor);
+        const long anchor = SendToEditor(e, Sci::SCI_GETANCHOR);
+        SendToEditor(e, Sci::SCI_SETSELECTION, static_cast<unsigned long>(target), anchor);
     } else {
-        Send(e, Sci::SCI_SETEMPTYSELECTION, static_cast<unsigned long>(target));
+        SendToEditor(e, Sci::SCI_SETEMPTYSELECTION, static_cast<unsigned long>(target));
     }
     KeepWithinLineLimit(e);
-    Send(e, Sci::SCI_CHOOSECARETX);
-    Send(e, Sci::SCI_SCROLLCARET);
+    SendToEditor(e, Sci::SCI_CHOOSECARETX);
+    SendToEditor(e, Sci::SCI_SCROLLCARET);
 }
 
 // Tab and Shift+Tab move the keyboard focus, as in a dialog.
@@ -221,8 +219,9 @@ private:
 void ShowTopLineHint(QsciScintilla* e) {
     QScrollBar* bar = e->verticalScrollBar();
     if (!bar->isSliderDown()) return;
-    const long top =
-        Send(e, Sci::SCI_DOCLINEFROMVISIBLE, static_cast<unsigned long>(Send(e, Sci::SCI_GETFIRSTVISIBLELINE))) + 1;
+    const long top = SendToEditor(e, Sci::SCI_DOCLINEFROMVISIBLE,
+                                  static_cast<unsigned long>(SendToEditor(e, Sci::SCI_GETFIRSTVISIBLELINE))) +
+                     1;
     const QPoint at(bar->mapToGlobal(QPoint(0, 0)).x(), QCursor::pos().y());
     QToolTip::showText(at, QCoreApplication::translate("Editor", "Top Line: %1").arg(top), bar);
 }
@@ -272,7 +271,7 @@ void ConfigureEditor(QsciScintilla* editor) {
 
     editor->setCaretLineVisible(true);
     editor->setCaretLineBackgroundColor(QColor(0xFF, 0xFF, 0x00));
-    Send(editor, Sci::SCI_SETCARETLINEVISIBLEALWAYS, 1);
+    SendToEditor(editor, Sci::SCI_SETCARETLINEVISIBLEALWAYS, 1);
 
     editor->setWrapMode(QsciScintilla::WrapNone);
     editor->setFolding(QsciScintilla::NoFoldStyle);
@@ -285,18 +284,18 @@ void ConfigureEditor(QsciScintilla* editor) {
     editor->setUnmatchedBraceBackgroundColor(QColor(0xFF, 0xB4, 0xB4));
     editor->setUnmatchedBraceForegroundColor(QColor(0xC0, 0x00, 0x00));
     // Both scroll bars stay on screen, also when the text fits.
-    Send(editor, Sci::SCI_SETHSCROLLBAR, 1);
-    Send(editor, Sci::SCI_SETVSCROLLBAR, 1);
+    SendToEditor(editor, Sci::SCI_SETHSCROLLBAR, 1);
+    SendToEditor(editor, Sci::SCI_SETVSCROLLBAR, 1);
     editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     LimitLineWidth(editor);
-    Send(editor, Sci::SCI_SETVIRTUALSPACEOPTIONS, Sci::SCVS_USERACCESSIBLE);
-    Send(editor, Sci::SCI_SETEXTRAASCENT, 0);
-    Send(editor, Sci::SCI_SETEXTRADESCENT, 0);
+    SendToEditor(editor, Sci::SCI_SETVIRTUALSPACEOPTIONS, Sci::SCVS_USERACCESSIBLE);
+    SendToEditor(editor, Sci::SCI_SETEXTRAASCENT, 0);
+    SendToEditor(editor, Sci::SCI_SETEXTRADESCENT, 0);
     // The font size changes only by the editor's own zoom keys: the keypad's
     // Ctrl+plus, minus and slash do nothing.
     for (int key : {Sci::SCK_ADD, Sci::SCK_SUBTRACT, Sci::SCK_DIVIDE})
-        Send(editor, Sci::SCI_CLEARCMDKEY, static_cast<unsigned long>(key | (Sci::SCMOD_CTRL << 16)));
+        SendToEditor(editor, Sci::SCI_CLEARCMDKEY, static_cast<unsigned long>(key | (Sci::SCMOD_CTRL << 16)));
 
     new TEditorKeys(editor);
     QObject::connect(editor, &QsciScintillaBase::SCN_CHARADDED, editor, [editor](int ch) {
@@ -326,5 +325,5 @@ void ZoomEditor(QsciScintilla* editor, velinto::ZoomStep step) {
 
 int EditorFontPointSize(QsciScintilla* editor) {
     if (auto* lexer = qobject_cast<TSchemeLexer*>(editor->lexer())) return lexer->PointSize();
-    return static_cast<int>(Send(editor, Sci::SCI_STYLEGETSIZE, Sci::STYLE_DEFAULT));
+    return static_cast<int>(SendToEditor(editor, Sci::SCI_STYLEGETSIZE, Sci::STYLE_DEFAULT));
 }

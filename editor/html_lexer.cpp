@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "editor/ascii_case.h"
+
 namespace velinto {
 namespace {
 
@@ -23,14 +25,6 @@ bool IsHexDigit(char c) {
 }
 bool IsNameChar(char c) {
     return IsLetter(c) || IsDigit(c) || c == '-' || c == '_' || c == ':' || c == '.';
-}
-char Lower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
 }
 
 // The elements of HTML 5 and the older ones still met in pages. Sorted.
@@ -263,7 +257,7 @@ private:
 bool IsHtmlElementName(std::string_view name) {
     if (name.size() > 12) return false;
     char lower[12];
-    for (std::size_t k = 0; k < name.size(); ++k) lower[k] = Lower(name[k]);
+    for (std::size_t k = 0; k < name.size(); ++k) lower[k] = AsciiLower(name[k]);
     return std::binary_search(std::begin(kElements), std::end(kElements), std::string_view(lower, name.size()));
 }
 

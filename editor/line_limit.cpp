@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "editor/scheme_lexer.h"
+#include "editor/scintilla_calls.h"
 
 namespace {
 
@@ -12,12 +13,8 @@ using Sci = QsciScintillaBase;
 
 constexpr long kLastCaretColumn = 1024;  // 0-based: 1-based column 1025, just past column 1024
 
-long Send(QsciScintilla* e, unsigned int message, unsigned long w = 0, long l = 0) {
-    return e->SendScintilla(message, w, l);
-}
-
 long ColumnOf(QsciScintilla* e, long position) {
-    return Send(e, Sci::SCI_GETCOLUMN, static_cast<unsigned long>(position));
+    return SendToEditor(e, Sci::SCI_GETCOLUMN, static_cast<unsigned long>(position));
 }
 
 // The width of columns 1 to 1024 in the text font, measured whole so that
@@ -31,9 +28,9 @@ long ScrollWidth(QsciScintilla* e) {
 // The width of the text area: the view without the gutter and the small
 // blank margins on both sides of the text.
 long TextWidth(QsciScintilla* e) {
-    long margins = Send(e, Sci::SCI_GETMARGINLEFT) + Send(e, Sci::SCI_GETMARGINRIGHT);
-    for (unsigned long m = 0; m < static_cast<unsigned long>(Send(e, Sci::SCI_GETMARGINS)); ++m)
-        margins += Send(e, Sci::SCI_GETMARGINWIDTHN, m);
+    long margins = SendToEditor(e, Sci::SCI_GETMARGINLEFT) + SendToEditor(e, Sci::SCI_GETMARGINRIGHT);
+    for (unsigned long m = 0; m < static_cast<unsigned long>(SendToEditor(e, Sci::SCI_GETMARGINS)); ++m)
+        margins += SendToEditor(e, Sci::SCI_GETMARGINWIDTHN, m);
     return e->viewport()->width() - margins;
 }
 
@@ -64,18 +61,18 @@ constexpr Ends kRectangle{true,
                           Sci::SCI_SETRECTANGULARSELECTIONANCHORVIRTUALSPACE};
 
 void LimitCaret(QsciScintilla* e, const Ends& ends) {
-    const auto main = static_cast<unsigned long>(Send(e, Sci::SCI_GETMAINSELECTION));
-    auto get = [&](unsigned int m) { return ends.rectangle ? Send(e, m) : Send(e, m, main); };
+    const auto main = static_cast<unsigned long>(SendToEditor(e, Sci::SCI_GETMAINSELECTION));
+    auto get = [&](unsigned int m) { return ends.rectangle ? SendToEditor(e, m) : SendToEditor(e, m, main); };
     auto set = [&](unsigned int m, long v) {
-        ends.rectangle ? Send(e, m, static_cast<unsigned long>(v)) : Send(e, m, main, v);
+        ends.rectangle ? SendToEditor(e, m, static_cast<unsigned long>(v)) : SendToEditor(e, m, main, v);
     };
     const long caret = get(ends.caret), space = get(ends.caretSpace);
     const long column = ColumnOf(e, caret);
     if (column + space <= kLastCaretColumn) return;
     long position = caret, newSpace = kLastCaretColumn - column;  // in the blank space past the line's end
     if (column > kLastCaretColumn) {                              // inside a long line
-        const long line = Send(e, Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(caret));
-        position = Send(e, Sci::SCI_FINDCOLUMN, static_cast<unsigned long>(line), kLastCaretColumn);
+        const long line = SendToEditor(e, Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(caret));
+        position = SendToEditor(e, Sci::SCI_FINDCOLUMN, static_cast<unsigned long>(line), kLastCaretColumn);
         newSpace = 0;
     }
     const bool empty = get(ends.anchor) == caret && get(ends.anchorSpace) == space;
@@ -90,25 +87,26 @@ void LimitCaret(QsciScintilla* e, const Ends& ends) {
 }  // namespace
 
 void LimitLineWidth(QsciScintilla* editor) {
-    Send(editor, Sci::SCI_SETSCROLLWIDTHTRACKING, 0);
+    SendToEditor(editor, Sci::SCI_SETSCROLLWIDTHTRACKING, 0);
     QObject::connect(editor, &QsciScintillaBase::SCN_UPDATEUI, editor, [editor] { KeepWithinLineLimit(editor); });
     KeepWithinLineLimit(editor);
 }
 
 void KeepWithinLineLimit(QsciScintilla* editor) {
-    LimitCaret(editor, Send(editor, Sci::SCI_SELECTIONISRECTANGLE) ? kRectangle : kMainSelection);
+    LimitCaret(editor, SendToEditor(editor, Sci::SCI_SELECTIONISRECTANGLE) ? kRectangle : kMainSelection);
     // Scrolling to a caret widens the scrolling width past the limit; narrow it again.
     const long width = ScrollWidth(editor);
-    if (Send(editor, Sci::SCI_GETSCROLLWIDTH) != width)
-        Send(editor, Sci::SCI_SETSCROLLWIDTH, static_cast<unsigned long>(width));
+    if (SendToEditor(editor, Sci::SCI_GETSCROLLWIDTH) != width)
+        SendToEditor(editor, Sci::SCI_SETSCROLLWIDTH, static_cast<unsigned long>(width));
     const long lastOffset = std::max(0L, width - TextWidth(editor));
-    if (Send(editor, Sci::SCI_GETXOFFSET) > lastOffset)
-        Send(editor, Sci::SCI_SETXOFFSET, static_cast<unsigned long>(lastOffset));
+    if (SendToEditor(editor, Sci::SCI_GETXOFFSET) > lastOffset)
+        SendToEditor(editor, Sci::SCI_SETXOFFSET, static_cast<unsigned long>(lastOffset));
 }
 
 bool CaretAtLineLimit(QsciScintilla* editor) {
-    if (Send(editor, Sci::SCI_GETSELECTIONEMPTY) == 0) return false;
-    const long caret = Send(editor, Sci::SCI_GETCURRENTPOS);
-    const auto main = static_cast<unsigned long>(Send(editor, Sci::SCI_GETMAINSELECTION));
-    return ColumnOf(editor, caret) + Send(editor, Sci::SCI_GETSELECTIONNCARETVIRTUALSPACE, main) >= kLastCaretColumn;
+    if (SendToEditor(editor, Sci::SCI_GETSELECTIONEMPTY) == 0) return false;
+    const long caret = SendToEditor(editor, Sci::SCI_GETCURRENTPOS);
+    const auto main = static_cast<unsigned long>(SendToEditor(editor, Sci::SCI_GETMAINSELECTION));
+    return ColumnOf(editor, caret) + SendToEditor(editor, Sci::SCI_GETSELECTIONNCARETVIRTUALSPACE, main) >=
+           kLastCaretColumn;
 }

@@ -24,7 +24,6 @@ public:
 
     // Only while enabled does anything here take the mouse or the keys.
     void SetEnabled(bool enabled) { enabled_ = enabled; }
-    bool Dragging() const { return dragging_; }
 
     // Steps the number at the caret by `steps`; false when there is none.
     bool StepAtCaret(int steps);

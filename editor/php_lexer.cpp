@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <iterator>
 
+#include "editor/ascii_case.h"
+#include "editor/php_names.h"
+
 namespace velinto {
 namespace {
 
@@ -16,18 +19,6 @@ bool IsDigit(char c) {
 }
 bool IsHexDigit(char c) {
     return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-// PHP names may hold any byte from 0x80 up, so UTF-8 names are names.
-bool IsNameStart(char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || u == '_' || u >= 0x80;
-}
-bool IsNameChar(char c) {
-    return IsNameStart(c) || IsDigit(c);
-}
-
-char Lower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 // Keywords and the words a reader takes for them: the language's reserved
@@ -251,7 +242,7 @@ private:
         auto digits = [&](auto isDigit) {
             while (isDigit(At(e)) || (At(e) == '_' && e > i_ && isDigit(At(e - 1)) && isDigit(At(e + 1)))) ++e;
         };
-        const char p = Lower(At(i_ + 1));
+        const char p = AsciiLower(At(i_ + 1));
         if (At(i_) == '0' && (p == 'x' || p == 'b' || p == 'o')) {
             const bool hex = p == 'x', bin = p == 'b';
             auto isDigit = [&](char d) {
@@ -269,7 +260,7 @@ private:
             ++e;
             digits(IsDigit);
         }
-        if (Lower(At(e)) == 'e') {
+        if (AsciiLower(At(e)) == 'e') {
             std::size_t x = e + 1;
             if (At(x) == '+' || At(x) == '-') ++x;
             if (IsDigit(At(x))) {
@@ -386,7 +377,7 @@ private:
 bool IsPhpReservedWord(std::string_view word) {
     if (word.size() > 16) return false;
     char lower[16];
-    for (std::size_t k = 0; k < word.size(); ++k) lower[k] = Lower(word[k]);
+    for (std::size_t k = 0; k < word.size(); ++k) lower[k] = AsciiLower(word[k]);
     const std::string_view key(lower, word.size());
     return std::binary_search(std::begin(kReserved), std::end(kReserved), key);
 }

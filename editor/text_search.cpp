@@ -2,29 +2,19 @@
 
 #include <algorithm>
 
+#include "editor/ascii_case.h"
+#include "editor/php_names.h"
+
 namespace velinto {
 
 namespace {
 
-char Lower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool IsWordByte(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-           static_cast<unsigned char>(c) >= 0x80;
-}
-
 bool MatchesAt(std::string_view text, std::string_view needle, std::size_t at, SearchOptions options) {
-    if (options.matchCase) {
-        if (text.compare(at, needle.size(), needle) != 0) return false;
-    } else {
-        for (std::size_t i = 0; i < needle.size(); ++i)
-            if (Lower(text[at + i]) != Lower(needle[i])) return false;
-    }
+    const std::string_view here = text.substr(at, needle.size());
+    if (options.matchCase ? here != needle : !EqualsNoCase(here, needle)) return false;
     if (!options.wholeWord) return true;
     const std::size_t end = at + needle.size();
-    return (at == 0 || !IsWordByte(text[at - 1])) && (end == text.size() || !IsWordByte(text[end]));
+    return (at == 0 || !IsNameChar(text[at - 1])) && (end == text.size() || !IsNameChar(text[end]));
 }
 
 }  // namespace
@@ -33,7 +23,7 @@ std::optional<std::size_t> FindForward(std::string_view text, std::string_view n
                                        SearchOptions options) {
     to = std::min(to, text.size());
     if (needle.empty() || from >= to || to - from < needle.size()) return std::nullopt;
-    const char first = Lower(needle.front());
+    const char first = AsciiLower(needle.front());
     const char upper =
         first >= 'a' && first <= 'z' && !options.matchCase ? static_cast<char>(first - 'a' + 'A') : needle.front();
     const char lower = options.matchCase ? needle.front() : first;

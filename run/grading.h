@@ -20,7 +20,6 @@ struct GradeResult {
     Kind kind = Kind::NotRun;
     int percent = 0;   // the score; 0 unless Scored
     std::string text;  // the score's sentence, the first line of the report, or what went wrong
-    bool Ran() const { return kind == Kind::Scored || kind == Kind::Failed; }
 };
 
 struct GradeSettings {

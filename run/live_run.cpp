@@ -88,7 +88,7 @@ LiveRun::LiveRun(const RunRequest& request, unsigned number, std::shared_ptr<Liv
     }
     const SandboxView view{files_.dir, request.workDir, request.hiddenFiles, environment};
     const std::vector<std::string> args =
-        SandboxedArguments(SandboxKind::ReadOnly, InterpreterArguments(files_.phpDir, LiveBootstrap(files_)), view);
+        SandboxedArguments(InterpreterArguments(files_.phpDir, LiveBootstrap(files_)), view);
     pid_ = StartSandboxed(args);
     if (pid_ > 0) pidFd_ = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
     started_ = pid_ > 0 && pidFd_ >= 0;

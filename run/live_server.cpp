@@ -96,7 +96,7 @@ EndedLines ParseEndedRuns(std::string& pending, std::string_view received) {
 
 LiveServer::LiveServer(const std::string& phpDir, const std::string& runsFolder, const std::string& readable,
                        const std::vector<std::string>& hidden) {
-    Start(SandboxedArguments(SandboxKind::ReadOnly, InterpreterArguments(phpDir, LiveServerBootstrap(phpDir)),
+    Start(SandboxedArguments(InterpreterArguments(phpDir, LiveServerBootstrap(phpDir)),
                              SandboxView{runsFolder, readable, hidden}));
 }
 

@@ -56,7 +56,6 @@ struct RunFiles {
     std::string ErrorLog() const { return runDir + kErrorLogName; }
     std::string Picture() const { return tmpDir + kPictureName; }
     std::string Output() const { return tmpDir + kOutputName; }
-    std::string ProbeAnswerFile() const { return tmpDir + kProbeAnswerName; }
 };
 
 }  // namespace velinto

@@ -16,48 +16,21 @@
 #include <set>
 #include <vector>
 
+#include "app/process_stat.h"
+
 namespace velinto {
 
 namespace {
 
-struct ProcessEntry {
-    pid_t pid = 0, ppid = 0, pgid = 0;
-    char state = 0;
-    unsigned long long start = 0;  // clock ticks since boot
-};
-
-bool ReadProcess(pid_t pid, ProcessEntry& entry) {
-    char path[64];
-    std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    char text[1024];
-    const ssize_t n = ::read(fd, text, sizeof text - 1);
-    ::close(fd);
-    if (n <= 0) return false;
-    text[n] = '\0';
-    // The command's name, in parentheses, may hold anything: the fields follow the last ')'.
-    const char* p = std::strrchr(text, ')');
-    if (!p) return false;
-    int ppid = 0, pgid = 0;
-    char state = 0;
-    if (std::sscanf(p + 1, " %c %d %d", &state, &ppid, &pgid) != 3) return false;
-    // Field 22, the start time, is the 20th after the name.
-    for (int field = 0; field < 20 && p; ++field) p = std::strchr(p + 1, ' ');
-    if (!p) return false;
-    entry = {pid, ppid, pgid, state, std::strtoull(p + 1, nullptr, 10)};
-    return true;
-}
-
-std::vector<ProcessEntry> ListProcesses() {
-    std::vector<ProcessEntry> table;
+std::vector<ProcessStat> ListProcesses() {
+    std::vector<ProcessStat> table;
     DIR* proc = ::opendir("/proc");
     if (!proc) return table;
     while (const struct dirent* entry = ::readdir(proc)) {
         char* end = nullptr;
         const long pid = std::strtol(entry->d_name, &end, 10);
-        ProcessEntry process;
-        if (pid > 0 && *end == '\0' && ReadProcess(static_cast<pid_t>(pid), process)) table.push_back(process);
+        ProcessStat process;
+        if (pid > 0 && *end == '\0' && ReadProcessStat(static_cast<pid_t>(pid), process)) table.push_back(process);
     }
     ::closedir(proc);
     return table;
@@ -89,11 +62,11 @@ void ReapDead() {
 // to be reaped when it is a child of this process. Returns whether it still
 // needs looking after: alive, or dead but not yet a child of this process
 // (its parent is dying, then it comes back here).
-bool Kill(const ProcessEntry& process, pid_t self) {
+bool Kill(const ProcessStat& process, pid_t self) {
     const int fd = static_cast<int>(::syscall(SYS_pidfd_open, process.pid, 0));
     if (fd < 0) return false;
-    ProcessEntry now;
-    if (!ReadProcess(process.pid, now) || now.start != process.start) {
+    ProcessStat now;
+    if (!ReadProcessStat(process.pid, now) || now.start != process.start) {
         ::close(fd);  // gone, and its number given to another process
         return false;
     }
@@ -111,17 +84,17 @@ void BecomeSubreaper() {
 void EndRunProcesses(pid_t leader) {
     const pid_t self = ::getpid();
     const pid_t ownGroup = ::getpgrp();
-    ProcessEntry leaderEntry;
-    if (!ReadProcess(leader, leaderEntry)) return;
+    ProcessStat leaderEntry;
+    if (!ReadProcessStat(leader, leaderEntry)) return;
     ::kill(-leader, SIGKILL);
     // Killing a process hands its children to its parent's subreaper, this
     // process: look again until nothing of the run is left alive.
     constexpr int kRounds = 100;
     for (int round = 0; round < kRounds; ++round) {
-        const std::vector<ProcessEntry> table = ListProcesses();
-        std::multimap<pid_t, const ProcessEntry*> children;
+        const std::vector<ProcessStat> table = ListProcesses();
+        std::multimap<pid_t, const ProcessStat*> children;
         for (const auto& p : table) children.emplace(p.ppid, &p);
-        std::vector<const ProcessEntry*> doomed;
+        std::vector<const ProcessStat*> doomed;
         for (const auto& p : table) {
             const bool cameBack =
                 p.ppid == self && p.pid != leader && p.start >= leaderEntry.start && p.pgid != ownGroup;
@@ -132,9 +105,9 @@ void EndRunProcesses(pid_t leader) {
             for (auto it = from; it != to; ++it) doomed.push_back(it->second);
         }
         std::set<pid_t> killed;
-        ProcessEntry now;
-        bool unsettled = ReadProcess(leader, now) && now.state != 'Z';  // its children come back once it died
-        for (const ProcessEntry* p : doomed)
+        ProcessStat now;
+        bool unsettled = ReadProcessStat(leader, now) && now.state != 'Z';  // its children come back once it died
+        for (const ProcessStat* p : doomed)
             if (killed.insert(p->pid).second) unsettled = Kill(*p, self) || unsettled;
         ReapDead();
         if (!unsettled) break;

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "app/trailing_slashes.h"
 #include "run/group_spawn.h"
 #include "run/seccomp_filter.h"
 
@@ -104,21 +105,16 @@ const std::vector<std::string>& SystemView() {
     return args;
 }
 
-std::string WithoutSlash(std::string path) {
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
-    return path;
-}
-
 // Whether the folder holds a home (or is one): showing it would show the
 // user's own files, keys and settings, so a script saved there finds its
 // folder empty in the sandbox.
 bool HoldsAHome(const std::string& folder) {
-    const std::string dir = WithoutSlash(folder) + "/";
+    const std::string dir = WithoutTrailingSlashes(folder) + "/";
     if (dir == "/") return true;
     const char* home = std::getenv("HOME");
     for (const std::string& place : {std::string(home ? home : ""), std::string("/home"), std::string("/root")}) {
         if (place.empty()) continue;
-        const std::string own = WithoutSlash(place) + "/";
+        const std::string own = WithoutTrailingSlashes(place) + "/";
         if (own.starts_with(dir)) return true;
     }
     return false;
@@ -176,21 +172,15 @@ bool RunsCleanly(const std::vector<std::string>& argv) {
 bool SandboxAvailable() {
     static const bool available = [] {
         if (BubblewrapPath().empty() || SeccompProgram().empty()) return false;
-        if (RunsCleanly(SandboxedArguments(SandboxKind::ReadOnly, {"/bin/true"}))) return true;
+        if (RunsCleanly(SandboxedArguments({"/bin/true"}))) return true;
         disableUserNamespaces = false;  // an older bubblewrap: the filter alone refuses them
-        return RunsCleanly(SandboxedArguments(SandboxKind::ReadOnly, {"/bin/true"}));
+        return RunsCleanly(SandboxedArguments({"/bin/true"}));
     }();
     return available;
 }
 
-std::vector<std::string> SandboxedArguments(SandboxKind kind, const std::vector<std::string>& interpreterArgs,
-                                            const SandboxView& view) {
+std::vector<std::string> SandboxedArguments(const std::vector<std::string>& interpreterArgs, const SandboxView& view) {
     std::vector<std::string> args{BubblewrapPath().empty() ? std::string("bwrap") : BubblewrapPath()};
-    if (kind != SandboxKind::ReadOnly) {
-        args.insert(args.end(), {"--dev-bind", "/", "/", "--unshare-pid", "--die-with-parent", "--"});
-        args.insert(args.end(), interpreterArgs.begin(), interpreterArgs.end());
-        return args;
-    }
     // Mounts apply in order: the system, the private places, then the
     // user's folders over them (they may lie in /tmp).
     const std::vector<std::string>& system = SystemView();
@@ -206,7 +196,7 @@ std::vector<std::string> SandboxedArguments(SandboxKind kind, const std::vector<
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime == '/' && Exists(runtime))
         args.insert(args.end(), {"--size", Tmpfs(), "--tmpfs", runtime});
     // The script's folder first: the program's folder or the run's may lie inside it.
-    const std::string readable = WithoutSlash(view.readable);
+    const std::string readable = WithoutTrailingSlashes(view.readable);
     if (!view.readable.empty() && readable != "/" && IsFolder(readable)) {
         if (HoldsAHome(readable)) {
             Cover(args, readable, true);  // the working directory, empty
@@ -219,7 +209,7 @@ std::vector<std::string> SandboxedArguments(SandboxKind kind, const std::vector<
     const std::string program = ProgramFolder(interpreterArgs);
     if (program.starts_with("/") && !InSystemView(program) && IsFolder(program))
         args.insert(args.end(), {"--ro-bind", program, program});
-    const std::string writable = WithoutSlash(view.writable);
+    const std::string writable = WithoutTrailingSlashes(view.writable);
     if (!view.writable.empty()) args.insert(args.end(), {"--bind", writable, writable, "--chdir", writable});
     args.insert(args.end(),
                 {"--clearenv", "--setenv", "PATH", "/usr/bin:/bin", "--setenv", "LANG", "C.UTF-8", "--setenv", "HOME",

@@ -13,15 +13,7 @@
 
 namespace velinto {
 
-enum class SandboxKind {
-    // A PID namespace of the run's own that dies with the program: when its
-    // first process ends, the kernel ends every other process inside.
-    PidNamespace,
-    // That, plus the walls: see SandboxedArguments().
-    ReadOnly,
-};
-
-// What a ReadOnly sandbox shows of the user's files.
+// What a sandbox shows of the user's files.
 struct SandboxView {
     std::string writable;  // the run's own folder: bound writable; empty for none
     std::string readable;  // the script's folder, read-only; empty for none
@@ -31,11 +23,11 @@ struct SandboxView {
     std::vector<std::string> environment = {};  // the run's own variables ("NAME=value"), besides the fixed ones
 };
 
-// The descriptor a ReadOnly sandbox reads its system-call filter from: its
+// The descriptor a sandbox reads its system-call filter from: its
 // starter (StartSandboxed) puts a copy of SeccompProgramFd() there.
 inline constexpr int kSandboxFilterFd = 3;
 
-// The resources of every process in a ReadOnly sandbox. A file may be
+// The resources of every process in a sandbox. A file may be
 // larger than the largest picture the runtime writes (4000 by 4000 pixels,
 // RGBA, stored uncompressed: 64 MB), no more: it bounds what one file can
 // fill the run's folder with.
@@ -50,14 +42,14 @@ inline constexpr int kSandboxCpuSeconds = 10;
 // the other limits bound a run that forks without end.
 inline constexpr int kSandboxProcesses = 64;
 
-// Whether bubblewrap is installed and able to start a ReadOnly sandbox here
+// Whether bubblewrap is installed and able to start a sandbox here
 // with every wall (the kernel may refuse unprivileged user namespaces).
 // Probed once and remembered; the probe costs a few milliseconds.
 bool SandboxAvailable();
 
 // The argument vector that runs `interpreterArgs` inside the sandbox: the
 // bubblewrap program, its options, then the interpreter's own arguments,
-// unchanged. A PidNamespace sandbox ignores `view`. A ReadOnly one binds only
+// unchanged. It binds only
 // what the interpreter needs, rather than the whole tree with the user's
 // places covered (a home may be anywhere, other users' and mounted disks
 // too): /usr and the links into it, /etc without what is not for everyone to
@@ -69,10 +61,10 @@ bool SandboxAvailable();
 // and cgroups; no capabilities;
 // the filter of run/seccomp_filter.h at kSandboxFilterFd; it dies with its
 // starter. Only meaningful where SandboxAvailable() holds.
-std::vector<std::string> SandboxedArguments(SandboxKind kind, const std::vector<std::string>& interpreterArgs,
+std::vector<std::string> SandboxedArguments(const std::vector<std::string>& interpreterArgs,
                                             const SandboxView& view = {});
 
-// Starts ReadOnly SandboxedArguments() in a session of its own (no
+// Starts SandboxedArguments() in a session of its own (no
 // controlling terminal to type into; the session's group holds every
 // process of the sandbox), with
 // the filter it reads, killed when this thread dies, the limits above on

@@ -1,12 +1,13 @@
 #include "run/shape_outlines.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <numbers>
 #include <string>
 #include <unordered_map>
 #include <utility>
+
+#include "editor/ascii_case.h"
 
 namespace velinto {
 
@@ -97,9 +98,7 @@ bool LineMayDraw(std::string_view line) {
     constexpr std::string_view kBlanks = " \t\r\n{};";
     const auto skipBlanks = [&] { line.remove_prefix(std::min(line.size(), line.find_first_not_of(kBlanks))); };
     skipBlanks();
-    if (line.size() >= 5 && std::equal(line.begin(), line.begin() + 5, "<?php", [](char a, char b) {
-            return std::tolower(static_cast<unsigned char>(a)) == b;
-        })) {
+    if (StartsWithNoCase(line, "<?php")) {
         line.remove_prefix(5);
         skipBlanks();
     }

@@ -4,7 +4,6 @@
 
 #include <QMouseEvent>
 #include <QTimer>
-#include <cmath>
 
 #include "app/held_folder.h"
 #include "ui/picture_pane.h"
@@ -64,9 +63,8 @@ bool TLiveProbe::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonPress && watched == picture_->View()) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton) {
-            // The picture is drawn from the top left corner at the pane's zoom.
-            const QPointF at = mouse->position() / picture_->Zoom();
-            AskPixel(static_cast<int>(std::floor(at.x())), static_cast<int>(std::floor(at.y())));
+            const QPoint pixel = PicturePixelAt(mouse->position(), picture_->Zoom());
+            AskPixel(pixel.x(), pixel.y());
             return true;
         }
     }

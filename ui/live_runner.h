@@ -39,8 +39,6 @@ public:
     void Cancel();
     // That, and ends the live server.
     void End();
-    // A run goes, or what one left is being read.
-    bool Busy() const { return !going_.empty() || !reading_.empty(); }
 
     // What a run left once it ended by itself.
     std::function<void(velinto::RunOutcome&)> onOutcome;

@@ -25,6 +25,11 @@ const QColor kGridColour(128, 128, 128, 110);
 
 }  // namespace
 
+QPoint PicturePixelAt(const QPointF& position, double zoom) {
+    const QPointF at = position / zoom;
+    return {static_cast<int>(std::floor(at.x())), static_cast<int>(std::floor(at.y()))};
+}
+
 TPictureView::TPictureView(QWidget* parent) : QLabel(parent) {
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setMouseTracking(true);
@@ -113,9 +118,8 @@ void TPictureView::PaintSharpPixels(QPainter& painter, const QRect& exposed) {
 }
 
 void TPictureView::mouseMoveEvent(QMouseEvent* event) {
-    const QPointF at = event->position() / zoom_;
-    const int x = static_cast<int>(std::floor(at.x()));
-    const int y = static_cast<int>(std::floor(at.y()));
+    const QPoint pixel = PicturePixelAt(event->position(), zoom_);
+    const int x = pixel.x(), y = pixel.y();
     if (picture_.valid(x, y))
         emit PixelHovered(QString::fromStdString(PixelInfoText(x, y, picture_.pixel(x, y) & 0xffffffu)));
     else

@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
+#include <QPoint>
+#include <QPointF>
 #include <QWidget>
 #include <vector>
 
@@ -14,6 +16,10 @@
 class QPainter;
 class QScrollArea;
 class QToolButton;
+
+// The picture's pixel under `position`, a point of its view: the picture is
+// drawn from the top left corner at the view's `zoom`.
+QPoint PicturePixelAt(const QPointF& position, double zoom);
 
 // Draws the pane's picture at the pane's zoom, from the top left corner, and
 // the outlines of shapes over it. Its pixmap is the picture at its own size.
@@ -29,7 +35,6 @@ public:
     static constexpr double kFadedOpacity = 0.35;
     // Draws the picture faded, as one that is no longer up to date.
     void SetFaded(bool faded);
-    bool Faded() const { return faded_; }
     const QImage& Picture() const { return picture_; }
     QSize sizeHint() const override;
 

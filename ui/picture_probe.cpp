@@ -5,7 +5,6 @@
 #include <QMouseEvent>
 #include <QSlider>
 #include <algorithm>
-#include <cmath>
 #include <exception>
 #include <memory>
 #include <utility>
@@ -227,9 +226,8 @@ bool TPictureProbe::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonPress && watched == picture_) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton) {
-            // The picture is drawn from the top left corner at the pane's zoom.
-            const QPointF at = mouse->position() / page_->Pane()->Zoom();
-            AskPixel(static_cast<int>(std::floor(at.x())), static_cast<int>(std::floor(at.y())));
+            const QPoint pixel = PicturePixelAt(mouse->position(), page_->Pane()->Zoom());
+            AskPixel(pixel.x(), pixel.y());
             return true;
         }
     }

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "run/supervisor.h"
 #include "tests/core/sandboxed_wait.h"
 #include "tests/core/unprivileged.h"
 #include "tests/support/fresh_directory.h"
@@ -24,23 +23,18 @@ std::string ReadAll(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// A ReadOnly sandbox starts as the program starts it (its filter and limits
-// given); the PidNamespace one as a supervised run.
-int RunSandboxed(SandboxKind kind, const std::string& shellCommand, const std::string& writableDir) {
-    const auto args = SandboxedArguments(kind, {"/bin/sh", "-c", shellCommand}, {writableDir, {}, {}});
-    if (kind == SandboxKind::ReadOnly) return test::WaitForSandboxed(StartSandboxed(args));
-    SupervisorHooks hooks{[] {}, [] { return true; }};
-    return SuperviseChild(args, hooks);
+// A sandbox starts as the program starts it (its filter and limits given).
+int RunSandboxed(const std::string& shellCommand, const std::string& writableDir) {
+    return test::WaitForSandboxed(
+        StartSandboxed(SandboxedArguments({"/bin/sh", "-c", shellCommand}, {writableDir, {}, {}})));
 }
 
 TEST(Sandbox, TheInterpretersArgumentsComeLastAndUnchanged) {
     const std::vector<std::string> interpreter{"/my dir/php/php", "-c", "/my dir/php/", "-r", "echo '--';"};
-    for (SandboxKind kind : {SandboxKind::PidNamespace, SandboxKind::ReadOnly}) {
-        const auto args = SandboxedArguments(kind, interpreter, {"/w/", {}, {}});
-        ASSERT_GT(args.size(), interpreter.size() + 1);
-        EXPECT_EQ(args[args.size() - interpreter.size() - 1], "--");
-        EXPECT_TRUE(std::equal(interpreter.begin(), interpreter.end(), args.end() - interpreter.size()));
-    }
+    const auto args = SandboxedArguments(interpreter, {"/w/", {}, {}});
+    ASSERT_GT(args.size(), interpreter.size() + 1);
+    EXPECT_EQ(args[args.size() - interpreter.size() - 1], "--");
+    EXPECT_TRUE(std::equal(interpreter.begin(), interpreter.end(), args.end() - interpreter.size()));
 }
 
 // Only the one folder can be written, there is no network but the loopback,
@@ -53,18 +47,10 @@ TEST(Sandbox, ReadOnlyRunsWriteOnlyTheirFolderAndHaveNoNetwork) {
     fs::create_directory(outside);
     const std::string script = "echo $$ > '" + writable.string() + "/pid'; echo no > '" + outside.string() +
                                "/file'; grep -c : /proc/net/dev > '" + writable.string() + "/interfaces'; exit 0";
-    EXPECT_EQ(RunSandboxed(SandboxKind::ReadOnly, script, writable), 0);
+    EXPECT_EQ(RunSandboxed(script, writable), 0);
     EXPECT_FALSE(fs::exists(outside / "file"));
     EXPECT_EQ(ReadAll(writable / "interfaces"), "1\n");  // lo alone
     EXPECT_LE(std::stoi(ReadAll(writable / "pid")), 2);  // a fresh PID namespace
-    fs::remove_all(dir);
-}
-
-TEST(Sandbox, PidNamespaceRunsSeeTheWholeFileSystem) {
-    if (!SandboxAvailable()) GTEST_SKIP() << "bubblewrap cannot start a sandbox here";
-    const fs::path dir = test::FreshDirectory("velinto-sandbox");
-    EXPECT_EQ(RunSandboxed(SandboxKind::PidNamespace, "echo $$ > '" + (dir / "pid").string() + "'", {}), 0);
-    EXPECT_LE(std::stoi(ReadAll(dir / "pid")), 2);
     fs::remove_all(dir);
 }
 
@@ -74,7 +60,7 @@ TEST(Sandbox, AnOrdinaryUserCanWriteItsFolder) {
     const fs::path dir = test::FreshDirectory("velinto-sandbox");
     ::chmod(dir.c_str(), 0755);
     const bool ok = test::Unprivileged(dir, [&] {
-        return RunSandboxed(SandboxKind::ReadOnly, "echo yes > '" + (dir / "mine").string() + "'", dir) == 0 &&
+        return RunSandboxed("echo yes > '" + (dir / "mine").string() + "'", dir) == 0 &&
                ReadAll(dir / "mine") == "yes\n";
     });
     EXPECT_TRUE(ok);

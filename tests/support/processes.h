@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "app/process_stat.h"
+
 namespace velinto::test {
 
 // A run has a PID namespace of its own, where getmypid() and a shell's $$
@@ -40,9 +42,8 @@ inline std::string ReadProcFile(const std::filesystem::path& path, size_t most =
 
 // Alive, that is, neither gone nor a zombie waiting for its parent to reap it.
 inline bool ProcessAlive(pid_t pid) {
-    std::istringstream stat(ReadProcFile("/proc/" + std::to_string(pid) + "/stat"));
-    std::string pidText, name, state;
-    return pid > 0 && stat >> pidText >> name >> state && state != "Z";
+    ProcessStat stat;
+    return pid > 0 && ReadProcessStat(pid, stat) && stat.state != 'Z';
 }
 
 // Whether the process has ended within `patience`; a killed process takes a
@@ -59,11 +60,11 @@ inline bool ProcessEnds(pid_t pid, std::chrono::milliseconds patience = std::chr
 // Processes whose parent is this test, zombies included: a run must leave none behind.
 inline int ChildProcesses() {
     int count = 0;
-    const std::string self = std::to_string(::getpid());
     for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        std::istringstream stat(ReadProcFile(entry.path() / "stat"));
-        std::string pid, name, state, ppid;
-        if (stat >> pid >> name >> state >> ppid && ppid == self) ++count;
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        ProcessStat stat;
+        if (ReadProcessStat(static_cast<pid_t>(std::stol(name)), stat) && stat.ppid == ::getpid()) ++count;
     }
     return count;
 }

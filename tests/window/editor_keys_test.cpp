@@ -13,6 +13,7 @@
 #include <QtTest/QTest>
 
 #include "editor/editor_setup.h"
+#include "editor/scintilla_calls.h"
 #include "window_fixture.h"
 
 using namespace velinto::test;
@@ -26,7 +27,7 @@ protected:
         WindowTest::SetUp();
         editor = Editor(*window);
     }
-    long Send(unsigned int message, unsigned long w = 0, long l = 0) { return editor->SendScintilla(message, w, l); }
+    long Send(unsigned int message, unsigned long w = 0, long l = 0) { return SendToEditor(editor, message, w, l); }
     long TextWidth(const char* text) { return editor->SendScintilla(Sci::SCI_TEXTWIDTH, 0UL, text); }
     long Column() {
         return Send(Sci::SCI_GETCOLUMN, static_cast<unsigned long>(Send(Sci::SCI_GETCURRENTPOS))) +
