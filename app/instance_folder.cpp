@@ -154,6 +154,14 @@ void InstanceFolder::Prepare() {
     if (folderError) throw EFileError(CannotCreateMessage(path_, folderError));
 }
 
+std::string InstanceFolder::Subfolder(const std::string& name) {
+    struct stat st;
+    if (!held_ || (::mkdirat(held_->Descriptor(), name.c_str(), 0700) != 0 && errno != EEXIST) ||
+        !OwnDirectoryAt(held_->Descriptor(), name.c_str(), st))
+        return {};
+    return path_ + name + "/";
+}
+
 void InstanceFolder::Remove() {
     const bool wasMade = held_ != nullptr;
     held_.reset();

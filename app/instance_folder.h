@@ -39,6 +39,11 @@ public:
     // when the folder was removed or replaced.
     std::shared_ptr<const HeldFolder> Held() const { return held_; }
 
+    // A folder of its own inside this instance's folder for another part of
+    // the program, made when missing; its path with a separator, or empty
+    // when it cannot be made.
+    std::string Subfolder(const std::string& name);
+
     // At the end: removes this instance's folder with everything in it, the
     // folders of ended instances, and then tmp/ when nothing else of an
     // instance is left in it. A tmp/ that is not this user's own stays.

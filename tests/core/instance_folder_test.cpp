@@ -124,4 +124,16 @@ TEST_F(InstanceFolderTest, ATmpThatIsNotOursIsNeitherUsedNorRemoved) {
     EXPECT_TRUE(fs::is_empty(victim));
 }
 
+TEST_F(InstanceFolderTest, ASubfolderIsMadeInsideTheInstancesFolder) {
+    InstanceFolder folder(Tmp());
+    EXPECT_EQ(folder.Subfolder("live"), "");  // not prepared yet
+    folder.Prepare();
+    const std::string live = folder.Subfolder("live");
+    EXPECT_EQ(live, folder.Path() + "live/");
+    EXPECT_TRUE(fs::is_directory(live));
+    EXPECT_EQ(folder.Subfolder("live"), live);
+    folder.Remove();
+    EXPECT_FALSE(fs::exists(base / "tmp"));
+}
+
 }  // namespace
