@@ -22,10 +22,6 @@ constexpr size_t kKnownMost = 32;
 // How much of an error log is read to know it: PHP names the script in its first entry.
 constexpr size_t kHeadBytes = 64 << 10;
 
-bool RegularEntry(const HeldFolder& dir, const std::string& name, struct stat& st) {
-    return ::fstatat(dir.Descriptor(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
-}
-
 // The start of the regular file `name` in `dir`, bounded, never blocking; empty when it cannot be read.
 std::string Head(const HeldFolder& dir, const std::string& name) {
     std::string head;
@@ -43,24 +39,11 @@ std::string Head(const HeldFolder& dir, const std::string& name) {
 
 }  // namespace
 
-bool RunLeftovers::Identity::operator==(const Identity& other) const {
-    return device == other.device && inode == other.inode && size == other.size &&
-           modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
-}
-
-bool RunLeftovers::IdentityOf(const HeldFolder& dir, const std::string& name, Identity& identity) {
-    struct stat st;
-    if (!RegularEntry(dir, name, st)) return false;
-    identity = {st.st_dev, st.st_ino, st.st_size, st.st_mtim};
-    return true;
-}
-
-std::string RunLeftovers::MarkName(const Identity& identity) {
+std::string RunLeftovers::MarkName(const FileIdentity& identity) {
     char name[128];
-    std::snprintf(name, sizeof name, "%" PRIxMAX "-%" PRIxMAX "-%" PRIxMAX "-%" PRIxMAX "-%lx.mark",
+    std::snprintf(name, sizeof name, "%" PRIxMAX "-%" PRIxMAX "-%" PRIxMAX "-%" PRIxMAX ".mark",
                   static_cast<uintmax_t>(identity.device), static_cast<uintmax_t>(identity.inode),
-                  static_cast<uintmax_t>(identity.size), static_cast<uintmax_t>(identity.modified.tv_sec),
-                  static_cast<unsigned long>(identity.modified.tv_nsec));
+                  static_cast<uintmax_t>(identity.size), static_cast<uintmax_t>(identity.modifiedNs));
     return name;
 }
 
@@ -78,39 +61,36 @@ std::shared_ptr<const HeldFolder> RunLeftovers::Marks(bool make) const {
 }
 
 void RunLeftovers::Remember(const HeldFolder& dir, const std::string& name) {
-    Identity identity;
-    if (!IdentityOf(dir, name, identity)) return;
+    const std::optional<FileIdentity> identity = RegularFileIdentityAt(dir.Descriptor(), name);
+    if (!identity) return;
     if (known_.size() >= kKnownMost) known_.erase(known_.begin());
-    known_.push_back(identity);
+    known_.push_back(*identity);
     if (name != kTempScriptName) return;
     if (const auto marks = Marks(true)) {
-        const int fd = ::openat(marks->Descriptor(), MarkName(identity).c_str(),
+        const int fd = ::openat(marks->Descriptor(), MarkName(*identity).c_str(),
                                 O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
         if (fd >= 0) ::close(fd);
     }
 }
 
 int RunLeftovers::RemoveRunFile(const HeldFolder& dir, const std::string& name) const {
-    Identity identity;
-    const bool regular = IdentityOf(dir, name, identity);
+    const std::optional<FileIdentity> identity = RegularFileIdentityAt(dir.Descriptor(), name);
     const int error = dir.Remove(name);
-    if (!error && regular && name == kTempScriptName)
-        if (const auto marks = Marks(false)) marks->Remove(MarkName(identity));
+    if (!error && identity && name == kTempScriptName)
+        if (const auto marks = Marks(false)) marks->Remove(MarkName(*identity));
     return error;
 }
 
 bool RunLeftovers::IsLearners(const HeldFolder& dir, const std::string& name, const std::string& tempScriptPath) const {
-    Identity now;
-    if (!IdentityOf(dir, name, now)) return false;
-    for (const Identity& known : known_)
-        if (known == now) return false;
+    const std::optional<FileIdentity> now = RegularFileIdentityAt(dir.Descriptor(), name);
+    if (!now) return false;
+    for (const FileIdentity& known : known_)
+        if (known == *now) return false;
     if (name == kTempScriptName) {
         // Left by a run of a program that was killed: its mark goes with it.
         const auto marks = Marks(false);
-        struct stat st;
-        const std::string mark = MarkName(now);
-        if (marks && ::fstatat(marks->Descriptor(), mark.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISREG(st.st_mode)) {
+        const std::string mark = MarkName(*now);
+        if (marks && RegularFileIdentityAt(marks->Descriptor(), mark)) {
             marks->Remove(mark);
             return false;
         }

@@ -17,13 +17,11 @@
 // as a run's by the next one; a temporary script that no run left is the
 // learner's.
 #pragma once
-#include <sys/types.h>
-#include <time.h>
-
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/file_identity.h"
 #include "app/file_io.h"
 #include "app/held_folder.h"
 
@@ -67,19 +65,11 @@ public:
     void CheckRunNames(const HeldFolder& dir, const std::string& dirPath) const;
 
 private:
-    struct Identity {
-        dev_t device;
-        ino_t inode;
-        off_t size;
-        struct timespec modified;
-        bool operator==(const Identity& other) const;
-    };
-    static bool IdentityOf(const HeldFolder& dir, const std::string& name, Identity& identity);
     // The marks' folder, held; null when there is none or it cannot be used.
     std::shared_ptr<const HeldFolder> Marks(bool make) const;
-    static std::string MarkName(const Identity& identity);
+    static std::string MarkName(const FileIdentity& identity);
 
-    std::vector<Identity> known_;  // the newest last, a few at most
+    std::vector<FileIdentity> known_;  // the newest last, a few at most
     std::string marksFolder_;
 };
 

@@ -10,11 +10,10 @@ std::string TargetPathBeside(const std::string& scriptPath) {
     return base + ".target.png";
 }
 
-std::optional<FileIdentity> IdentityOf(const std::string& path) {
-    struct stat st;
-    if (::lstat(path.c_str(), &st) != 0) return std::nullopt;
-    return FileIdentity{path, st.st_dev, st.st_ino, static_cast<int64_t>(st.st_size),
-                        int64_t{st.st_mtim.tv_sec} * 1'000'000'000 + st.st_mtim.tv_nsec};
+std::optional<TargetFile> TargetFileAt(const std::string& path) {
+    const std::optional<FileIdentity> identity = IdentityOf(path);
+    if (!identity) return std::nullopt;
+    return TargetFile{path, *identity};
 }
 
 std::string ExerciseTarget::PathFor(const std::string& documentPath) const {

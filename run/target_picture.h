@@ -6,24 +6,22 @@
 #include <optional>
 #include <string>
 
+#include "app/file_identity.h"
+
 namespace velinto {
 
 // The target picture beside a script: "house.php" has "house.target.png";
 // a name without ".php" gets ".target.png" added.
 std::string TargetPathBeside(const std::string& scriptPath);
 
-// What tells one file from another, and from itself once written again: the
-// path and what lstat says of what lies under it.
-struct FileIdentity {
+// A target picture's file: its path and what lies under it (a link as itself).
+struct TargetFile {
     std::string path;
-    dev_t device = 0;
-    ino_t inode = 0;
-    int64_t size = 0;
-    int64_t modifiedNs = 0;
-    bool operator==(const FileIdentity&) const = default;
+    FileIdentity identity;
+    bool operator==(const TargetFile&) const = default;
 };
-// The identity of what lies under `path` (a link as itself); none when nothing does.
-std::optional<FileIdentity> IdentityOf(const std::string& path);
+// None when nothing lies under `path`.
+std::optional<TargetFile> TargetFileAt(const std::string& path);
 
 // Which target belongs to the document being edited: the one beside its
 // saved file, when there is one, else that of the exercise it was opened

@@ -19,6 +19,13 @@ Left& LeftBehind() {
     return left;
 }
 
+// Drops the runs and servers of which nothing is left; true once none is.
+bool ReapEnded(std::vector<std::unique_ptr<LiveRun>>& runs, std::vector<std::shared_ptr<LiveServer>>& servers) {
+    std::erase_if(runs, [](const std::unique_ptr<LiveRun>& run) { return run->Reaped(); });
+    std::erase_if(servers, [](const std::shared_ptr<LiveServer>& server) { return server->Reaped(); });
+    return runs.empty() && servers.empty();
+}
+
 }  // namespace
 
 TRunReaper::TRunReaper(QObject* parent) : QObject(parent) {
@@ -44,9 +51,7 @@ TRunReaper::~TRunReaper() {
 
 bool TRunReaper::ReapLeftBehind() {
     Left& left = LeftBehind();
-    std::erase_if(left.runs, [](const std::unique_ptr<LiveRun>& run) { return run->Reaped(); });
-    std::erase_if(left.servers, [](const std::shared_ptr<LiveServer>& server) { return server->Reaped(); });
-    return left.runs.empty() && left.servers.empty();
+    return ReapEnded(left.runs, left.servers);
 }
 
 void TRunReaper::Take(std::unique_ptr<LiveRun> run) {
@@ -66,7 +71,5 @@ void TRunReaper::Take(std::shared_ptr<LiveServer> server) {
 }
 
 void TRunReaper::Reap() {
-    std::erase_if(runs_, [](const std::unique_ptr<LiveRun>& run) { return run->Reaped(); });
-    std::erase_if(servers_, [](const std::shared_ptr<LiveServer>& server) { return server->Reaped(); });
-    if (Idle()) timer_->stop();
+    if (ReapEnded(runs_, servers_)) timer_->stop();
 }

@@ -8,7 +8,6 @@ TRunningNote::TRunningNote(QWidget* editor, QWidget* parent) : QLabel(parent), F
     setText(tr("Still running after 2 s: press Esc to stop it"));
     setAlignment(Qt::AlignCenter);
     setStyleSheet(QStringLiteral("background: #fff3c4; color: #000000; border: 1px solid #c8a400; padding: 4px 8px;"));
-    setToolTip(QString());
     hide();
     FTimer.setSingleShot(true);
     FTimer.setInterval(kDefaultDelay);

@@ -20,7 +20,7 @@ TTargetLoader::~TTargetLoader() {
 
 QImage TTargetLoader::Get(const std::string& path) {
     if (path.empty()) return {};
-    const std::optional<FileIdentity> file = IdentityOf(path);
+    const std::optional<TargetFile> file = TargetFileAt(path);
     if (!file) return {};  // gone: nothing to decode
     if (loaded_ == file) return image_;
     if (decoding_ == file) {
@@ -45,7 +45,7 @@ QImage TTargetLoader::Wait(const std::string& path) {
     return Get(path);
 }
 
-void TTargetLoader::Start(const FileIdentity& file) {
+void TTargetLoader::Start(const TargetFile& file) {
     decoding_ = file;
     ++decodes_;
     watcher_->setFuture(QtConcurrent::run([file]() -> Decoded {
@@ -66,7 +66,7 @@ void TTargetLoader::Finished() {
     loaded_ = decoded.file;
     image_ = std::move(decoded.image);
     if (wanted_) {
-        const FileIdentity next = *wanted_;
+        const TargetFile next = *wanted_;
         wanted_.reset();
         Start(next);
     }

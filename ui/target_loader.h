@@ -36,16 +36,16 @@ signals:
 
 private:
     struct Decoded {
-        velinto::FileIdentity file;
+        velinto::TargetFile file;
         QImage image;
     };
-    void Start(const velinto::FileIdentity& file);
+    void Start(const velinto::TargetFile& file);
     void Finished();
 
-    std::optional<velinto::FileIdentity> loaded_;  // what `image_` is of
+    std::optional<velinto::TargetFile> loaded_;  // what `image_` is of
     QImage image_;
-    std::optional<velinto::FileIdentity> decoding_;  // under way
-    std::optional<velinto::FileIdentity> wanted_;    // asked for while another was under way
+    std::optional<velinto::TargetFile> decoding_;  // under way
+    std::optional<velinto::TargetFile> wanted_;    // asked for while another was under way
     QFutureWatcher<Decoded>* watcher_;
     static inline std::atomic<int> decodes_{0};
 };
